@@ -1,0 +1,59 @@
+#include "clock.h"
+#include <vector>
+#include "backend.h"
+
+namespace {
+struct Hook {
+  int vector;
+  int_handler handler;
+};
+std::vector<Hook> hooks;     // oldest first
+bool ticks_started = false;
+uint32_t last_ticks;
+
+void run_hooks(int vector) {
+  // A hook may install or remove hooks, so walk a copy.
+  std::vector<Hook> now = hooks;
+  for (auto it = now.rbegin(); it != now.rend(); ++it)
+    if (it->vector == vector && it->handler() != 0) break;
+}
+}  // namespace
+
+void int_intercept(int vector, int_handler handler, unsigned) { hooks.push_back({vector, handler}); }
+
+void int_restore(int vector, int_handler handler) {
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
+    if (it->vector == vector && (!handler || it->handler == handler)) {
+      hooks.erase(std::next(it).base());
+      return;
+    }
+}
+
+long clock_ms() { return backend().now_ms(); }
+long clock_cs() { return clock_ms() / 10; }
+
+uint32_t bios_ticks() {
+  // 1573040 ticks a day: 18.2065 a second.
+  long ms = backend().time_of_day_ms();
+  return (uint32_t)((long long)ms * 1573040 / 86400000);
+}
+
+void run_ticks() {
+  uint32_t now = bios_ticks();
+  if (!ticks_started) {
+    ticks_started = true;
+    last_ticks = now;
+    return;
+  }
+  uint32_t n = now >= last_ticks ? now - last_ticks : 1;   // midnight: one tick
+  if (n > 65536) n = 65536;
+  last_ticks = now;
+  while (n--) run_hooks(VEC_TICK);
+}
+
+void run_break() { run_hooks(VEC_BREAK); }
+
+void clock_reset() {
+  hooks.clear();
+  ticks_started = false;
+}

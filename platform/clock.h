@@ -1,0 +1,29 @@
+// Time services: the centisecond clock, the BIOS tick count (18.2 ticks a
+// second since midnight) and the tick and break hooks that the program
+// installs where DOS had interrupt vectors 1Ch and 1Bh.
+#pragma once
+#include <cstdint>
+
+enum { VEC_BREAK = 0x1B, VEC_TICK = 0x1C };
+
+// A hook answers 0 to let the hooks installed before it run too.
+typedef int (*int_handler)();
+
+// Hooks are kept newest first.  The tick hooks run once per elapsed tick at
+// every poll of the console or of the serial port; the break hooks run when
+// the user presses Ctrl+C.
+void int_intercept(int vector, int_handler handler, unsigned stack_bytes);
+// Removes the newest hook on the vector, or the given one when not null.
+void int_restore(int vector, int_handler handler = nullptr);
+
+uint32_t bios_ticks();        // tick count since midnight
+long clock_cs();              // monotonic clock in hundredths of a second
+long clock_ms();              // monotonic clock in milliseconds
+
+// Runs the tick hooks for the ticks elapsed since the last call.  Called by
+// the pollers; safe to call often.
+void run_ticks();
+// Runs the break hooks (a backend saw Ctrl+C).
+void run_break();
+
+void clock_reset();
