@@ -5,7 +5,11 @@ namespace {
 struct State {
   int col, row, buttons;
 };
-std::deque<State> steps;     // steps not yet reported; the last one stays
+// Steps not yet reported.
+std::deque<State>& step_queue() {
+  static std::deque<State> q;
+  return q;
+}
 State current{0, 0, 0};      // last state reported or queued
 int shown = 0;               // show count minus hide count; visible when > 0
 bool present = true;
@@ -25,9 +29,9 @@ int msm_present() { return present; }
 
 int msm_getstatus(unsigned* x, unsigned* y) {
   State s = current;
-  if (!steps.empty()) {
-    s = steps.front();
-    steps.pop_front();
+  if (!step_queue().empty()) {
+    s = step_queue().front();
+    step_queue().pop_front();
   }
   if (x) *x = (unsigned)s.col * 8;
   if (y) *y = (unsigned)s.row * 8;
@@ -35,14 +39,14 @@ int msm_getstatus(unsigned* x, unsigned* y) {
 }
 
 void msm_setcurpos(unsigned x, unsigned y) {
-  steps.clear();
+  step_queue().clear();
   current.col = (int)(x / 8);
   current.row = (int)(y / 8);
 }
 
 void msm_push_state(int col, int row, int buttons) {
   current = {col, row, buttons};
-  steps.push_back(current);
+  step_queue().push_back(current);
 }
 
 void msm_report(int col, int row, int buttons) {
@@ -52,7 +56,7 @@ void msm_report(int col, int row, int buttons) {
 }
 
 void msm_reset() {
-  steps.clear();
+  step_queue().clear();
   current = {0, 0, 0};
   shown = 0;
   present = true;

@@ -1,0 +1,14 @@
+// A screen area with a frame; later output lands in the interior.
+#pragma once
+#include "screen.h"
+
+class zBox : public zScreenArea {
+public:
+  zBox(int row, int col, int height, int width, const char* colours, int shadow);
+  zBox(const zScreenSpec& spec, int shadow);
+  virtual ~zBox();
+  void title(const char* s);
+
+private:
+  void frame(const char* colours);
+};

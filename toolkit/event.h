@@ -1,0 +1,35 @@
+// Events and event targets.
+#pragma once
+#include <cstdint>
+#include "screen.h"
+
+typedef unsigned char event_t;
+enum : event_t { EV_NONE = 0, EV_MOUSE = 1, EV_KEY = 2, EV_TIMER = 4, EV_BREAK = 8, EV_ANY = 0xFF };
+
+// Mouse codes
+enum { M_MOVE = -1, M_LEFT_DOWN = -2, M_LEFT_UP = -3, M_RIGHT_DOWN = -4, M_RIGHT_UP = -5 };
+
+// Results of process_event and select
+enum { Z_CANCEL = -2, Z_INTERRUPT = -3, Z_NOT_MINE = -4 };
+
+struct zEvent {
+  int16_t type = 0;
+  int16_t code = 0;
+  int16_t col = 0;
+  int16_t row = 0;
+  int16_t shift = 0;
+
+  zEvent() = default;
+  zEvent(event_t type, int col, int row, int code, int shift);
+  void set(event_t type, int col, int row, int code, int shift);
+};
+
+class zEventTarget : public virtual zRectangle {
+public:
+  int16_t active = 0;
+  virtual int process_event(zEvent& e, int& buttons);
+  virtual ~zEventTarget() = default;
+};
+
+// The two fatal assertions: print the message and end the run.
+[[noreturn]] void z_assert_fail(const char* expr, unsigned line, const char* file);
