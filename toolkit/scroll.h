@@ -50,6 +50,7 @@ public:
 
 private:
   bool drawn = false;
+  bool repeat_again = false;      // the press in hand is a repeat
   long repeat_at = 0;             // clock_ms of the next repeat
   zEvent repeat_ev;               // the press that was put back
 

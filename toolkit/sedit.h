@@ -1,0 +1,44 @@
+// Line editor: edits one line of text in place on the screen, in absolute
+// screen coordinates through the display's own cursor, within a fixed
+// maximum length.  Insert and overwrite modes, word moves, and Esc gives the
+// text back as it was when the edit began.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+class zStringEditor {
+public:
+  int16_t maxlen = 0;
+  int16_t len = 0;
+  int16_t exit_pos = 0;              // cursor index when edit last returned
+  std::unique_ptr<char[]> saved;     // the text on entry, maxlen + 1 chars
+  int16_t insert = 1;                // 1 insert, 0 overwrite
+  int16_t status = 0;                // 0, or 8 when saved could not be had
+
+  // Answers of edit.
+  enum { ESCAPED = 0, ENTERED = 1, UP = 2, DOWN = 3, ONE_KEY = 4 };
+
+  zStringEditor(int maxlen, int insert);
+  virtual ~zStringEditor();
+  zStringEditor(const zStringEditor&) = delete;
+  zStringEditor& operator=(const zStringEditor&) = delete;
+
+  // Where keys come from: by default the BIOS keyboard.
+  virtual int command_source();
+  // Nonzero when c may be entered at pos: by default 20h..7Eh.
+  virtual int filter(char c, char* text, int pos);
+  // The key to act on: by default the key itself.
+  virtual int convertor(int key, char* text, int pos);
+
+  // Edits text (room for maxlen + 1 characters) at (row, col) with the
+  // cursor starting at index pos.  show draws the field first.  A nonzero
+  // key handles that one key only.  Answers ESCAPED, ENTERED, UP, DOWN or
+  // ONE_KEY.
+  int edit(int row, int col, char* text, int show, int pos, int key);
+
+  // For memory-failure tests: the next n saved buffers are refused.
+  static void fail_allocs(int n);
+
+private:
+  int saved_size = 0;                // chars saved can hold
+};
