@@ -1,0 +1,34 @@
+// The data file format and the state the file commands share.
+#include <cstdio>
+#include <cstring>
+
+#include "files/files.h"
+#include "platform/fileio.h"
+
+char curr_file[CURR_FILE_SIZE] = "DEFAULTV.K71";
+int16_t data_edited = 0;
+void (*disc_loaded_hook)() = nullptr;
+char save_pattern[80] = "*.k71";
+char load_pattern[80] = "*.k71";
+
+int data_read(const char* name, unsigned char* image) {
+  unsigned char buf[DATA_FILE_SIZE];
+  long got = file_read(name, buf, sizeof buf);
+  if (got < 0) return DATA_OPEN_FAILED;
+  // Bytes after the 2048th are ignored; fewer leave the image alone.
+  if (got < DATA_FILE_SIZE) return DATA_SHORT;
+  memcpy(image, buf, DATA_FILE_SIZE);
+  return DATA_OK;
+}
+
+int data_write(const char* name, const unsigned char* image) {
+  return file_write_replace(name, image, DATA_FILE_SIZE, DATA_RECORD);
+}
+
+void files_reset() {
+  snprintf(curr_file, sizeof curr_file, "DEFAULTV.K71");
+  data_edited = 0;
+  disc_loaded_hook = nullptr;
+  snprintf(save_pattern, sizeof save_pattern, "*.k71");
+  snprintf(load_pattern, sizeof load_pattern, "*.k71");
+}
