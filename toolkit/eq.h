@@ -37,6 +37,13 @@ public:
   // Back to the state just after construction (tests; after the platform
   // services were reset).
   void reset();
+
+private:
+  zEvent taken;      // the event last removed by get(mask, 1)
+  void start();
+  event_t first_full(event_t mask) const;
+  void take_key();
+  void take_break(event_t mask);
 };
 
 extern zEventQueue zEQ;

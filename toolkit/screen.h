@@ -72,6 +72,8 @@ protected:
 private:
   void line_feed();
   void set_output();
+  // Where the saved copy came from (a zBox shrinks its rectangle later).
+  int16_t sv_top = 0, sv_left = 0, sv_rows = 0, sv_cols = 0;
 };
 
 // For memory-failure tests: the next n screen-area buffers are refused.

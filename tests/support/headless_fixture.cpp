@@ -1,0 +1,39 @@
+#include "support/headless_fixture.h"
+#include <stdexcept>
+#include "platform/console.h"
+#include "platform/mouse.h"
+#include "toolkit/eq.h"
+#include "toolkit/rtc.h"
+#include "toolkit/screen.h"
+
+namespace {
+void stall() { throw std::runtime_error("waited for input with none scripted"); }
+}  // namespace
+
+void headless_reset() {
+  headless::start();
+  zRTClock::current_clock = nullptr;
+  zScreenArea_fail_allocs(0);
+  zEQ.reset();
+  headless::set_stall_handler(stall);
+}
+
+void HeadlessTest::SetUp() { headless_reset(); }
+
+void HeadlessTest::TearDown() { zScreenArea_fail_allocs(0); }
+
+std::string screen_rect(int top, int left, int height, int width) {
+  std::string s;
+  for (int r = top; r < top + height; ++r) {
+    if (r > top) s += '\n';
+    s += headless::row_text(r, left, width);
+  }
+  return s;
+}
+
+std::string attr_rect(int top, int left, int height, int width) {
+  std::string s;
+  for (int r = top; r < top + height; ++r)
+    for (int c = left; c < left + width; ++c) s += (char)headless::attr(r, c);
+  return s;
+}

@@ -1,0 +1,27 @@
+#include "toolkit/event.h"
+#include <cstdio>
+#include <cstdlib>
+#include "platform/backend.h"
+
+void z_assert_fail(const char* expr, unsigned line, const char* file) {
+  // Give the terminal back first so the message can be read.
+  backend().stop();
+  std::fprintf(stderr, "Assertion failure: '%s' on line %u in file '%s'\n", expr, line, file);
+  std::fflush(stderr);
+  std::abort();
+}
+
+zEvent::zEvent(event_t t, int c, int r, int k, int s) { set(t, c, r, k, s); }
+
+void zEvent::set(event_t t, int c, int r, int k, int s) {
+  unsigned kind = t & 0xFF;
+  unsigned bits = (kind & 1) + (kind >> 1 & 1) + (kind >> 2 & 1) + (kind >> 3 & 1);
+  if (!(bits <= 1)) z_assert_fail("bitcount <= 1", 113, "event");
+  type = (int16_t)kind;
+  col = (int16_t)c;
+  row = (int16_t)r;
+  code = (int16_t)k;
+  shift = (int16_t)s;
+}
+
+int zEventTarget::process_event(zEvent&, int&) { return Z_NOT_MINE; }

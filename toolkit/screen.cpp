@@ -1,0 +1,256 @@
+#include "toolkit/screen.h"
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+#include "platform/mouse.h"
+
+namespace {
+int fail_allocs = 0;
+
+cell_t blank(int attr) { return (cell_t)((attr & 0xFF) << 8 | ' '); }
+
+void set_rect(zRectangle& r, int row, int col, int height, int width) {
+  r.top = (unsigned char)row;
+  r.left = (unsigned char)col;
+  r.bottom = (unsigned char)(row + height - 1);
+  r.right = (unsigned char)(col + width - 1);
+  r.last_row = (unsigned char)(height - 1);
+  r.last_col = (unsigned char)(width - 1);
+}
+
+cell_t* alloc_cells(int n) {
+  if (fail_allocs > 0) {
+    --fail_allocs;
+    return nullptr;
+  }
+  return new (std::nothrow) cell_t[n];
+}
+}  // namespace
+
+void zScreenArea_fail_allocs(int n) { fail_allocs = n; }
+
+zRectangle::zRectangle(int row, int col, int height, int width) { set_rect(*this, row, col, height, width); }
+
+int zRectangle::inside(int row, int col) { return row >= top && row <= bottom && col >= left && col <= right; }
+
+void zRectangle::relative(int row, int col, int& r, int& c) {
+  r = row - top;
+  c = col - left;
+}
+
+// The rectangle is a virtual base, set here rather than in the initialiser
+// list so that it holds whichever class is the most derived.
+zScreenArea::zScreenArea(int row, int col, int height, int width, const char* colours, int save, int shadow) {
+  set_rect(*this, row, col, height, width);
+  init(colours, save, shadow);
+}
+
+zScreenArea::zScreenArea(const zScreenSpec& spec, int save, int shadow) {
+  set_rect(*this, spec.row, spec.col, spec.height, spec.width);
+  init(spec.colours, save, shadow);
+}
+
+void zScreenArea::init(const char* colours, int save_flag, int shadow_flag) {
+  static const char plain[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
+  if (!colours) colours = plain;
+  attr = normal_attr = (unsigned char)colours[1];
+  high = (unsigned char)colours[2];
+  row = col = 0;
+  save = save_flag ? 1 : 0;
+  shadow = shadow_flag ? 1 : 0;
+
+  if (!disp_inited) disp_open();
+  msm_hidecursor();
+  disp_setattr(normal_attr);
+  if (save) {
+    int r, c;
+    disp_getcursor(r, c);
+    cursor_row = (int16_t)r;
+    cursor_col = (int16_t)c;
+    sv_top = top;
+    sv_left = left;
+    sv_rows = (int16_t)(last_row + 1 + shadow);
+    sv_cols = (int16_t)(last_col + 1 + shadow);
+    saved = alloc_cells(sv_rows * sv_cols);
+    if (!saved) {
+      status = 8;
+      save = 0;
+      msm_showcursor();
+      return;
+    }
+    disp_peekbox(saved, sv_top, sv_left, sv_top + sv_rows - 1, sv_left + sv_cols - 1);
+    cleareop();
+    if (shadow) {
+      int below = top + last_row + 1, beside = left + last_col + 1;
+      for (int c2 = left + 1; c2 <= beside; ++c2)
+        disp_pokew(below, c2, (cell_t)(0x0300 | (disp_peekw(below, c2) & 0xFF)));
+      for (int r2 = top + 1; r2 < below; ++r2)
+        disp_pokew(r2, beside, (cell_t)(0x0300 | (disp_peekw(r2, beside) & 0xFF)));
+    }
+  }
+  msm_showcursor();
+  status = 0;
+}
+
+zScreenArea::~zScreenArea() { restore(); }
+
+void zScreenArea::restore() {
+  if (!save || !saved) return;
+  msm_hidecursor();
+  disp_pokebox(saved, sv_top, sv_left, sv_top + sv_rows - 1, sv_left + sv_cols - 1);
+  disp_move(cursor_row, cursor_col);
+  disp_flush();
+  delete[] saved;
+  saved = nullptr;
+  save = 0;
+  msm_showcursor();
+}
+
+void zScreenArea::set_output() { disp_move(top + row, left + col); }
+
+void zScreenArea::cursoff() {
+  disp_move(DISP_ROWS, 0);
+  disp_flush();
+  cursor_off = 1;
+}
+
+void zScreenArea::cursor() {
+  msm_hidecursor();
+  set_output();
+  disp_flush();
+  msm_showcursor();
+  cursor_off = 0;
+}
+
+void zScreenArea::cursor(int r, int c) {
+  row = (int16_t)r;
+  col = (int16_t)c;
+  cursor();
+}
+
+void zScreenArea::rowcol(int r, int c) {
+  row = (int16_t)r;
+  col = (int16_t)c;
+  set_output();
+}
+
+void zScreenArea::sync_mouse() { msm_setcurpos((unsigned)(left + col) * 8, (unsigned)(top + row) * 8); }
+
+void zScreenArea::tmpattr(int a) {
+  attr = (unsigned char)a;
+  disp_setattr(attr);
+}
+void zScreenArea::setattr(int a) {
+  attr = normal_attr = (unsigned char)a;
+  disp_setattr(attr);
+}
+void zScreenArea::sethigh(int a) {
+  attr = high = (unsigned char)a;
+  disp_setattr(attr);
+}
+void zScreenArea::hilite() {
+  attr = high;
+  disp_setattr(attr);
+}
+void zScreenArea::normal() {
+  attr = normal_attr;
+  disp_setattr(attr);
+}
+
+void zScreenArea::line_feed() {
+  if (row >= last_row) {
+    disp_scroll(1, top, left, bottom, right, attr);
+    if (cursor_off) cursoff();
+  } else {
+    ++row;
+  }
+}
+
+void zScreenArea::putch(unsigned char c, int hide) {
+  if (hide) msm_hidecursor();
+  if (c >= 0x20) {
+    if (c != 0x7F) disp_pokew(top + row, left + col, (cell_t)(attr << 8 | c));
+    if (col >= last_col) {
+      col = 0;
+      line_feed();
+      set_output();
+    } else {
+      ++col;
+    }
+  } else {
+    bool moved = true;
+    switch (c) {
+      case '\n':
+        col = 0;
+        line_feed();
+        break;
+      case '\b':
+        if (col > 0) --col;
+        break;
+      case '\t':
+        col = (int16_t)((col / 8 + 1) * 8);
+        if (col > last_col) {
+          col = 0;
+          line_feed();
+        }
+        break;
+      default:
+        moved = false;
+        break;
+    }
+    if (moved) set_output();
+  }
+  if (hide) msm_showcursor();
+}
+
+void zScreenArea::puts(const char* s) {
+  if (!s) return;
+  msm_hidecursor();
+  while (*s) putch((unsigned char)*s++, 0);
+  msm_showcursor();
+}
+
+int zScreenArea::printf(const char* fmt, ...) {
+  char buf[256];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  if (n < 0) return 0;
+  puts(buf);
+  // Longer results are cut to what the buffer holds.
+  return n < (int)sizeof buf ? n : (int)sizeof buf - 1;
+}
+
+void zScreenArea::cleareol() {
+  for (int c = col; c <= last_col; ++c) disp_pokew(top + row, left + c, blank(attr));
+}
+
+void zScreenArea::cleareop() {
+  int c = col;
+  for (int r = row; r <= last_row; ++r, c = 0)
+    for (; c <= last_col; ++c) disp_pokew(top + r, left + c, blank(attr));
+}
+
+void zScreenArea::chat(int n, int a) {
+  int r = row, c = col;
+  // Stops at the end of the area.
+  while (n-- > 0 && r <= last_row) {
+    disp_pokew(top + r, left + c, (cell_t)((a & 0xFF) << 8 | (disp_peekw(top + r, left + c) & 0xFF)));
+    if (++c > last_col) {
+      c = 0;
+      ++r;
+    }
+  }
+}
+
+void zScreenArea::box(int type, int r, int c, int height, int width) {
+  disp_box(type, attr, top + r, left + c, top + r + height - 1, left + c + width - 1);
+}
+
+void zScreenArea::scroll(int down) {
+  disp_scroll(down ? -1 : 1, top, left, bottom, right, attr);
+  if (cursor_off) cursoff();
+}
+
+void zScreenArea::update(int r, int c, int cell) { disp_pokew(top + r, left + c, (cell_t)cell); }
