@@ -1,0 +1,65 @@
+#include "model/image.h"
+#include <cstring>
+#include "model/chanaloc.h"
+#include "model/common.h"
+#include "model/control.h"
+#include "model/hardware.h"
+#include "model/misc.h"
+#include "model/mrecall.h"
+#include "model/signal.h"
+
+unsigned char eeprom_data[EEPROM_SIZE];
+
+// Defined here, in this order, so that they are built in this order.
+Hardware hardware;
+Channels channels;
+CommonParams common;
+ControlParams control;
+MiscParams misc;
+namespace mola {
+SignalParams signal;
+}
+MRParams mrecall;
+
+void extract(unsigned char* image)
+{
+  hardware.extract(image);
+  common.extract(image);
+  channels.extract(image);
+  control.extract(image);
+  mola::signal.extract(image);
+  mrecall.extract(image);
+  misc.extract(image);
+}
+
+void format(unsigned char* image)
+{
+  // The blocks merge their bits with OR, so their ranges are cleared first;
+  // bits no block writes inside these ranges end up 0.
+  std::memset(image + 0x006, 0, 13);
+  std::memset(image + 0x014, 0, 2);
+  image[0x020] = 0;
+  std::memset(image + 0x046, 0, 21);
+  std::memset(image + 0x05C, 0, 1304);
+
+  hardware.format(image);
+  common.format(image);
+  channels.format(image);
+  control.format(image);
+  mola::signal.format(image);
+  mrecall.format(image);
+  misc.format(image);
+}
+
+void reset_model()
+{
+  std::memset(eeprom_data, 0, sizeof eeprom_data);
+  hardware = Hardware();
+  channels = Channels();
+  common = CommonParams();
+  control = ControlParams();
+  misc = MiscParams();
+  mola::signal = SignalParams();
+  mrecall = MRParams();
+  mem_flag = 0;
+}
