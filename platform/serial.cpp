@@ -1,0 +1,474 @@
+#include "serial.h"
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "backend.h"
+#include "keyboard.h"
+
+namespace {
+
+const long TX_READY_MS = 700;          // how long a stuck transmitter is waited for
+const int TX_BACKLOG = 32;             // bytes the driver may still hold before we call it stuck
+const long POLL_SLICE_MS = 50;         // longest wait between tick services
+
+// Appends one line, cut to the message width.
+void add_line(std::string& out, const char* fmt, ...) {
+  char line[SERIAL_MSG_COLS * 4];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  std::string l = line;
+  if (l.size() > (size_t)SERIAL_MSG_COLS) l = l.substr(0, SERIAL_MSG_COLS - 3) + "...";
+  if (!out.empty()) out += '\n';
+  out += l;
+}
+
+// A path on a line of its own; long ones keep their end, the part that tells.
+void add_path(std::string& out, const char* path) {
+  std::string p = path;
+  const size_t room = SERIAL_MSG_COLS - 2;
+  if (p.size() > room) p = "..." + p.substr(p.size() - (room - 3));
+  add_line(out, "  %s", p.c_str());
+}
+
+void port_name(int port, char* buf, size_t n) {
+  if (port >= 0 && port <= 3)
+    std::snprintf(buf, n, "COM%d", port + 1);
+  else
+    std::snprintf(buf, n, "The serial port");
+}
+
+void env_name(int port, char* buf, size_t n) { std::snprintf(buf, n, "MOLA_COM%d", (port >= 0 && port <= 3) ? port + 1 : 1); }
+
+std::string group_of(const char* path) {
+  struct stat st;
+  if (::stat(path, &st) == 0) {
+    // getgrgid's static result is read at once; the program has one thread.
+    if (struct group* g = ::getgrgid(st.st_gid)) {
+      if (st.st_gid != 0) return g->gr_name;
+    }
+  }
+  return "dialout";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- names
+
+void serial_device_path(int port, char* buf, size_t n) {
+  if (port < 0 || port > 3) port = 0;
+  char var[16];
+  std::snprintf(var, sizeof var, "MOLA_COM%d", port + 1);
+  const char* v = std::getenv(var);
+  if (v && *v)
+    std::snprintf(buf, n, "%s", v);
+  else
+    std::snprintf(buf, n, "/dev/ttyS%d", port);
+}
+
+int serial_error_kind(int err) {
+  switch (err) {
+    case 0: return SE_NONE;
+    case ENOENT: case ENODEV: case ENXIO: case EIO: case ENOTDIR:
+      // /dev/ttyS1 exists on most machines even without a UART behind it;
+      // opening it then fails with EIO.
+      return SE_NO_DEVICE;
+    case EACCES: case EPERM: case EROFS: return SE_NO_PERMISSION;
+    case EBUSY: case EWOULDBLOCK: return SE_IN_USE;
+    case ENOTTY: case EISDIR: case ELOOP: return SE_NOT_SERIAL;
+    default: return SE_OTHER;
+  }
+}
+
+void serial_list_devices(char* buf, size_t n) {
+  std::vector<std::string> lines;
+  std::vector<std::string> seen;
+  // By-id names first: they say which adapter is which.
+  if (DIR* d = ::opendir("/dev/serial/by-id")) {
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      std::string link = "/dev/serial/by-id/" + name;
+      char real[SERIAL_PATH_SIZE];
+      if (!::realpath(link.c_str(), real)) continue;
+      seen.push_back(real);
+      lines.push_back(std::string(real) + " " + name);
+    }
+  }
+  std::vector<std::string> plain;
+  if (DIR* d = ::opendir("/dev")) {
+    while (dirent* e = ::readdir(d)) {
+      if (std::strncmp(e->d_name, "ttyUSB", 6) != 0 && std::strncmp(e->d_name, "ttyACM", 6) != 0) continue;
+      std::string p = std::string("/dev/") + e->d_name;
+      if (std::find(seen.begin(), seen.end(), p) == seen.end()) plain.push_back(p);
+    }
+    ::closedir(d);
+  }
+  std::sort(plain.begin(), plain.end());
+  lines.insert(lines.end(), plain.begin(), plain.end());
+  std::string out;
+  for (const std::string& l : lines) {
+    if (!out.empty()) out += '\n';
+    out += l;
+  }
+  std::snprintf(buf, n, "%s", out.c_str());
+}
+
+void serial_open_message(int kind, int err, int port, const char* path, const char* devices,
+                         char* buf, size_t n) {
+  char name[16], var[16];
+  port_name(port, name, sizeof name);
+  env_name(port, var, sizeof var);
+  std::string m;
+  switch (kind) {
+    case SE_NO_DEVICE: {
+      char found[1024];
+      if (!devices) {
+        serial_list_devices(found, sizeof found);
+        devices = found;
+      }
+      add_line(m, "%s: there is no serial port at", name);
+      add_path(m, path);
+      std::vector<std::string> list;
+      const char* p = devices;
+      while (*p) {
+        const char* nl = std::strchr(p, '\n');
+        size_t len = nl ? (size_t)(nl - p) : std::strlen(p);
+        if (len) list.emplace_back(p, len);
+        p += len + (nl ? 1 : 0);
+      }
+      if (list.empty()) {
+        add_line(m, "No USB serial adapter is plugged in. Plug in the");
+        add_line(m, "programming lead, or set %s to the port's", var);
+        add_line(m, "device path, for example %s=/dev/ttyUSB0", var);
+      } else {
+        add_line(m, "Serial ports on this computer:");
+        const size_t shown = list.size() > 4 ? 3 : list.size();
+        for (size_t i = 0; i < shown; ++i) add_line(m, "  %s", list[i].c_str());
+        if (shown < list.size()) add_line(m, "  and %d more", (int)(list.size() - shown));
+        std::string first = list[0].substr(0, list[0].find(' '));
+        add_line(m, "Set %s to the one the lead is on, e.g.", var);
+        add_line(m, "  %s=%s mola", var, first.c_str());
+      }
+      break;
+    }
+    case SE_NO_PERMISSION:
+      add_line(m, "%s: no permission to use", name);
+      add_path(m, path);
+      add_line(m, "Add yourself to its group \"%s\":", group_of(path).c_str());
+      add_line(m, "  sudo usermod -aG %s $USER", group_of(path).c_str());
+      add_line(m, "then log out and back in, and try again.");
+      break;
+    case SE_IN_USE:
+      add_line(m, "%s: the port is in use by another program:", name);
+      add_path(m, path);
+      add_line(m, "Close that program and try again.");
+      break;
+    case SE_NOT_SERIAL:
+      add_line(m, "%s: this is not a serial port:", name);
+      add_path(m, path);
+      add_line(m, "Set %s to the serial port's device path.", var);
+      break;
+    case SE_SETUP:
+      add_line(m, "%s: the port refused 4800 baud, 8N2:", name);
+      add_path(m, path);
+      if (err) add_line(m, "%s.", std::strerror(err));
+      break;
+    default:
+      add_line(m, "%s: the port cannot be opened:", name);
+      add_path(m, path);
+      add_line(m, "%s.", std::strerror(err));
+      break;
+  }
+  std::snprintf(buf, n, "%s", m.c_str());
+}
+
+// ---------------------------------------------------------------- open, close
+
+SerialPort::~SerialPort() { close(); }
+
+int SerialPort::open(int port) {
+  char path[SERIAL_PATH_SIZE];
+  serial_device_path(port, path, sizeof path);
+  return open_path(path, port);
+}
+
+int SerialPort::open_path(const char* path, int port) {
+  close();
+  std::snprintf(path_, sizeof path_, "%s", path ? path : "");
+  error_ = SE_NONE;
+  message_[0] = 0;
+  failed_ = false;
+  qhead_ = qcount_ = 0;
+  mark_state_ = 0;
+  lsr_errors_ = 0;
+  overruns_ = -1;
+
+  int err = 0, kind = SE_NONE;
+  // Non-blocking, so that a port waiting for carrier cannot hang the open.
+  int fd = ::open(path_, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    kind = serial_error_kind(err);
+  } else if (!::isatty(fd)) {
+    err = ENOTTY;
+    kind = SE_NOT_SERIAL;
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    err = errno;
+    kind = serial_error_kind(err);
+    if (kind == SE_NONE || kind == SE_OTHER) kind = SE_IN_USE;
+  } else if (::tcgetattr(fd, &saved_) != 0) {
+    err = errno;
+    kind = serial_error_kind(err) == SE_NOT_SERIAL ? SE_NOT_SERIAL : SE_SETUP;
+  }
+  if (kind != SE_NONE) {
+    if (fd >= 0) ::close(fd);   // closing drops the lock too
+    error_ = kind;
+    serial_open_message(kind, err, port, path_, nullptr, message_, sizeof message_);
+    return 0;
+  }
+  // Others may no longer open it (root still can, but not past the lock).
+  ::ioctl(fd, TIOCEXCL);
+
+  termios t = saved_;
+  cfmakeraw(&t);
+  t.c_iflag &= ~(tcflag_t)(IXON | IXOFF | IXANY | IGNPAR | IGNBRK | BRKINT | ISTRIP);
+  // Bytes that came with a framing or parity error (or a break) arrive
+  // marked 0xFF 0x00 <byte>; a real 0xFF arrives doubled.
+  t.c_iflag |= INPCK | PARMRK;
+  t.c_cflag &= ~(tcflag_t)(CSIZE | PARENB | PARODD | CRTSCTS | HUPCL);
+  t.c_cflag |= CS8 | CSTOPB | CREAD | CLOCAL;
+  t.c_cc[VMIN] = 1;   // a non-blocking read with nothing there then says EAGAIN, not 0
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, B4800);
+  cfsetospeed(&t, B4800);
+  termios got{};
+  if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::tcgetattr(fd, &got) != 0 ||
+      cfgetospeed(&got) != B4800 || (got.c_cflag & CSIZE) != CS8 || !(got.c_cflag & CSTOPB) ||
+      (got.c_cflag & PARENB)) {
+    err = errno;
+    ::tcsetattr(fd, TCSANOW, &saved_);
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    error_ = SE_SETUP;
+    serial_open_message(SE_SETUP, err, port, path_, nullptr, message_, sizeof message_);
+    return 0;
+  }
+  have_saved_ = true;
+  // Many programming leads take their power from DTR and RTS.  A
+  // pseudo-terminal has no modem lines and refuses this; that is harmless.
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  ::ioctl(fd, TIOCMBIS, &lines);
+  ::tcflush(fd, TCIFLUSH);
+  serial_icounter_struct ic{};
+  if (::ioctl(fd, TIOCGICOUNT, &ic) == 0) overruns_ = (long)ic.overrun + ic.buf_overrun;
+
+  fd_ = fd;
+  pacer_.reset(byte_spacing_ns());
+  last_poll_ns_ = mono_ns();
+  return 1;
+}
+
+void SerialPort::close() {
+  if (fd_ < 0) return;
+  if (!failed_ && have_saved_) ::tcsetattr(fd_, TCSANOW, &saved_);
+  ::ioctl(fd_, TIOCNXCL);
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
+  have_saved_ = false;
+}
+
+void SerialPort::fail(int) {
+  failed_ = true;
+}
+
+// ---------------------------------------------------------------- sending
+
+int SerialPort::send_byte(unsigned char c) {
+  if (fd_ < 0 || failed_) return 0;
+  // Waits of more than a couple of milliseconds keep the screen, the clock
+  // and the keyboard alive; the last stretch is slept to the exact slot.
+  long long now = mono_ns();
+  if (pacer_.wait_left_ns() > 2000000L && now - last_poll_ns_ > 20000000LL) {
+    console_poll(0, -1);
+    last_poll_ns_ = mono_ns();
+  }
+  pacer_.wait_turn();
+
+  const long long deadline = mono_ns() + TX_READY_MS * 1000000LL;
+  for (;;) {
+    int queued = 0;
+    if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) queued = 0;
+    pollfd p{fd_, POLLOUT, 0};
+    int r = ::poll(&p, 1, 0);
+    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+      fail(EIO);
+      return 0;
+    }
+    if (r > 0 && (p.revents & POLLOUT) && queued < TX_BACKLOG) {
+      ssize_t w = ::write(fd_, &c, 1);
+      if (w == 1) {
+        pacer_.sent();
+        return 1;
+      }
+      if (w < 0 && errno != EAGAIN && errno != EINTR) {
+        fail(errno);
+        return 0;
+      }
+    }
+    if (mono_ns() >= deadline) return 0;
+    // The driver gives no event for "output queue drained": look again soon.
+    pollfd q{fd_, POLLOUT, 0};
+    ::poll(&q, 1, 1);
+    if (queued >= TX_BACKLOG) {
+      timespec ms{0, 1000000L};
+      nanosleep(&ms, nullptr);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- receiving
+
+void SerialPort::push(unsigned char c, int err) {
+  if (qcount_ == QSIZE) {
+    // Nobody is reading: the oldest byte is lost, as an overrun would lose it.
+    qhead_ = (qhead_ + 1) % QSIZE;
+    --qcount_;
+    err |= LSR_OVERRUN;
+  }
+  int i = (qhead_ + qcount_) % QSIZE;
+  qbyte_[i] = c;
+  qerr_[i] = (unsigned char)err;
+  ++qcount_;
+  lsr_errors_ |= err;
+}
+
+int SerialPort::take(unsigned char& b, int& err) {
+  if (qcount_ == 0) return 0;
+  b = qbyte_[qhead_];
+  err = qerr_[qhead_];
+  qhead_ = (qhead_ + 1) % QSIZE;
+  --qcount_;
+  return 1;
+}
+
+int SerialPort::fill() {
+  if (fd_ < 0 || failed_) return -1;
+  if (qcount_ > QSIZE - 256) return 1;
+  unsigned char buf[256];
+  ssize_t n = ::read(fd_, buf, sizeof buf);
+  if (n < 0) {
+    if (errno == EAGAIN || errno == EINTR) return 0;
+    fail(errno);   // EIO: the adapter went away
+    return -1;
+  }
+  if (n == 0) {
+    // Readable but empty: the line was hung up.
+    fail(EIO);
+    return -1;
+  }
+  int overrun = 0;
+  if (overruns_ >= 0) {
+    serial_icounter_struct ic{};
+    if (::ioctl(fd_, TIOCGICOUNT, &ic) == 0) {
+      long o = (long)ic.overrun + ic.buf_overrun;
+      if (o != overruns_) overrun = LSR_OVERRUN;
+      overruns_ = o;
+    }
+  }
+  for (ssize_t i = 0; i < n; ++i) {
+    unsigned char c = buf[i];
+    switch (mark_state_) {
+      case 0:
+        if (c == 0xFF)
+          mark_state_ = 1;
+        else
+          push(c, overrun), overrun = 0;
+        break;
+      case 1:
+        if (c == 0xFF) {
+          push(0xFF, overrun), overrun = 0;
+          mark_state_ = 0;
+        } else if (c == 0x00) {
+          mark_state_ = 2;
+        } else {
+          // Not a mark the driver makes; keep both bytes.
+          push(0xFF, overrun), overrun = 0;
+          push(c, 0);
+          mark_state_ = 0;
+        }
+        break;
+      default:
+        push(c, LSR_FRAMING | overrun), overrun = 0;
+        mark_state_ = 0;
+        break;
+    }
+  }
+  if (overrun) lsr_errors_ |= overrun;
+  return 1;
+}
+
+int SerialPort::receive(unsigned char& b, int timeout_ms) {
+  b = 0;
+  if (fd_ < 0) return RX_FAILED;
+  const long long deadline = timeout_ms < 0 ? -1 : mono_ns() + timeout_ms * 1000000LL;
+  for (;;) {
+    if (bioskey(1) != 0) return RX_KEY;
+    int err = 0;
+    if (take(b, err)) return err ? RX_ERROR : RX_BYTE;
+    int r = fill();
+    if (r < 0) return RX_FAILED;
+    if (r > 0 && qcount_ > 0) continue;
+    long wait_ms = POLL_SLICE_MS;
+    if (deadline >= 0) {
+      long long left = deadline - mono_ns();
+      if (left <= 0) return RX_TIMEOUT;
+      long left_ms = (long)((left + 999999) / 1000000);
+      if (left_ms < wait_ms) wait_ms = left_ms;
+    }
+    // Sleeps in the kernel on the port and the keyboard together.
+    if (console_poll((int)wait_ms, fd_) == 1) {
+      if (fill() < 0) return RX_FAILED;
+    }
+    last_poll_ns_ = mono_ns();
+  }
+}
+
+int SerialPort::line_status() {
+  if (fd_ < 0) return 0;
+  if (!failed_) fill();
+  int s = lsr_errors_;
+  lsr_errors_ = 0;
+  if (qcount_ > 0) s |= LSR_DATA_READY;
+  if (failed_) return s;
+  pollfd p{fd_, POLLOUT, 0};
+  if (::poll(&p, 1, 0) > 0 && (p.revents & POLLOUT)) s |= LSR_THR_EMPTY;
+  int queued = 0;
+  if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) queued = 0;
+  unsigned int lsr = 0;
+  bool shift_empty = ::ioctl(fd_, TIOCSERGETLSR, &lsr) != 0 || (lsr & TIOCSER_TEMT);
+  // The last byte is on the wire until one character time after it started.
+  if ((s & LSR_THR_EMPTY) && queued == 0 && shift_empty &&
+      pacer_.wait_left_ns() <= pacer_.spacing_ns() - CHAR_TIME_NS)
+    s |= LSR_TX_EMPTY;
+  return s;
+}
