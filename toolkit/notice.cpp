@@ -1,0 +1,58 @@
+#include "toolkit/notice.h"
+#include "toolkit/eq.h"
+
+int16_t zNotice::maxw = 0;
+
+int zNotice::howhigh(const char* text) {
+  int lines = 0, len = 0, longest = 0;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (*p == '\n') {
+      ++lines;
+      len = 0;
+    } else if (++len > longest) {
+      longest = len;
+    }
+  }
+  maxw = (int16_t)longest;
+  return lines + 3;
+}
+
+int zNotice::howwide() { return maxw + 4; }
+
+zNotice::zNotice(int row, int col, const char* colours, const char* text, int shadow) {
+  // The height must be measured before the width.
+  int h = howhigh(text);
+  int w = howwide();
+  static_cast<zRectangle&>(*this) = zRectangle(row, col, h, w);
+  init(colours, 1, shadow);
+  if (zScreenArea::status) return;
+  zEQ.hidemouse();
+  box(colours ? colours[0] : 1, 0, 0, h, w);
+  rowcol(1, 2);
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (*p == '\n')
+      rowcol(this->row + 1, 2);   // the argument row is the screen row
+    else
+      putch((unsigned char)*p, 0);
+  }
+  active = 1;
+  zEQ.showmouse();
+}
+
+zNotice::~zNotice() {}
+
+int zNotice::process_event(zEvent& e, int&) {
+  if (e.type == EV_KEY) return 0;
+  if (e.type == EV_MOUSE && (e.code == M_LEFT_DOWN || e.code == M_RIGHT_DOWN)) return 0;
+  return Z_NOT_MINE;
+}
+
+void zNotice::wait() {
+  zEQ.hidemouse();
+  for (;;) {
+    int buttons = zEQ.buttons();
+    zEvent e = zEQ.get(EV_ANY, 1);
+    if (process_event(e, buttons) == 0) break;
+  }
+  zEQ.showmouse();
+}
