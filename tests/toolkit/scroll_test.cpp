@@ -119,6 +119,16 @@ TEST_F(ScrollTest, DestroyingPutsTheScreenBack) {
   }
 }
 
+TEST_F(ScrollTest, BarWithoutItsSaveBufferIsNotDrawn) {
+  disp_fillbox(0x4200 | 'x', 5, 40, 14, 40);
+  zScreenArea_fail_allocs(1);
+  zScrollbar bar(vspec, 1, 1);
+  EXPECT_EQ(bar.status, 8);
+  bar.set(50);
+  EXPECT_EQ(bar.thumb, 3);
+  EXPECT_EQ(vcells(), "xxxxxxxxxx");
+}
+
 TEST_F(ScrollTest, ShortBarsNeitherDivideByZeroNorOverwriteArrows) {
   zScrollSpec s3 = {2, 2, 3, bar_atr};
   zScrollbar bar(s3, 1, 1);
@@ -258,7 +268,7 @@ TEST_F(ScrollTest, CancelledDragPutsTheThumbBack) {
   for (const Case& c : cases) {
     headless_reset();
     zScrollbar bar(vspec, 1, 1);
-    bar.set(0);
+    bar.set(50);   // track position 3
     headless::mouse(40, 10, 1);
     headless::mouse(40, 12, 1);
     headless::pause_ms(10);
@@ -268,8 +278,8 @@ TEST_F(ScrollTest, CancelledDragPutsTheThumbBack) {
     std::vector<int> got = codes(run(bar));
     ASSERT_FALSE(got.empty()) << c.name;
     EXPECT_EQ(got[0], c.answer) << c.name;
-    EXPECT_EQ(bar.thumb, 0) << c.name;
-    EXPECT_EQ(thumb_cell(), 1) << c.name;
+    EXPECT_EQ(bar.thumb, 3) << c.name;
+    EXPECT_EQ(thumb_cell(), 4) << c.name;
     EXPECT_EQ(bar.active, 0) << c.name;
   }
 }
