@@ -7,21 +7,27 @@ struct Hook {
   int vector;
   int_handler handler;
 };
-std::vector<Hook> hooks;     // oldest first
+// Oldest first.  Never destroyed: program-wide objects remove their hooks
+// from their destructors at exit, in any order.
+std::vector<Hook>& hook_list() {
+  static std::vector<Hook>* h = new std::vector<Hook>;
+  return *h;
+}
 bool ticks_started = false;
 uint32_t last_ticks;
 
 void run_hooks(int vector) {
   // A hook may install or remove hooks, so walk a copy.
-  std::vector<Hook> now = hooks;
+  std::vector<Hook> now = hook_list();
   for (auto it = now.rbegin(); it != now.rend(); ++it)
     if (it->vector == vector && it->handler() != 0) break;
 }
 }  // namespace
 
-void int_intercept(int vector, int_handler handler, unsigned) { hooks.push_back({vector, handler}); }
+void int_intercept(int vector, int_handler handler, unsigned) { hook_list().push_back({vector, handler}); }
 
 void int_restore(int vector, int_handler handler) {
+  std::vector<Hook>& hooks = hook_list();
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
     if (it->vector == vector && (!handler || it->handler == handler)) {
       hooks.erase(std::next(it).base());
@@ -54,6 +60,6 @@ void run_ticks() {
 void run_break() { run_hooks(VEC_BREAK); }
 
 void clock_reset() {
-  hooks.clear();
+  hook_list().clear();
   ticks_started = false;
 }
