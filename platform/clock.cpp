@@ -28,9 +28,9 @@ void int_intercept(int vector, int_handler handler, unsigned) { hook_list().push
 
 void int_restore(int vector, int_handler handler) {
   std::vector<Hook>& hooks = hook_list();
-  for (auto it = hook_list().rbegin(); it != hook_list().rend(); ++it)
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
     if (it->vector == vector && (!handler || it->handler == handler)) {
-      hook_list().erase(std::next(it).base());
+      hooks.erase(std::next(it).base());
       return;
     }
 }
