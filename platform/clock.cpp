@@ -27,6 +27,7 @@ void run_hooks(int vector) {
 void int_intercept(int vector, int_handler handler, unsigned) { hook_list().push_back({vector, handler}); }
 
 void int_restore(int vector, int_handler handler) {
+  std::vector<Hook>& hooks = hook_list();
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
     if (it->vector == vector && (!handler || it->handler == handler)) {
       hooks.erase(std::next(it).base());
