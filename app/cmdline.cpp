@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/config.h"
+#include "files/config.h"
 #include "files/files.h"
 
 const char* const usage_str =

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/config.h"
+#include "files/config.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/cmdline.h"
-#include "app/config.h"
+#include "files/config.h"
 #include "files/files.h"
 
 namespace {

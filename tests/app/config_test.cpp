@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/config.h"
+#include "files/config.h"
 #include "support/tempdir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "files/config.h"
 
 #include <cstdio>
 #include <cstring>
