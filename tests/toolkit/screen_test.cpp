@@ -73,6 +73,21 @@ TEST_F(ScreenTest, NestedAreasRestoreInReverseOrder) {
   EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(ScreenTest, ShadowAtTheScreenEdgeAndOddSizesAreSafe) {
+  fill_pattern();
+  auto before = snapshot();
+  {
+    zBox corner(20, 70, 5, 10, colours, 1);   // shadow falls off the screen
+    zScreenArea whole(0, 0, 25, 80, colours, 1, 1);
+    whole.puts("x");
+    zScreenArea empty(3, 3, 0, 0, colours, 1, 1);
+    empty.puts("abc\tdef\n");
+    empty.chat(5, 0x11);
+    empty.cleareol();
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(ScreenTest, SaveZeroLeavesScreenUntouched) {
   fill_pattern();
   auto before = snapshot();
