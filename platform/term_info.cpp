@@ -1,0 +1,48 @@
+#include "term_info.h"
+#include <term.h>
+
+std::string term_info_strip(const char* s) {
+  std::string r;
+  if (!s || s == (const char*)-1) return r;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* e = p + 2;
+      while (*e && *e != '>') ++e;
+      if (*e == '>') {
+        p = e;
+        continue;
+      }
+    }
+    r += *p;
+  }
+  return r;
+}
+
+namespace {
+std::string str_cap(const char* name) { return term_info_strip(tigetstr(const_cast<char*>(name))); }
+bool loaded = false;
+bool load_ok = false;
+}  // namespace
+
+TermInfo term_info_load(int fd) {
+  TermInfo ti;
+  if (!loaded) {
+    // setupterm keeps its entry for the whole run; once is enough.
+    int err = 0;
+    load_ok = setupterm(nullptr, fd, &err) == 0 && err == 1;
+    loaded = true;
+  }
+  if (!load_ok) return ti;
+  ti.found = true;
+  int n = tigetnum(const_cast<char*>("colors"));
+  ti.colors = n > 0 ? n : 0;
+  for (size_t i = 0; i < term_key_caps_count; ++i) {
+    std::string s = str_cap(term_key_caps[i].name);
+    if (!s.empty()) ti.keys.push_back({s, term_key_caps[i].code, term_key_caps[i].shift});
+  }
+  ti.smcup = str_cap("smcup");
+  ti.rmcup = str_cap("rmcup");
+  ti.smkx = str_cap("smkx");
+  ti.rmkx = str_cap("rmkx");
+  return ti;
+}

@@ -1,0 +1,20 @@
+// What terminfo says about the running terminal: its key strings, colours
+// and the strings for the alternate screen and keypad mode.  Kept apart so
+// that the terminfo header's macros stay out of every other file.
+#pragma once
+#include <string>
+#include <vector>
+#include "term_input.h"
+
+struct TermInfo {
+  bool found = false;              // the terminal has a terminfo entry
+  int colors = 0;                  // 0 when not said
+  std::vector<TermKeyString> keys;
+  std::string smcup, rmcup, smkx, rmkx;
+};
+
+// Reads the entry of $TERM for the terminal on fd.
+TermInfo term_info_load(int fd);
+
+// A terminfo string without its padding ("$<5>").
+std::string term_info_strip(const char* s);

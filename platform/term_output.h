@@ -1,0 +1,46 @@
+// Terminal writer: compares the cell array with what the terminal shows and
+// produces the bytes that bring the terminal up to date: changed cells only,
+// the cheapest cursor moves, colour changes as deltas.  Pure: the backend
+// writes the result in one go.
+//
+// It assumes the terminal as the backend sets it up: output post-processing
+// off (LF moves down only) and automatic margins off.
+#pragma once
+#include <string>
+#include "console.h"
+
+class TermWriter {
+public:
+  // colors: what the terminal offers; 16 or more uses the bright SGR codes
+  // 90-97, fewer shows bright foregrounds as bold.
+  explicit TermWriter(int colors = 16);
+  void set_colors(int colors);
+
+  // Nothing is known about the terminal: the next update paints everything.
+  void invalidate();
+
+  // Appends to out what brings the terminal from its last known state to
+  // cells and cur, and takes that as the terminal's state from then on.
+  void update(const cell_t* cells, const CursorState& cur, std::string& out);
+
+  // The SGR sequence that sets an attribute on a terminal in an unknown
+  // state (also for the backend's own messages).
+  std::string sgr(int attr) const;
+
+private:
+  cell_t shown_[DISP_ROWS * DISP_COLS];
+  bool valid_ = false;
+  int row_ = -1, col_ = -1;    // terminal cursor, -1 when not known
+  int attr_ = -1;              // attribute of the current SGR state, -1 when not known
+  int cursor_on_ = -1;         // cursor visibility, -1 when not known
+  bool bold_bright_ = false;
+  char glyph_[256][4];
+  unsigned char glyph_len_[256];
+
+  void set_attr(int attr, std::string& out);
+  void put_cell(const cell_t* cells, int r, int c, std::string& out);
+  void move(const cell_t* cells, int r, int c, std::string& out);
+  // Bytes that rewrite cells [from, to) of row r as they should be, when
+  // that needs no colour change; false when it would.
+  bool rewrite(const cell_t* cells, int r, int from, int to, std::string& s) const;
+};
