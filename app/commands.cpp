@@ -1,0 +1,59 @@
+#include "app/commands.h"
+#include "editing/help_link.h"
+#include <cstdio>
+#include "app/kr710.h"
+#include "app/screen.h"
+#include "files/config.h"
+#include "files/files.h"
+#include "model/chanaloc.h"
+#include "toolkit/notice.h"
+
+namespace {
+
+struct HelpEntry {
+  int code, topic;
+};
+const HelpEntry help_table[] = {
+    {0x181, 2}, {0x182, 3}, {0x184, 4}, {0x186, 5}, {0x281, 7}, {0x282, 9},
+    {0x283, 10}, {0x284, 11}, {0x285, 12}, {0x286, 14}, {0x381, 18}, {0x382, 19},
+};
+
+}  // namespace
+
+
+
+void about_box() {
+  char text[512];
+  snprintf(text, sizeof text,
+           "   MOLA Ver %s (%s)\n\n KR-710 Programming Software\n\n"
+           "   Written by the MOLA programming team\n"
+           "   KR Radio Works\n"
+           "   Service Department\n"
+           "   12 Harbour Road\n"
+           "   Port Kestrel 4410\n"
+           "\n"
+           "   For service use with the KR-710 only.\n"
+           "   Keep a copy of every set-up you program.",
+           mola_version, "Jul  1 1997");
+  zNotice box(6, 20, warning_atr, text, 1);
+  box.wait();
+}
+
+void menu_help(int code) {
+  for (const auto& h : help_table)
+    if (h.code == code) {
+      show_help_topic(h.topic);
+      return;
+    }
+}
+
+int run_command(int code) {
+  switch (code) {
+    case CMD_OPEN: disc_load(); break;
+    case CMD_SAVE: disc_save(); break;
+    case CMD_INFO: about_box(); break;
+    case CMD_OTHER: show_help_topic(1); break;
+    default: break;
+  }
+  return 0;
+}

@@ -1,0 +1,173 @@
+#include "app/kr710.h"
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include "app/commands.h"
+#include "editing/chan_view.h"
+#include "app/screen.h"
+#include "files/config.h"
+#include "files/criterr.h"
+#include "files/files.h"
+#include "model/chanaloc.h"
+#include "model/hardware.h"
+#include "model/image.h"
+#include "model/misc.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keycodes.h"
+#include "radio/dump.h"
+#include "toolkit/criterr.h"
+#include "toolkit/decision.h"
+#include "toolkit/eq.h"
+#include "toolkit/rtc.h"
+#include "toolkit/ztui.h"
+
+int32_t count_10ms = 0;
+
+const char* const mola_version = "1.00";
+
+namespace {
+
+int16_t first_call = 1;
+
+// Passes of a clock-reading loop per centisecond.  A clock that does not
+// move (the virtual one of the tests) ends each loop after a fixed count.
+void calibrate() {
+  const long limit = 1L << 22;
+  long t0 = clock_cs();
+  for (long n = 0; clock_cs() - t0 < 1 && n < limit; ++n) {
+  }
+  t0 = clock_cs();
+  int32_t count = 0;
+  for (;;) {
+    if (clock_cs() - t0 >= 11 || count >= limit) break;
+    ++count;
+  }
+  long elapsed = clock_cs() - t0;
+  if (elapsed < 11) elapsed = 11;
+  count_10ms = count / (int32_t)elapsed;
+}
+
+void redraw_table() {
+  channels.init_group();
+  channels.title();
+  channels.draw_page();
+}
+
+// Asks before quitting with unsaved changes: 1 to quit.
+int quit_check(zTUI& tui) {
+  if (!data_edited) return 1;
+  tui.main->cursor();
+  zDecision d(8, 25, "Data changed,\nQuit without saving?", warning_atr, 1);
+  return d.choice();
+}
+
+}  // namespace
+
+void kr710_reset() {
+  first_call = 1;
+  count_10ms = 0;
+  reset_vsb = 0;
+}
+
+void disp_params() {
+  hardware.disp_params();
+  misc.disp_params();
+  disp_setattr((unsigned char)main_atr[4]);
+  disp_move(4, 12);
+  disp_printf("%ld", (long)count_10ms);
+  for (char* p = curr_file; *p; ++p) *p = (char)std::tolower((unsigned char)*p);
+  disp_move(4, 66);
+  disp_printf("%-14s", curr_file);
+  disp_move(5, 66);
+  disp_printf("COM%d", com_port + 1);
+  disp_move(6, 66);
+  disp_printf("LPT%d", lpt + 1);
+}
+
+int kr710() {
+  zCEHandler ce(crit_err_handler);
+  if (first_call) {
+    channels.init();
+    if (disc_read(curr_file))
+      extract(eeprom_data);
+    else
+      snprintf(curr_file, sizeof curr_file, "%s", "<NONE>");
+    first_call = 0;
+    calibrate();
+    zEQ.hidemouse();
+  }
+  disc_loaded_hook = redraw_table;
+
+  reset_vsb = 1;
+  auto tui = std::make_unique<zTUI>(scr_spec, msg_spec, menu_spec, default_message, nullptr, nullptr);
+  zEvent event;
+  tui->main->cursoff();
+  auto clock = std::make_unique<zRTClock>(0, 70, menu1_atr[1]);
+  zScreenArea& area = *tui->main;
+  area.hilite();
+  area.rowcol(1, 25);
+  area.printf("MOLA for KR-710 -- v %s", mola_version);
+  area.normal();
+  static const struct { int r, c; const char* text; } labels[] = {
+      {3, 0, "Clock Index"}, {4, 0, "Freq Band"}, {3, 28, "First IF"}, {4, 28, "Ref XTAL"},
+      {3, 55, "File"}, {4, 55, "COM Port"}, {5, 55, "Printer"}};
+  for (const auto& l : labels) {
+    area.rowcol(l.r, l.c);
+    area.puts(l.text);
+  }
+  redraw_table();
+  disp_params();
+  zEQ.showmouse();
+
+  int restore = 1;
+  int buttons = 0;
+  int result = 1;
+  for (;;) {
+    disp_showcursor();
+    int r = tui->source(event, buttons, restore);
+    restore = 0;
+    if (r == Z_INTERRUPT || r == Z_CANCEL) continue;
+    if (r == Z_NOT_MINE) {
+      restore = 1;
+      if (event.type == EV_KEY) {
+        switch ((uint16_t)event.code) {
+          case K_F1: channels.help(); break;
+          case K_F2: channels.inc_group(); break;
+          case K_SHIFT_F9: dump_data(); break;
+          case K_CTRL_F1:
+            if (quit_check(*tui)) goto leave;
+            disp_params();
+            restore = 1;
+            break;
+          default: channels.process_event(event); break;
+        }
+      } else {
+        if (event.type == EV_MOUSE && event.code == M_MOVE) restore = 0;
+        int s = channels.scroll(event, buttons);
+        if (s == Z_NOT_MINE || s == Z_CANCEL) channels.process_event(event);
+      }
+      continue;
+    }
+    if (r < 0) continue;
+    if (r & CMD_HELP_FLAG) {
+      menu_help(r);
+      continue;
+    }
+    disp_hidecursor();
+    int changed = run_command(r);
+    disp_showcursor();
+    if (r == CMD_EXIT) {
+      if (quit_check(*tui)) break;
+    } else if (changed) {
+      result = 0;
+      goto leave;
+    }
+    disp_params();
+    restore = 1;
+  }
+leave:
+  clock.reset();
+  tui.reset();
+  return result;
+}

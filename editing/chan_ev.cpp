@@ -1,0 +1,298 @@
+// The channel table in the main window: title, rows, cursor, paging, the
+// scroll bar and the keys and clicks the main loop passes on.
+#include "editing/chan_view.h"
+#include "editing/help_link.h"
+#include "files/config.h"
+#include "model/chanaloc.h"
+#include "platform/console.h"
+#include "platform/keycodes.h"
+#include "toolkit/eq.h"
+#include "toolkit/notice.h"
+#include "toolkit/scroll.h"
+#include "toolkit/waits.h"
+
+int16_t reset_vsb = 0;
+
+namespace {
+
+enum { FIRST_ROW = 12, ROWS = 12, LAST_CELL = 11 };
+
+const int table_width = 79;   // column 79 is the scroll bar's
+
+int row_of(const Channels& c, int index) { return index + 13 - c.top; }
+
+void delete_scrollbar(zScrollbar* p) { delete p; }
+
+}  // namespace
+
+void Channels::title() {
+  disp_setattr((unsigned char)menu_atr[1]);
+  disp_move(8, 0);
+  disp_printf("GROUP %d    (%3d Channels)                                     %3d Channels Left ", cur_group + 1,
+              group_size[cur_group], left);
+  disp_setattr((unsigned char)main_atr[3]);
+  disp_move(10, 0);
+  disp_printf("                                      TX   RPT     CTCSS       S        CH  Clk ");
+  disp_move(11, 0);
+  disp_printf("  Ch#  Tag    RX  Freq   TX  Freq   Offset Shft Decode Encode  C  PWR  Step Sht ");
+  if (reset_vsb) {
+    reset_vsb = 0;
+    vsb.reset();
+  }
+  if (!vsb) {
+    static const zScrollSpec spec = {FIRST_ROW, 79, ROWS, main_atr};
+    vsb = {new zScrollbar(spec, 1, 0), delete_scrollbar};
+  }
+}
+
+void Channels::disp_chan(int index) {
+  zEQ.hidemouse();
+  disp_setattr((unsigned char)channel_atr[1]);
+  disp_move(row_of(*this, index), 0);
+  Channel& c = ch[index];
+  disp_setattr((unsigned char)(c.in_use ? channel_atr[1] : channel_atr[3]));
+  disp_printf("   %2d ", index + 1);
+  c.draw();
+  zEQ.showmouse();
+}
+
+void Channels::draw_page() {
+  int n = top;
+  for (int r = FIRST_ROW; r < FIRST_ROW + ROWS; ++r, ++n) {
+    if (n > last) {
+      disp_fillbox((cell_t)((unsigned char)channel_atr[1] << 8 | ' '), r, 0, r, table_width - 1);
+    } else {
+      disp_chan(n - 1);
+    }
+  }
+  update_cursor();
+}
+
+void Channels::scroll_up() {
+  disp_scroll(1, FIRST_ROW, 0, FIRST_ROW + ROWS - 1, table_width - 1, (unsigned char)channel_atr[1]);
+}
+
+void Channels::scroll_down() {
+  disp_scroll(-1, FIRST_ROW, 0, FIRST_ROW + ROWS - 1, table_width - 1, (unsigned char)channel_atr[1]);
+}
+
+void Channels::update_cursor() {
+  int c = column >= 0 && column <= 12 ? column : 0;
+  disp_move(row_of(*this, cursor), col_pos[c]);
+  disp_flush();
+}
+
+void Channels::cursor_up() {
+  int c = cursor + 1;
+  if (c > top) {
+    --cursor;
+  } else if (c > first) {
+    scroll_down();
+    --cursor;
+    top = cursor + 1;
+    disp_chan(cursor);
+  }
+  update_cursor();
+  vsb_update();
+}
+
+void Channels::cursor_down() {
+  int c = cursor + 1;
+  if (c >= last) return;
+  if (c < top + 11) {
+    ++cursor;
+  } else {
+    scroll_up();
+    ++top;
+    ++cursor;
+    disp_chan(cursor);
+  }
+  update_cursor();
+  vsb_update();
+}
+
+void Channels::page_up() {
+  if (top > first) {
+    top -= 11;
+    if (top < first) top = first;
+    draw_page();
+  }
+  cursor -= 11;
+  if (cursor + 1 < first) cursor = first - 1;
+  update_cursor();
+}
+
+void Channels::page_down() {
+  if (top <= last - 12) {
+    top += 11;
+    if (top > last - 11) top = last - 11;
+    draw_page();
+  }
+  cursor += 11;
+  if (cursor + 1 > last) cursor = last - 1;
+  update_cursor();
+}
+
+void Channels::vsb_update() {
+  int g = group_size[cur_group];
+  if (g > 12 && vsb) vsb->set((top - first) * 100 / (g - 12));
+}
+
+int Channels::scroll(zEvent& ev, int buttons) {
+  if (!vsb) return Z_NOT_MINE;
+  int r = vsb->process_event(ev, buttons);
+  int g = group_size[cur_group];
+  if (r == ZSB_UP) {
+    if (top > first) {
+      scroll_down();
+      --cursor;
+      --top;
+      disp_chan(top - 1);
+      vsb_update();
+    }
+  } else if (r == ZSB_DOWN) {
+    if (top <= last - 12) {
+      scroll_up();
+      ++cursor;
+      ++top;
+      disp_chan(top + 11 - 1);
+      vsb_update();
+    }
+  } else if (r >= ZSB_VPOS && r <= ZSB_VPOS + 100) {
+    if (last - first > 12) {
+      top = (int16_t)((r - ZSB_VPOS) * (g - 12) / 100 + first);
+      cursor = top - 1;
+      draw_page();
+    }
+  }
+  return r;
+}
+
+namespace {
+
+// The cell under screen column x.
+int hit_cell(const Channels& c, int x) {
+  for (int i = 0; i <= LAST_CELL; ++i) {
+    if (c.col_pos[i] == -1) continue;
+    int j = i + 1;
+    while (j < 12 && c.col_pos[j] == -1) ++j;
+    if (x < c.col_pos[j]) return i;
+  }
+  return 12;
+}
+
+void disabled_notice() {
+  zNotice n(8, 20, warning_atr,
+            "Channel is disabled, please move\ncursor to the leftmost Ch# slot\nand press SPACE bar to enable it.", 1);
+  n.wait();
+}
+
+}  // namespace
+
+int Channels::process_event(zEvent& ev) {
+  if (ev.type == EV_MOUSE) {
+    if (ev.code != M_LEFT_DOWN && ev.code != M_RIGHT_DOWN) return 0;
+    if (ev.row < FIRST_ROW || ev.row >= FIRST_ROW + ROWS) return 0;
+    int n = ev.row - FIRST_ROW + top;
+    if (n > last) return 0;
+    cursor = (int16_t)(n - 1);
+    column = (int16_t)hit_cell(*this, ev.col);
+    Channel& c = ch[cursor];
+    if (ev.code == M_RIGHT_DOWN && c.in_use && !(cursor == 0 && column == 0)) {
+      int r = c.edit(ev);
+      disp_chan(cursor);
+      if (r == 2) cursor_up();
+      if (r == 3) cursor_down();
+    }
+    update_cursor();
+    if ((column == 6 || column == 7) && ev.code == M_LEFT_DOWN) ch[cursor].edit(ev);
+    return 0;
+  }
+  if (ev.type != EV_KEY) return 0;
+
+  switch ((uint16_t)ev.code) {
+    case K_F3:
+      if (column == 6 || column == 7) {
+        ch[cursor].edit(ev);
+        disp_chan(cursor);
+      }
+      return 0;
+    case K_UP: cursor_up(); return 0;
+    case K_DOWN: cursor_down(); return 0;
+    case K_LEFT:
+    case K_CTRL_LEFT:
+      if (column > 0) --column;
+      update_cursor();
+      return 0;
+    case K_RIGHT:
+    case K_CTRL_RIGHT:
+      if (column < LAST_CELL) ++column;
+      update_cursor();
+      return 0;
+    case K_PGUP:
+      page_up();
+      vsb_update();
+      return 0;
+    case K_PGDN:
+      page_down();
+      vsb_update();
+      return 0;
+    case K_HOME:
+      column = 0;
+      update_cursor();
+      return 0;
+    case K_END:
+      column = LAST_CELL;
+      update_cursor();
+      return 0;
+    case K_CTRL_HOME:
+      if (top == first) {
+        cursor = first - 1;
+        column = 0;
+        update_cursor();
+      } else {
+        column = 0;
+        top = first;
+        cursor = first - 1;
+        draw_page();
+      }
+      vsb_update();
+      return 0;
+    case K_CTRL_END:
+      if (top <= last - 12) {
+        column = LAST_CELL;
+        top = last - 11;
+        cursor = last - 1;
+        draw_page();
+      } else {
+        cursor = last - 1;
+        column = LAST_CELL;
+        update_cursor();
+      }
+      vsb_update();
+      return 0;
+    default: break;
+  }
+
+  Channel& c = ch[cursor];
+  if ((ev.code & 0x7F) && (c.in_use || column == 0)) {
+    int r = c.edit(ev);
+    disp_chan(cursor);
+    if (r == 2) cursor_up();
+    if (r == 3) cursor_down();
+    update_cursor();
+    return 0;
+  }
+  chirp();
+  if (!c.in_use) disabled_notice();
+  return 0;
+}
+
+void Channels::inc_group() {
+  ++cur_group;
+  init_group();
+  title();
+  draw_page();
+}
+
+void Channels::help() { show_help_topic(300 + column); }

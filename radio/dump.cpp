@@ -1,0 +1,56 @@
+#include "radio/dump.h"
+#include <cstdio>
+#include "files/config.h"
+#include "model/image.h"
+#include "platform/keycodes.h"
+#include "toolkit/box.h"
+#include "toolkit/eq.h"
+
+namespace {
+
+enum Step { BACK, FORWARD, CLOSE };
+
+Step show_page(zBox& box, int s) {
+  char title[32];
+  snprintf(title, sizeof title, "Address $%3.3x - $%3.3x", s, s + 255);
+  box.title(title);
+  box.rowcol(0, 0);
+  for (int a = s; a < s + 256; ++a) {
+    if (a % 32 == 0)
+      box.printf("$%3.3x: ", a);
+    else if (a % 16 == 0)
+      box.puts("      ");
+    box.printf("%2x ", eeprom_data[a]);
+  }
+  for (;;) {
+    zEvent& e = zEQ.get(EV_ANY, 1);
+    if (e.type == EV_KEY) {
+      if ((uint16_t)e.code == K_ESC) return CLOSE;
+      if ((uint16_t)e.code == K_UP || (uint16_t)e.code == K_PGUP) return BACK;
+      return FORWARD;
+    }
+    if (e.type == EV_MOUSE) {
+      if (e.code == M_RIGHT_UP) return CLOSE;
+      if (e.code == M_LEFT_UP) return FORWARD;
+    }
+  }
+}
+
+}  // namespace
+
+void dump_data() {
+  zBox box(2, 10, 19, 56, menu3_atr, 1);
+  int s = 0;
+  for (;;) {
+    switch (show_page(box, s)) {
+      case CLOSE: return;
+      case BACK:
+        if (s > 0) s -= 256;
+        break;
+      case FORWARD:
+        s += 256;
+        if (s >= 2048) return;
+        break;
+    }
+  }
+}
