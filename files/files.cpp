@@ -1,0 +1,135 @@
+// The Save File and Open File commands and the start-up read.
+#include "files/files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/config.h"
+#include "files/fselect.h"
+#include "model/chanaloc.h"
+#include "model/image.h"
+#include "platform/console.h"
+#include "platform/fileio.h"
+#include "toolkit/decision.h"
+#include "toolkit/eq.h"
+#include "toolkit/notice.h"
+#include "toolkit/waits.h"
+
+namespace {
+
+enum { FILE_ATTRIBUTES = 16, SAVED_OK_TICKS = 18 };
+
+// A name as it fits into a message line: a long one keeps its end, where
+// the file's own name is.
+const char* short_name(const char* name, char* buf, size_t size, size_t most) {
+  size_t len = strlen(name);
+  if (len <= most) {
+    snprintf(buf, size, "%s", name);
+  } else {
+    snprintf(buf, size, "...%s", name + len - (most - 3));
+  }
+  return buf;
+}
+
+// Keeps a box on the screen when its text is wide.
+int fit_col(int col, int width) {
+  if (col + width > DISP_COLS) col = DISP_COLS - width;
+  return col < 0 ? 0 : col;
+}
+
+void notice(int row, int col, const char* text) {
+  zNotice::howhigh(text);
+  zNotice n(row, fit_col(col, zNotice::howwide()), warning_atr, text, 0);
+  n.wait();
+}
+
+bool has_wildcard(const char* s) { return strchr(s, '*') || strchr(s, '?'); }
+
+// Runs one file dialog; answers 1 with a name.
+int choose(const char* colours, int mode, char* pattern, char* name) {
+  disp_showcursor();
+  int got;
+  {
+    FileSelect fs(5, 10, colours, warning_atr, mode, pattern, FILE_ATTRIBUTES);
+    got = fs.select(name);
+  }
+  disp_hidecursor();
+  return got && name[0];
+}
+
+}  // namespace
+
+int disc_read(const char* name) {
+  char text[160], shown[80];
+  switch (data_read(name, eeprom_data)) {
+    case DATA_OPEN_FAILED:
+      snprintf(text, sizeof text, "Problem opening file\n    %s\n\n   Press any key",
+               short_name(name, shown, sizeof shown, 60));
+      notice(8, 20, text);
+      return 0;
+    case DATA_SHORT:
+      notice(8, 20, "Problem reading from file");
+      return 0;
+    default:
+      data_edited = 0;
+      return 1;
+  }
+}
+
+void disc_save() {
+  char name[FSEL_NAME_MAX + 1];
+  if (!choose(save_atr, FSEL_SAVE, save_pattern, name)) return;
+
+  // OK on a pattern gives no file name; this host would make a file of
+  // that name, where the program means the save to fail.
+  if (has_wildcard(name)) {
+    notice(8, 20, "Problem opening file");
+    return;
+  }
+  if (file_size(name) >= 0) {
+    char text[160], shown[80];
+    snprintf(text, sizeof text, "***   WARNING   ***\n<%s> exists! Overwrite?",
+             short_name(name, shown, sizeof shown, 50));
+    zDecision ask(8, 20, text, warning_atr, 0);
+    if (!ask.choice()) return;
+  }
+
+  // The image in memory takes the current values once the file could be
+  // opened, whether or not the write then succeeds.
+  unsigned char image[DATA_FILE_SIZE];
+  memcpy(image, eeprom_data, sizeof image);
+  format(image);
+  int r = data_write(name, image);
+  if (r == FW_OPEN_FAILED) {
+    notice(8, 20, "Problem opening file");
+    return;
+  }
+  memcpy(eeprom_data, image, sizeof image);
+  if (r != FW_OK) {
+    // The previous file is still there, untouched.
+    notice(8, 20, "Problem writing to file");
+    return;
+  }
+  snprintf(curr_file, sizeof curr_file, "%s", name);
+  data_edited = 0;
+  zNotice ok(10, 25, warning_atr, "Saved OK", 0);
+  zEQ.set_timer(SAVED_OK_TICKS);
+  wait();
+  zEQ.flush(EV_TIMER);
+}
+
+void disc_load() {
+  // Opening replaces the edited values: ask first, before the dialog can
+  // change the directory, so that no leaves everything as it was.
+  if (data_edited) {
+    zDecision ask(8, 25, "Data changed,\nOpen without saving?", warning_atr, 0);
+    if (!ask.choice()) return;
+  }
+  char name[FSEL_NAME_MAX + 1];
+  if (!choose(retrieve_atr, FSEL_OPEN, load_pattern, name)) return;
+  if (!disc_read(name)) return;
+  extract(eeprom_data);
+  channels.init_group();
+  if (disc_loaded_hook) disc_loaded_hook();
+  snprintf(curr_file, sizeof curr_file, "%s", name);
+}
