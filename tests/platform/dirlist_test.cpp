@@ -179,7 +179,7 @@ TEST(FileIo, DeviceFailureAsksTheHandler) {
   static int asked;
   static int last_err;
   asked = 0;
-  set_device_error_handler([](int err, const char*) {
+  set_device_error_handler([](int err, const char*) -> int {
     asked++;
     last_err = err;
     return DEV_FAIL;
