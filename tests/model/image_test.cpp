@@ -159,7 +159,15 @@ Image random_image(std::mt19937& rng, int kind)
   }
   if (kind == 2) {
     for (int at = 0x05C; at < 0x524; at += 12)
-      if (rng() % 2) std::memset(x.data() + at, (rng() % 2) ? 0xFF : 0x00, 12);
+      switch (rng() % 4) {
+      case 0: std::memset(x.data() + at, 0x00, 12); break;
+      case 1: std::memset(x.data() + at, 0xFF, 12); break;
+      case 2:  // DUP without a transmit word
+        x[at + 1] |= 3;
+        x[at + 10] = x[at + 11] = 0;
+        break;
+      default: break;
+      }
     for (int m = 0; m < 10; ++m) x[0x524 + 8 * m] &= 0x0F;  // empty memories with junk digits
   }
   return x;
