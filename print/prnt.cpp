@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/config.h"
+#include "files/config.h"
 #include "files/criterr.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
