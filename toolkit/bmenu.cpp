@@ -122,7 +122,10 @@ void BigMenu::show_comment() {
 void BigMenu::modify(int r, int highlight) {
   if (r < 1 || r > lines) return;
   rowcol(r, 1);
-  chat(bar_width, highlight ? high : normal_attr);
+  // An item that may not be chosen keeps its own colour when the highlight
+  // leaves it (paging can put the highlight there).
+  int plain = is_allowed(top_item + r) ? normal_attr : disabled_attr;
+  chat(bar_width, highlight ? high : plain);
   spot(r);
   show_comment();
 }

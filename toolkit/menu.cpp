@@ -100,7 +100,8 @@ void zMenu::show_comment() {
 void zMenu::modify(int item, int highlight) {
   if (item < 1 || item > count) return;
   rowcol(item, 1);
-  chat(bar_width, highlight ? high : normal_attr);
+  // An item whose bit was cleared after it was highlighted keeps its own colour.
+  chat(bar_width, highlight ? high : is_allowed(item) ? normal_attr : disabled_attr);
   spot(item);
   show_comment();
 }
