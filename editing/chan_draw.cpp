@@ -31,7 +31,7 @@ void step_text(int step, char out[6]) {
 
 }  // namespace
 
-// The row stops at column 78: column 79 holds the table's scroll bar.
+// The row is 79 columns wide (0..78): column 79 holds the scroll bar.
 void Channel::draw() {
   const int normal = (unsigned char)channel_atr[1];
   const int dim = (unsigned char)channel_atr[3];
@@ -64,5 +64,5 @@ void Channel::draw() {
   disp_printf(" %s  %s ", tick_str[scan ? 1 : 0], pwr_str[power ? 1 : 0]);
   step_text(step, buf);
   disp_printf(" %s ", buf);
-  disp_printf(" %s", tick_str[clock_shift ? 1 : 0]);
+  disp_printf(" %s ", tick_str[clock_shift ? 1 : 0]);
 }
