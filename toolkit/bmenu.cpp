@@ -11,7 +11,9 @@ const char plain_colours[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 int item_count(const zMenuData* d, int count) {
-  if (count <= 0) count = d ? d->count : 0;
+  if (!d || !d->items) return 0;
+  // More than the data holds would read past its texts.
+  if (count <= 0 || count > d->count) count = d->count;
   return count > 0 ? count : 0;
 }
 
@@ -115,7 +117,7 @@ void BigMenu::show_comment() {
   msg->rowcol(0, 0);
   msg->cleareol();
   int it = item();
-  if (data->comments && it >= 1 && it <= count && data->comments[it - 1])
+  if (data && data->comments && it >= 1 && it <= count && data->comments[it - 1])
     msg->puts(data->comments[it - 1]);
 }
 
@@ -142,7 +144,7 @@ void BigMenu::spot(int r) {
 }
 
 int BigMenu::hot(char c) const {
-  if (!data->hotkeys || c == 0) return -1;
+  if (!data || !data->hotkeys || c == 0) return -1;
   for (int i = 0; i < count; ++i)
     if ((data->hotkeys[i] & 0xFF) == (unsigned char)c) return i;
   return -1;

@@ -7,16 +7,18 @@
 namespace {
 const char plain_colours[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
 
+int item_count(const zMenuData* d) { return d && d->items && d->count > 0 ? d->count : 0; }
+
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 }  // namespace
 
 zMenu::zMenu(int row, int col, const char* colours, zBitVec* allowed_, const zMenuData* data_,
              zScreenArea* msg_, cell_t* save_buf, int shadow)
-    : zRectangle(row, col, (data_ ? data_->count : 0) + 2, widest(data_) + 4) {
+    : zRectangle(row, col, item_count(data_) + 2, widest(data_) + 4) {
   if (!colours) colours = plain_colours;
   init(colours, save_buf ? 0 : 1, shadow);
   data = data_;
-  count = data_ && data_->count > 0 ? data_->count : 0;
+  count = (int16_t)item_count(data_);
   allowed = allowed_;
   msg = msg_;
   bar_width = last_col - 1;
@@ -93,7 +95,7 @@ void zMenu::show_comment() {
   if (!msg) return;
   msg->rowcol(0, 0);
   msg->cleareol();
-  if (data->comments && current >= 1 && current <= count && data->comments[current - 1])
+  if (data && data->comments && current >= 1 && current <= count && data->comments[current - 1])
     msg->puts(data->comments[current - 1]);
 }
 
@@ -118,7 +120,7 @@ void zMenu::spot(int item) {
 
 int zMenu::hot(char c) const {
   // Character 0 is what extended keys carry; it never chooses an item.
-  if (!data->hotkeys || c == 0) return -1;
+  if (!data || !data->hotkeys || c == 0) return -1;
   for (int i = 0; i < count; ++i)
     if ((data->hotkeys[i] & 0xFF) == (unsigned char)c) return i;
   return -1;
