@@ -250,7 +250,9 @@ int TermInput::next_timeout(long now_ms) const {
 }
 
 void TermInput::push(unsigned char b, long now_ms, std::vector<TermEvent>& out) {
+  if (skipping_ && now_ms - last_ms_ >= delay()) skipping_ = false;   // it ended unseen
   if (skipping_) {
+    last_ms_ = now_ms;
     if (b >= 0x20 && b <= 0x3F) return;
     skipping_ = false;
     if (b >= 0x40 && b <= 0x7E) return;
