@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <algorithm>
+#include <string>
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/keycodes.h"
+#include "platform/mouse.h"
+#include "platform/terminal_backend.h"
+
+namespace {
+
+// The backend on a pseudo-terminal; the test plays the terminal on the
+// master side.
+class TerminalOnPty : public testing::Test {
+protected:
+  int master = -1, slave = -1;
+  cell_t cells[DISP_ROWS * DISP_COLS];
+
+  void SetUp() override {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    size(80, 25);
+    kbd_reset();
+    msm_reset();
+    msm_init();
+    for (auto& c : cells) c = 0x0720;
+  }
+  void TearDown() override {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+  }
+
+  void size(int cols, int rows) {
+    winsize ws{};
+    ws.ws_col = (unsigned short)cols;
+    ws.ws_row = (unsigned short)rows;
+    ioctl(master, TIOCSWINSZ, &ws);
+  }
+  // What the program sent, until it has been quiet for a moment.
+  std::string screen_bytes() {
+    std::string s;
+    char buf[8192];
+    pollfd p{master, POLLIN, 0};
+    while (poll(&p, 1, 30) > 0 && (p.revents & POLLIN)) {
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      s.append(buf, (size_t)n);
+    }
+    return s;
+  }
+  void type(const std::string& s) { ASSERT_EQ(write(master, s.data(), s.size()), (ssize_t)s.size()); }
+  // Waits (a bounded number of times) until n keys are in the buffer.
+  void wait_keys(TerminalBackend& t, int n) {
+    for (int i = 0; i < 100 && kbd_count() < n; ++i) t.wait_input(20, -1);
+  }
+};
+
+}  // namespace
+
+TEST_F(TerminalOnPty, RawModeOnStartAndBackOnStop) {
+  TerminalBackend t(slave, false);
+  ASSERT_TRUE(t.start());
+  termios tio;
+  ASSERT_EQ(tcgetattr(slave, &tio), 0);
+  EXPECT_FALSE(tio.c_lflag & ICANON);
+  EXPECT_FALSE(tio.c_lflag & ECHO);
+  EXPECT_FALSE(tio.c_oflag & OPOST);
+  EXPECT_FALSE(tio.c_iflag & ICRNL);
+  EXPECT_TRUE(tio.c_lflag & ISIG);                 // for the suspend key
+  EXPECT_EQ(tio.c_cc[VINTR], _POSIX_VDISABLE);     // Ctrl+C is ours
+  std::string on = screen_bytes();
+  EXPECT_NE(on.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(on.find("\x1b[?1002h"), std::string::npos);
+  EXPECT_NE(on.find("\x1b[?1003h"), std::string::npos);
+  EXPECT_NE(on.find("\x1b[?1006h"), std::string::npos);
+  t.stop();
+  ASSERT_EQ(tcgetattr(slave, &tio), 0);
+  EXPECT_TRUE(tio.c_lflag & ICANON);
+  EXPECT_TRUE(tio.c_lflag & ECHO);
+  EXPECT_TRUE(tio.c_oflag & OPOST);
+  std::string off = screen_bytes();
+  EXPECT_NE(off.find("\x1b[?1006l"), std::string::npos);
+  EXPECT_NE(off.find("\x1b[?1000l"), std::string::npos);
+  EXPECT_NE(off.find("\x1b[?25h"), std::string::npos);
+  EXPECT_NE(off.find("\x1b[?1049l"), std::string::npos);
+}
+
+TEST_F(TerminalOnPty, KeysMouseAndBreakReachTheirBuffers) {
+  TerminalBackend t(slave, false);
+  ASSERT_TRUE(t.start());
+  screen_bytes();
+  type("a\x1b[A\x1b[<0;5;3M\x03" "b");
+  wait_keys(t, 4);
+  ASSERT_EQ(kbd_count(), 4);
+  EXPECT_EQ(bioskey(0), 0x1E61);
+  EXPECT_EQ(bioskey(0), K_UP);
+  EXPECT_EQ(bioskey(0), 0);          // what the break leaves in the buffer
+  EXPECT_EQ(break_flag(), 1);
+  EXPECT_EQ(bioskey(0), 0x3062);
+  unsigned x, y;
+  EXPECT_EQ(msm_getstatus(&x, &y), 0);   // the move first ...
+  EXPECT_EQ(x, 4u * 8);
+  EXPECT_EQ(y, 2u * 8);
+  EXPECT_EQ(msm_getstatus(&x, &y), MSM_LEFT);   // ... then the press
+  t.stop();
+}
+
+TEST_F(TerminalOnPty, LoneEscArrivesByItself) {
+  TerminalBackend t(slave, false);
+  ASSERT_TRUE(t.start());
+  type("\x1b");
+  wait_keys(t, 1);
+  ASSERT_EQ(kbd_count(), 1);
+  EXPECT_EQ(bioskey(0), K_ESC);
+  t.stop();
+}
+
+TEST_F(TerminalOnPty, ThousandKeysTypedAheadComeInOrder) {
+  TerminalBackend t(slave, false);
+  ASSERT_TRUE(t.start());
+  std::string s;
+  for (int i = 0; i < 1000; ++i) s += (char)('a' + i % 26);
+  type(s);
+  wait_keys(t, 1000);
+  ASSERT_EQ(kbd_count(), 1000);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(bioskey(0) & 0xFF, 'a' + i % 26) << i;
+  t.stop();
+}
+
+TEST_F(TerminalOnPty, PresentSendsOnlyWhatChanged) {
+  TerminalBackend t(slave, false);
+  ASSERT_TRUE(t.start());
+  screen_bytes();
+  CursorState cur{25, 0, false};
+  long b0 = t.bytes_written();
+  t.present(cells, cur);
+  long full = t.bytes_written() - b0;
+  EXPECT_GE(full, 2000);
+  EXPECT_EQ((long)screen_bytes().size(), full);
+  t.present(cells, cur);
+  EXPECT_EQ(t.bytes_written() - b0, full);
+  cells[12 * DISP_COLS + 40] = 0x4F41;
+  t.present(cells, cur);
+  EXPECT_LT(t.bytes_written() - b0 - full, 32);
+  t.stop();
+}
+
+TEST_F(TerminalOnPty, TooSmallAsksToEnlargeThenRedraws) {
+  size(60, 20);
+  TerminalBackend t(slave, false);
+  ASSERT_TRUE(t.start());
+  EXPECT_TRUE(t.too_small());
+  EXPECT_NE(screen_bytes().find("Please enlarge the terminal to 80 x 25 (now 60 x 20)."), std::string::npos);
+  CursorState cur{25, 0, false};
+  long b = t.bytes_written();
+  t.present(cells, cur);
+  EXPECT_EQ(t.bytes_written(), b);
+  // A click on the invisible screen goes nowhere; keys still count.
+  type("\x1b[<0;5;3Mx");
+  wait_keys(t, 1);
+  EXPECT_EQ(kbd_count(), 1);
+  unsigned x, y;
+  EXPECT_EQ(msm_getstatus(&x, &y), 0);
+  EXPECT_EQ(x, 0u);
+  size(100, 30);
+  t.resized();
+  EXPECT_FALSE(t.too_small());
+  EXPECT_GE((long)screen_bytes().size(), 2000);   // painted afresh
+  t.stop();
+}
+
+TEST_F(TerminalOnPty, OneBellPerSound) {
+  TerminalBackend t(slave, false);
+  ASSERT_TRUE(t.start());
+  screen_bytes();
+  t.beep(880, 100);
+  t.beep(440, 100);    // the second tone of the same sound
+  std::string s = screen_bytes();
+  EXPECT_EQ(std::count(s.begin(), s.end(), '\a'), 1);
+  t.stop();
+}
+
+TEST_F(TerminalOnPty, LostTerminalEndsTheWaitInsteadOfSpinning) {
+  TerminalBackend t(slave, false);
+  ASSERT_TRUE(t.start());
+  close(master);
+  master = -1;
+  t.wait_input(1000, -1);
+  EXPECT_FALSE(t.started());
+}
+
+TEST(TerminalBackend, RefusesWhatIsNoTerminal) {
+  int fd = open("/dev/null", O_RDWR);
+  ASSERT_GE(fd, 0);
+  TerminalBackend t(fd, false);
+  EXPECT_FALSE(t.start());
+  close(fd);
+}
