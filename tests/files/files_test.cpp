@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "files/files.h"
+#include "files/fselect.h"
+#include "model/image.h"
+#include "platform/fileio.h"
+#include "platform/headless.h"
+#include "platform/keycodes.h"
+#include "support/headless_fixture.h"
+#include "support/tempdir.h"
+
+namespace {
+
+constexpr uint16_t K_ALT_N = 0x3100;
+
+std::vector<unsigned char> pattern_image(size_t n, unsigned char seed) {
+  std::vector<unsigned char> v(n);
+  for (size_t i = 0; i < n; i++) v[i] = static_cast<unsigned char>(seed + i * 13 + (i >> 8));
+  return v;
+}
+
+std::string stalled_screen;
+void capture_and_stop() {
+  stalled_screen = headless::screen_text();
+  throw std::runtime_error("stalled");
+}
+
+int hook_calls;
+
+class FilesTest : public HeadlessTest {
+protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ASSERT_TRUE(dir.ok());
+    reset_model();
+    files_reset();
+    fileio_reset();
+    set_colour_sets(1);
+    FileSelect::last_release_cs = LONG_MIN / 2;
+    hook_calls = 0;
+  }
+  void TearDown() override {
+    fileio_reset();
+    files_reset();
+    reset_model();
+    config_reset();
+    HeadlessTest::TearDown();
+  }
+  // Types a name into the dialog's name field and takes it.
+  static void choose(const char* s) {
+    headless::key(K_ALT_N);
+    headless::key(K_END);
+    headless::key(K_CTRL_HOME);
+    headless::type(s);
+    headless::key(K_ENTER);
+  }
+  static std::vector<unsigned char> image() {
+    return std::vector<unsigned char>(eeprom_data, eeprom_data + EEPROM_SIZE);
+  }
+  // What a save of the current image writes.
+  static std::vector<unsigned char> formatted() {
+    std::vector<unsigned char> v = image();
+    format(v.data());
+    return v;
+  }
+  static bool on_screen(const std::string& screen, const char* text) {
+    return screen.find(text) != std::string::npos;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(FilesTest, ReadSizes) {
+  struct Case { size_t size; int ok; };
+  const Case cases[] = {{2048, 1}, {4096, 1}, {2047, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    auto before = pattern_image(EEPROM_SIZE, 0x55);
+    memcpy(eeprom_data, before.data(), EEPROM_SIZE);
+    auto file = pattern_image(c.size, 1);
+    ASSERT_TRUE(TempDir::write("x.k71", file));
+    data_edited = 1;
+    if (!c.ok) headless::key(K_SPACE);
+    EXPECT_EQ(disc_read("x.k71"), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(image(), std::vector<unsigned char>(file.begin(), file.begin() + EEPROM_SIZE));
+      EXPECT_EQ(data_edited, 0);
+    } else {
+      EXPECT_EQ(image(), before);
+      EXPECT_EQ(data_edited, 1);
+    }
+  }
+}
+
+TEST_F(FilesTest, ReadFailuresShowTheirNotice) {
+  headless::set_stall_handler(capture_and_stop);
+  EXPECT_THROW(disc_read("missing.k71"), std::runtime_error);
+  // At row 8, column 20: the frame, then the text from column 22.
+  EXPECT_EQ(stalled_screen.substr(9 * 81 + 22, 20), "Problem opening file");
+  EXPECT_EQ(stalled_screen.substr(10 * 81 + 22, 15), "    missing.k71");
+  EXPECT_EQ(stalled_screen.substr(12 * 81 + 22, 16), "   Press any key");
+
+  ASSERT_TRUE(TempDir::write("short.k71", pattern_image(100, 0)));
+  EXPECT_THROW(disc_read("short.k71"), std::runtime_error);
+  EXPECT_EQ(stalled_screen.substr(9 * 81 + 22, 25), "Problem reading from file");
+
+  // A long name keeps to the screen, ending in the name itself.
+  std::string longname = std::string(70, 'q') + ".k71";
+  EXPECT_THROW(disc_read(longname.c_str()), std::runtime_error);
+  EXPECT_TRUE(on_screen(stalled_screen, "qqq.k71"));
+}
+
+TEST_F(FilesTest, SaveWritesTheFormattedImage) {
+  auto loaded = pattern_image(EEPROM_SIZE, 9);
+  memcpy(eeprom_data, loaded.data(), EEPROM_SIZE);
+  extract(eeprom_data);
+  auto want = formatted();
+  data_edited = 1;
+  choose("new.k71");
+  // "Saved OK" goes by itself after about a second.
+  disc_save();
+  EXPECT_EQ(TempDir::read("new.k71"), want);
+  EXPECT_EQ(image(), want);
+  EXPECT_STREQ(curr_file, "new.k71");
+  EXPECT_EQ(data_edited, 0);
+  // Carried bytes go out as loaded.
+  EXPECT_TRUE(std::equal(loaded.begin() + 0x574, loaded.end(), want.begin() + 0x574));
+  EXPECT_EQ(headless::script_left(), 0u);
+}
+
+TEST_F(FilesTest, OverwriteAsksFirst) {
+  auto old = pattern_image(EEPROM_SIZE, 3);
+  ASSERT_TRUE(TempDir::write("radio.k71", old));
+  memcpy(eeprom_data, pattern_image(EEPROM_SIZE, 7).data(), EEPROM_SIZE);
+  auto before = image();
+  data_edited = 1;
+
+  choose("radio.k71");
+  headless::type("n");
+  disc_save();
+  EXPECT_EQ(TempDir::read("radio.k71"), old);
+  EXPECT_EQ(image(), before);
+  EXPECT_EQ(data_edited, 1);
+  EXPECT_STREQ(curr_file, "DEFAULTV.K71");
+
+  choose("radio.k71");
+  headless::type("y");
+  headless::key(K_SPACE);   // ends "Saved OK" at once
+  disc_save();
+  EXPECT_EQ(TempDir::read("radio.k71"), image());
+  EXPECT_EQ(data_edited, 0);
+  EXPECT_STREQ(curr_file, "radio.k71");
+}
+
+TEST_F(FilesTest, OverwriteQuestionText) {
+  ASSERT_TRUE(TempDir::write("radio.k71", pattern_image(EEPROM_SIZE, 3)));
+  choose("radio.k71");
+  headless::set_stall_handler(capture_and_stop);
+  EXPECT_THROW(disc_save(), std::runtime_error);
+  EXPECT_TRUE(on_screen(stalled_screen, "***   WARNING   ***"));
+  EXPECT_TRUE(on_screen(stalled_screen, "<radio.k71> exists! Overwrite?"));
+}
+
+TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
+  auto old = pattern_image(EEPROM_SIZE, 3);
+  ASSERT_TRUE(TempDir::write("radio.k71", old));
+  snprintf(curr_file, sizeof curr_file, "radio.k71");
+  data_edited = 1;
+  memcpy(eeprom_data, pattern_image(EEPROM_SIZE, 7).data(), EEPROM_SIZE);
+
+  // The disk fills up half-way through the write.
+  fileio_inject_write_fault(1024, ENOSPC);
+  choose("radio.k71");
+  headless::type("y");
+  headless::set_stall_handler(capture_and_stop);
+  EXPECT_THROW(disc_save(), std::runtime_error);
+  EXPECT_TRUE(on_screen(stalled_screen, "Problem writing to file"));
+  EXPECT_EQ(TempDir::read("radio.k71"), old);
+  EXPECT_EQ(data_edited, 1);
+  EXPECT_STREQ(curr_file, "radio.k71");
+  // No temporary file is left behind.
+  int entries = 0;
+  dir_scan("*.*", FA_HIDDEN, [](const DirEntry&, void* n) { ++*static_cast<int*>(n); return 0; }, &entries);
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FilesTest, SaveRefusesPatternsAndUnopenableNames) {
+  headless::set_stall_handler(capture_and_stop);
+  // OK while the name field holds a pattern ends the dialog with it.
+  headless::key(K_ALT_N);
+  headless::pause_ms(100);   // keys that arrive with clicks would go first
+  headless::click(10 + 24, 5 + 12);
+  EXPECT_THROW(disc_save(), std::runtime_error);
+  EXPECT_TRUE(on_screen(stalled_screen, "Problem opening file"));
+  EXPECT_FALSE(TempDir::exists("*.k71"));
+
+  choose("nodir/x.k71");
+  EXPECT_THROW(disc_save(), std::runtime_error);
+  EXPECT_TRUE(on_screen(stalled_screen, "Problem opening file"));
+  EXPECT_STREQ(curr_file, "DEFAULTV.K71");
+}
+
+TEST_F(FilesTest, OpenLoadsAndRedraws) {
+  auto file = pattern_image(EEPROM_SIZE, 21);
+  ASSERT_TRUE(TempDir::write("RADIO.K71", file));
+  disc_loaded_hook = [] { hook_calls++; };
+  choose("RADIO.K71");
+  disc_load();
+  EXPECT_EQ(image(), file);
+  EXPECT_STREQ(curr_file, "RADIO.K71");
+  EXPECT_EQ(data_edited, 0);
+  EXPECT_EQ(hook_calls, 1);
+
+  // Many loads and saves in a row: no file stays open.
+  for (int i = 0; i < 300; i++) {
+    choose("RADIO.K71");
+    disc_load();
+    choose("RADIO.K71");
+    headless::type("y");
+    headless::key(K_SPACE);
+    disc_save();
+  }
+  EXPECT_EQ(hook_calls, 301);
+  EXPECT_STREQ(curr_file, "RADIO.K71");
+}
+
+TEST_F(FilesTest, OpenWithUnsavedChangesAsksFirst) {
+  auto file = pattern_image(EEPROM_SIZE, 21);
+  ASSERT_TRUE(TempDir::write("radio.k71", file));
+  memcpy(eeprom_data, pattern_image(EEPROM_SIZE, 4).data(), EEPROM_SIZE);
+  auto before = image();
+  data_edited = 1;
+
+  headless::set_stall_handler(capture_and_stop);
+  EXPECT_THROW(disc_load(), std::runtime_error);
+  EXPECT_TRUE(on_screen(stalled_screen, "Data changed,"));
+  EXPECT_TRUE(on_screen(stalled_screen, "Open without saving?"));
+
+  headless_reset();
+  headless::type("n");
+  disc_load();   // no dialog follows
+  EXPECT_EQ(image(), before);
+  EXPECT_EQ(data_edited, 1);
+  EXPECT_EQ(headless::script_left(), 0u);
+
+  headless::type("y");
+  choose("radio.k71");
+  disc_load();
+  EXPECT_EQ(image(), file);
+  EXPECT_EQ(data_edited, 0);
+  EXPECT_STREQ(curr_file, "radio.k71");
+}
+
+TEST_F(FilesTest, FailedOpenKeepsEverything) {
+  ASSERT_TRUE(TempDir::write("short.k71", pattern_image(2047, 1)));
+  memcpy(eeprom_data, pattern_image(EEPROM_SIZE, 4).data(), EEPROM_SIZE);
+  auto before = image();
+  choose("short.k71");
+  headless::key(K_SPACE);
+  disc_load();
+  EXPECT_EQ(image(), before);
+  EXPECT_STREQ(curr_file, "DEFAULTV.K71");
+  // Cancel in the dialog does nothing either.
+  headless::key(K_ESC);
+  disc_load();
+  EXPECT_EQ(image(), before);
+}
+
+TEST_F(FilesTest, LongNamesSaveAndOpen) {
+  const char* name = "settings-for-the-club-repeater-2026.k71";
+  auto file = pattern_image(EEPROM_SIZE, 5);
+  ASSERT_TRUE(TempDir::write(name, file));
+  choose(name);
+  disc_load();
+  EXPECT_STREQ(curr_file, name);
+  EXPECT_EQ(image(), file);
+  const char* other = "a-second-file-with-a-long-name.k71";
+  choose(other);
+  headless::key(K_SPACE);
+  disc_save();
+  EXPECT_STREQ(curr_file, other);
+  EXPECT_EQ(TempDir::read(other), image());
+}
+
+}  // namespace
