@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -57,26 +58,38 @@ unsigned char shown_char(char c) {
   return u < 0x20 || u == 0x7F ? '?' : u;
 }
 
+// Keeps the first `limit` names in byte order, so that a directory with
+// more entries than the list holds shows the same ones every time.
 struct ScanCtx {
-  Directory* d;
-  bool dirs;   // the first pass: directories only
+  bool dirs;                        // this pass takes directories only
+  size_t limit;
+  std::vector<FileEntry> best;      // a heap, greatest name on top
 };
+
+bool name_less(const FileEntry& a, const FileEntry& b) { return Directory::compare(a, b) < 0; }
 
 int keep_entry(const DirEntry& e, void* p) {
   ScanCtx* ctx = static_cast<ScanCtx*>(p);
-  Directory* d = ctx->d;
-  if (d->count >= FSEL_ENTRIES) return 1;
   bool is_dir = (e.attrib & FA_DIREC) != 0;
-  if (ctx->dirs != is_dir) return 0;
+  if (ctx->dirs != is_dir || ctx->limit == 0) return 0;
   if (is_dir && strcmp(e.name, ".") == 0) return 0;
   // A name the name field cannot hold could not be opened by it either.
   if (strlen(e.name) > FSEL_NAME_MAX) return 0;
-  FileEntry& f = d->entry[d->count++];
+  FileEntry f;
   f.attrib = e.attrib;
   f.time = e.time;
   f.date = e.date;
   f.size = e.size;
   copy_str(f.name, sizeof f.name, e.name);
+  auto& h = ctx->best;
+  if (h.size() < ctx->limit) {
+    h.push_back(f);
+    std::push_heap(h.begin(), h.end(), name_less);
+  } else if (name_less(f, h.front())) {
+    std::pop_heap(h.begin(), h.end(), name_less);
+    h.back() = f;
+    std::push_heap(h.begin(), h.end(), name_less);
+  }
   return 0;
 }
 
@@ -85,14 +98,15 @@ int keep_entry(const DirEntry& e, void* p) {
 // ---------------------------------------------------------------- Directory
 
 Directory::Directory(const char* pattern, int attributes) {
-  ScanCtx ctx{this, true};
+  ScanCtx ctx{true, FSEL_ENTRIES, {}};
   dir_scan("*.*", FA_DIREC, keep_entry, &ctx);
-  auto less = [](const FileEntry& a, const FileEntry& b) { return compare(a, b) < 0; };
-  std::sort(entry, entry + count, less);
-  int dirs = count;
-  ctx.dirs = false;
-  if (count < FSEL_ENTRIES) dir_scan(pattern, attributes, keep_entry, &ctx);
-  std::sort(entry + dirs, entry + count, less);
+  for (int pass = 0; pass < 2; pass++) {
+    std::sort_heap(ctx.best.begin(), ctx.best.end(), name_less);
+    for (const FileEntry& f : ctx.best) entry[count++] = f;
+    if (pass == 1) break;
+    ctx = ScanCtx{false, static_cast<size_t>(FSEL_ENTRIES - count), {}};
+    dir_scan(pattern, attributes, keep_entry, &ctx);
+  }
 }
 
 int Directory::compare(const FileEntry& a, const FileEntry& b) { return strcmp(a.name, b.name); }
