@@ -1,0 +1,397 @@
+#include "help/help.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/config.h"
+#include "platform/console.h"
+#include "platform/dirlist.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "toolkit/box.h"
+#include "toolkit/eq.h"
+#include "toolkit/notice.h"
+#include "toolkit/scroll.h"
+
+const char help_boot_atr[6] = {0, 0x07, 0x0F, 0x07, 0x0F, 0};
+
+Help help("MOLA", menu3_atr);
+
+namespace {
+
+enum { KEY_ESC = 0x011B, KEY_PGDN = 0x5100, KEY_PGUP = 0x4900, KEY_UP = 0x4800, KEY_DOWN = 0x5000 };
+
+void tell(const char* colours, const char* text) {
+  zNotice n(10, 25, colours, text, 1);
+  n.wait();
+}
+
+// One display line of at most 59 characters, without its line end.  A
+// longer line goes on as the next display line; a line end that falls just
+// after the 59th character is taken with the line, so that it makes no
+// empty line of its own.
+bool read_line(FILE* f, char* buf) {
+  if (!fgets(buf, HELP_WIDTH + 1, f)) return false;
+  size_t n = strlen(buf);
+  bool ended = n > 0 && buf[n - 1] == '\n';
+  if (ended) buf[--n] = '\0';
+  char* cr = strrchr(buf, '\r');
+  if (cr) *cr = '\0';
+  if (!ended) {
+    int c = fgetc(f);
+    if (c == '\r') {
+      int d = fgetc(f);
+      if (d != '\n' && d != EOF) ungetc(d, f);
+    } else if (c != '\n' && c != EOF) {
+      ungetc(c, f);
+    }
+  }
+  return true;
+}
+
+// Is an index with this modification time current for the help file's
+// DOS date and time?  Later date, or the same date and a time not earlier.
+bool index_current(const char* path, uint16_t hdate, uint16_t htime) {
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  uint16_t d, t;
+  dos_stamp(st.st_mtime, d, t);
+  return d > hdate || (d == hdate && t >= htime);
+}
+
+struct Found {
+  char name[DIR_NAME_MAX + 1];
+  uint16_t date, time;
+  bool any;
+};
+
+int take_first(const DirEntry& e, void* ctx) {
+  Found* f = static_cast<Found*>(ctx);
+  if (e.attrib & FA_DIREC) return 0;
+  snprintf(f->name, sizeof f->name, "%s", e.name);
+  f->date = e.date;
+  f->time = e.time;
+  f->any = true;
+  return 1;
+}
+
+// Creates a directory and its parents.
+bool make_dirs(const char* path) {
+  char p[PATH_MAX];
+  if (snprintf(p, sizeof p, "%s", path) >= (int)sizeof p) return false;
+  for (char* s = p + 1; *s; ++s) {
+    if (*s != '/') continue;
+    *s = '\0';
+    if (mkdir(p, 0777) != 0 && errno != EEXIST) return false;
+    *s = '/';
+  }
+  return mkdir(p, 0777) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+Help::Help(const char* n, const char* c) : colours(c) {
+  name[0] = '\0';
+  reset(n);
+}
+
+Help::~Help() {
+  if (hlp) fclose(hlp);
+  if (hdx) fclose(hdx);
+  delete[] buffer;
+}
+
+void Help::reset(const char* new_name) {
+  if (hlp) fclose(hlp);
+  if (hdx) fclose(hdx);
+  hlp = hdx = nullptr;
+  opened = false;
+  hlp_path[0] = hdx_path[0] = '\0';
+  first_line = line_count = 0;
+  if (!new_name) return;
+  snprintf(name, sizeof name, "%s", new_name);
+  const char* base = strrchr(name, '/');
+  base = base ? base + 1 : name;
+  if (!strchr(base, '.')) {
+    size_t len = strlen(name);
+    snprintf(name + len, sizeof name - len, ".HLP");
+  }
+}
+
+int Help::find_help_file(uint16_t& date, uint16_t& time) {
+  const char* slash = strrchr(name, '/');
+  char dirs[3][PATH_MAX];
+  int ndirs = 0;
+  const char* base = name;
+  if (slash) {
+    snprintf(dirs[ndirs++], PATH_MAX, "%.*s", (int)(slash - name) + (slash == name ? 1 : 0), name);   // name < 80
+    base = slash + 1;
+  } else {
+    snprintf(dirs[ndirs++], PATH_MAX, ".");
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+      exe[n] = '\0';
+      char* s = strrchr(exe, '/');
+      if (s) {
+        *s = '\0';
+        snprintf(dirs[ndirs++], PATH_MAX, "%s", *exe ? exe : "/");
+      }
+    }
+#ifdef MOLA_DATA_DIR
+    snprintf(dirs[ndirs++], PATH_MAX, "%s", MOLA_DATA_DIR);
+#endif
+  }
+  for (int i = 0; i < ndirs; ++i) {
+    char pattern[PATH_MAX];
+    if (snprintf(pattern, sizeof pattern, "%s/%s", dirs[i], base) >= (int)sizeof pattern) continue;
+    Found f = {};
+    if (dir_scan(pattern, 0, take_first, &f) != 0 || !f.any) continue;
+    if (snprintf(hlp_path, sizeof hlp_path, "%s/%s", dirs[i], f.name) >= (int)sizeof hlp_path) continue;
+    date = f.date;
+    time = f.time;
+    return 1;
+  }
+  hlp_path[0] = '\0';
+  return 0;
+}
+
+// The index lies beside the help file; where that directory cannot be
+// written, an index shipped beside it is used while it is current, else
+// one in the user's cache directory.
+void Help::choose_index_path() {
+  const char* slash = strrchr(hlp_path, '/');
+  int dirlen = slash ? (int)(slash - hlp_path) : 0;
+  const char* base = slash ? slash + 1 : hlp_path;
+  const char* dot = strrchr(base, '.');
+  int stem = dot ? (int)(dot - base) : (int)strlen(base);
+  // A path that does not fit is no path: the index then cannot be made.
+  if (snprintf(hdx_path, sizeof hdx_path, "%.*s/%.*s.HDX", dirlen, hlp_path, stem, base) >= (int)sizeof hdx_path)
+    hdx_path[0] = '\0';
+
+  char dir[PATH_MAX];
+  if (snprintf(dir, sizeof dir, "%.*s", dirlen ? dirlen : 1, dirlen ? hlp_path : "/") >= (int)sizeof dir)
+    return;
+  if (access(dir, W_OK) == 0) return;
+  struct stat st;
+  if (stat(hdx_path, &st) == 0 && access(hdx_path, R_OK) == 0) {
+    Found f = {};
+    if (dir_scan(hlp_path, 0, take_first, &f) == 0 && f.any && index_current(hdx_path, f.date, f.time))
+      return;
+  }
+
+  char cache[PATH_MAX];
+  const char* xdg = getenv("XDG_CACHE_HOME");
+  const char* home = getenv("HOME");
+  int n;
+  if (xdg && xdg[0] == '/')
+    n = snprintf(cache, sizeof cache, "%s/mola", xdg);
+  else if (home && *home)
+    n = snprintf(cache, sizeof cache, "%s/.cache/mola", home);
+  else
+    n = snprintf(cache, sizeof cache, "/tmp/mola-%d", (int)getuid());
+  if (n >= (int)sizeof cache) {
+    hdx_path[0] = '\0';
+    return;
+  }
+  make_dirs(cache);
+  // Help files of different directories get different indexes.
+  char real[PATH_MAX];
+  const char* key = realpath(dir, real) ? real : dir;
+  uint32_t h = 2166136261u;
+  for (const char* p = key; *p; ++p) h = (h ^ (unsigned char)*p) * 16777619u;
+  if (snprintf(hdx_path, sizeof hdx_path, "%s/%.*s-%08x.HDX", cache, stem, base, (unsigned)h) >=
+      (int)sizeof hdx_path)
+    hdx_path[0] = '\0';
+}
+
+int Help::open() {
+  if (opened) return hlp && hdx;
+  opened = true;
+  uint16_t hdate = 0, htime = 0;
+  if (!find_help_file(hdate, htime)) {
+    tell(help_boot_atr, "Sorry, no help file available\nCheck your distrubution disc\n     for 'MOLA.HLP'");
+    return 0;
+  }
+  hlp = fopen(hlp_path, "rb");
+  if (!hlp) {
+    tell(help_boot_atr, "Problem opening the help file");
+    return 0;
+  }
+  choose_index_path();
+  if (!index_current(hdx_path, hdate, htime) && make_new_indx(hdx_path) == -1) {
+    tell(help_boot_atr, "Cannot build help");
+    fclose(hlp);
+    hlp = nullptr;
+    return 0;
+  }
+  hdx = fopen(hdx_path, "r");
+  if (!hdx) {
+    tell(help_boot_atr, "Cannot open help files");
+    fclose(hlp);
+    hlp = nullptr;
+    return 0;
+  }
+  return 1;
+}
+
+int Help::make_new_indx(const char* index_name) {
+  auto progress = std::make_unique<zNotice>(11, 30, help_boot_atr, "Building Help\nPlease wait", 1);
+  // Written aside and renamed, so that a broken run never leaves a short
+  // index that looks current.
+  char tmp[PATH_MAX];
+  FILE* out = nullptr;
+  if (index_name && *index_name && snprintf(tmp, sizeof tmp, "%s.tmp", index_name) < (int)sizeof tmp)
+    out = fopen(tmp, "w");
+  if (!out) {
+    tell(help_boot_atr, "Can't create Help Index");
+    return -1;
+  }
+  bool ok = hlp != nullptr;
+  if (ok) {
+    rewind(hlp);
+    char line[HELP_SLOT];
+    while (read_line(hlp, line)) {
+      if (line[0] == '\\' && fprintf(out, "%d, %ld\n", atoi(line + 1), ftell(hlp)) < 0) ok = false;
+    }
+  }
+  if (fclose(out) != 0) ok = false;
+  if (!ok || rename(tmp, index_name) != 0) {
+    remove(tmp);
+    tell(help_boot_atr, "Can't create Help Index");
+    return -1;
+  }
+  return 1;
+}
+
+int Help::read(long offset) {
+  line_count = 0;
+  if (!hlp || !buffer || fseek(hlp, offset, SEEK_SET) != 0) return 0;
+  int n = 0;
+  while (n < HELP_LINES) {
+    char* slot = buffer + n * HELP_SLOT;
+    if (!read_line(hlp, slot) || slot[0] == '\\') break;
+    // Tabs and other control characters would move the box's cursor.
+    for (char* p = slot; *p; ++p)
+      if ((unsigned char)*p < 0x20) *p = ' ';
+    ++n;
+  }
+  line_count = (int16_t)n;
+  return n;
+}
+
+void Help::page(int first) {
+  if (!box) return;
+  box->rowcol(0, 0);
+  box->cleareop();
+  for (int r = 0; r < HELP_ROWS && first < line_count; ++r, ++first) {
+    box->rowcol(r, 0);
+    box->printf("%s", buffer + first * HELP_SLOT);
+  }
+}
+
+void Help::display(int topic) {
+  if (!opened) open();
+  if (!hlp || !hdx) {
+    tell(colours, "Sorry, no help file available");
+    return;
+  }
+  buffer = new (std::nothrow) char[HELP_LINES * HELP_SLOT];
+  if (!buffer) {
+    tell(colours, "Sorry, not enough memory for help");
+    return;
+  }
+  rewind(hdx);
+  long offset = -1;
+  for (;;) {
+    int t;
+    long off;
+    // The end of the index, or anything unreadable in it, ends the search.
+    if (fscanf(hdx, "%d,%ld\n", &t, &off) != 2) break;
+    if (t == topic) {
+      offset = off;
+      break;
+    }
+  }
+  if (offset < 0) {
+    tell(colours, "Invalid Help Index");
+  } else if (read(offset) == 0) {
+    tell(colours, "Sorry, software bug reading HELP");
+  } else {
+    show_topic();
+  }
+  delete[] buffer;
+  buffer = nullptr;
+}
+
+void Help::show_topic() {
+  bool cursor_was_on = disp_cursor_state().visible;
+  disp_hidecursor();
+  first_line = 0;
+  if (line_count <= HELP_ROWS) {
+    box = std::make_unique<zBox>(5, 10, line_count + 2, 62, colours, 1);
+    box->title("HELP");
+    page(0);
+    while (bioskey(0) != KEY_ESC) {
+    }
+    box.reset();
+    if (cursor_was_on) disp_showcursor();
+    return;
+  }
+
+  box = std::make_unique<zBox>(5, 10, 12, 62, colours, 1);
+  box->title("HELP");
+  zScrollSpec spec = {6, 71, HELP_ROWS, colours};
+  auto bar = std::make_unique<zScrollbar>(spec, 1, 0);
+  page(0);
+  // The frame cells under the two marks, to put back when a mark goes.
+  enum { MARK_COL = 60, MARK_LEN = 6, TOP_ROW = 5, BOTTOM_ROW = 16 };
+  cell_t frame_top[MARK_LEN], frame_bottom[MARK_LEN];
+  for (int i = 0; i < MARK_LEN; ++i) {
+    frame_top[i] = disp_peekw(TOP_ROW, MARK_COL + i);
+    frame_bottom[i] = disp_peekw(BOTTOM_ROW, MARK_COL + i);
+  }
+  const int span = line_count - HELP_ROWS;
+  int attr = (unsigned char)box->normal_attr;
+  auto mark = [&](int row, bool on, const char* text, const cell_t* frame) {
+    for (int i = 0; i < MARK_LEN; ++i)
+      disp_pokew(row, MARK_COL + i, on ? (cell_t)(attr << 8 | (unsigned char)text[i]) : frame[i]);
+  };
+
+  for (;;) {
+    msm_hidecursor();
+    mark(TOP_ROW, first_line != 0, "More \x1e", frame_top);
+    mark(BOTTOM_ROW, first_line < span, "More \x1f", frame_bottom);
+    msm_showcursor();
+
+    int buttons = zEQ.buttons();
+    zEvent e = zEQ.get(EV_ANY, 1);
+    int r = bar->process_event(e, buttons);
+    int old = first_line;
+    if (r == Z_CANCEL) break;
+    if (r == Z_NOT_MINE && e.type == EV_KEY) {
+      uint16_t code = (uint16_t)e.code;
+      if (code == KEY_ESC) break;
+      if (code == KEY_PGDN && first_line < span) first_line = (int16_t)(first_line + 9 > span ? span : first_line + 9);
+      if (code == KEY_PGUP && first_line > 0) first_line = (int16_t)(first_line - 9 < 0 ? 0 : first_line - 9);
+      if (code == KEY_UP && first_line > 0) --first_line;
+      if (code == KEY_DOWN && first_line < span) ++first_line;
+    } else if (r == ZSB_UP) {
+      if (first_line > 0) --first_line;
+    } else if (r == ZSB_DOWN) {
+      if (first_line < span) ++first_line;
+    } else if (r >= ZSB_VPOS && r <= ZSB_VPOS + 100) {
+      int p = (r - ZSB_VPOS) * span / 100;
+      first_line = (int16_t)(p < 0 ? 0 : p);
+    }
+    if (first_line != old) page(first_line);
+    bar->set(first_line * 100 / span);
+  }
+  bar.reset();
+  box.reset();
+  if (cursor_was_on) disp_showcursor();
+}
