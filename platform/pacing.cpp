@@ -50,8 +50,11 @@ void BytePacer::wait_turn() {
   }
 }
 
-void BytePacer::sent() {
-  long long now = mono_ns();
+void BytePacer::sent() { sent_at(mono_ns()); }
+
+long long BytePacer::next_slot_ns() const { return any ? ts_ns(slot) : 0; }
+
+void BytePacer::sent_at(long long now) {
   long long due = any ? ts_ns(slot) : now;
   long long next = due + spacing;
   // A byte that went a little late keeps the absolute rhythm; one so late

@@ -31,8 +31,11 @@ public:
   long wait_left_ns() const;
   // Sleeps until the next byte may start.
   void wait_turn();
-  // Records that a byte was started now.
+  // Records that a byte was started now (or at the given CLOCK_MONOTONIC
+  // time); the next may start at next_slot_ns().
   void sent();
+  void sent_at(long long now_ns);
+  long long next_slot_ns() const;
 
 private:
   long spacing = DEFAULT_SPACING_NS;

@@ -218,7 +218,7 @@ int SerialPort::open_path(const char* path, int port) {
   message_[0] = 0;
   failed_ = false;
   qhead_ = qcount_ = 0;
-  mark_state_ = 0;
+  marks_.reset();
   lsr_errors_ = 0;
   overruns_ = -1;
 
@@ -396,35 +396,45 @@ int SerialPort::fill() {
     }
   }
   for (ssize_t i = 0; i < n; ++i) {
-    unsigned char c = buf[i];
-    switch (mark_state_) {
-      case 0:
-        if (c == 0xFF)
-          mark_state_ = 1;
-        else
-          push(c, overrun), overrun = 0;
-        break;
-      case 1:
-        if (c == 0xFF) {
-          push(0xFF, overrun), overrun = 0;
-          mark_state_ = 0;
-        } else if (c == 0x00) {
-          mark_state_ = 2;
-        } else {
-          // Not a mark the driver makes; keep both bytes.
-          push(0xFF, overrun), overrun = 0;
-          push(c, 0);
-          mark_state_ = 0;
-        }
-        break;
-      default:
-        push(c, LSR_FRAMING | overrun), overrun = 0;
-        mark_state_ = 0;
-        break;
-    }
+    unsigned char b, extra;
+    int err = 0;
+    int got = marks_.feed(buf[i], b, err, extra);
+    if (got == 0) continue;
+    push(b, err | overrun);
+    overrun = 0;
+    if (got == 2) push(extra, 0);
   }
   if (overrun) lsr_errors_ |= overrun;
   return 1;
+}
+
+int LineMarks::feed(unsigned char raw, unsigned char& b, int& err, unsigned char& extra) {
+  err = 0;
+  switch (state_) {
+    case 0:
+      if (raw == 0xFF) {
+        state_ = 1;
+        return 0;
+      }
+      b = raw;
+      return 1;
+    case 1:
+      if (raw == 0x00) {
+        state_ = 2;
+        return 0;
+      }
+      state_ = 0;
+      b = 0xFF;
+      if (raw == 0xFF) return 1;
+      // Not a mark the driver makes: keep both bytes.
+      extra = raw;
+      return 2;
+    default:
+      state_ = 0;
+      b = raw;
+      err = LSR_FRAMING;   // no parity is in use, so a marked byte is a framing error or a break
+      return 1;
+  }
 }
 
 int SerialPort::receive(unsigned char& b, int timeout_ms) {

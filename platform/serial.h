@@ -49,6 +49,22 @@ enum {
 
 enum { SERIAL_MSG_COLS = 56, SERIAL_MSG_SIZE = 640, SERIAL_PATH_SIZE = 256 };
 
+// Undoes the driver's marking of received bytes (PARMRK): a byte that came
+// with a framing or parity error, or a break, arrives as 0xFF 0x00 <byte>,
+// and a real 0xFF as 0xFF 0xFF.  Marks may be split across reads.
+class LineMarks {
+public:
+  // Feeds one raw byte; 1 when it completes a received byte (in b, with its
+  // LSR_* error bits in err), 2 when it also hands back an extra byte that
+  // the first one held (an 0xFF followed by a byte that is no mark: b is
+  // then 0xFF and extra the byte after it), 0 when more is needed.
+  int feed(unsigned char raw, unsigned char& b, int& err, unsigned char& extra);
+  void reset() { state_ = 0; }
+
+private:
+  int state_ = 0;   // 0 plain, 1 after 0xFF, 2 after 0xFF 0x00
+};
+
 class SerialPort {
 public:
   SerialPort() = default;
@@ -109,7 +125,7 @@ private:
   unsigned char qbyte_[QSIZE];
   unsigned char qerr_[QSIZE];
   int qhead_ = 0, qcount_ = 0;
-  int mark_state_ = 0;                // 0 plain, 1 after 0xFF, 2 after 0xFF 0x00
+  LineMarks marks_;
   int lsr_errors_ = 0;                // sticky until line_status()
   long overruns_ = -1;                // kernel overrun count last seen, -1 unknown
   termios saved_{};                   // the settings found at open

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
@@ -245,28 +246,56 @@ TEST_F(SerialPortTest, BytesComeThroughUnchangedIncludingFF) {
 }
 
 TEST_F(SerialPortTest, SentBytesAreAtLeastTwoCharacterTimesApart) {
-  kr710sim::Options o = download_opts();
-  SimRunner sim(o);
+  // Bytes written to a pseudo-terminal reach the other side through a
+  // kernel worker, a few milliseconds late now and then; with the spacing
+  // lengthened that cannot bring two bytes closer than two character times
+  // in the record, while unpaced bytes would still arrive together.
+  setenv("MOLA_BYTE_SPACING_MS", "12", 1);
+  SimRunner sim(download_opts());
   ASSERT_TRUE(sim.ok());
   SerialPort port;
   ASSERT_EQ(port.open_path(sim.device()), 1) << port.message();
-  EXPECT_EQ(port.spacing_ns(), DEFAULT_SPACING_NS);
-  // One whole frame for block 0, paced, answered by the simulator.
-  unsigned char f[261] = {0x29, 0x01, 0x02, 0x00};
-  for (int i = 4; i < 260; ++i) f[i] = (unsigned char)(i * 7);
-  unsigned s = 0;
-  for (int i = 0; i < 260; ++i) s += f[i];
-  f[260] = (unsigned char)s;
-  for (unsigned char c : f) ASSERT_EQ(port.send_byte(c), 1);
-  unsigned char r = 0;
-  ASSERT_EQ(port.receive(r, 2000), RX_BYTE);
-  EXPECT_EQ(r, 0x06);
+  unsetenv("MOLA_BYTE_SPACING_MS");
+  EXPECT_EQ(port.spacing_ns(), 12000000L);
+  const int n = 60;
+  for (int i = 0; i < n; ++i) ASSERT_EQ(port.send_byte(i == 0 ? 0x29 : (unsigned char)i), 1);
+  // Until the simulator has them all.
+  unsigned char b;
+  EXPECT_EQ(port.receive(b, 100), RX_TIMEOUT);
   sim.stop_and_join();
   const auto& rx = sim.sim().rx_ns();
-  ASSERT_EQ(rx.size(), 261u);
+  ASSERT_EQ(rx.size(), (size_t)n);
   kr710sim::SpacingStats st = kr710sim::spacing_stats(rx);
   EXPECT_GE(st.min_ms, 4.5);
   EXPECT_EQ(st.below_two_chars, 0);
+}
+
+TEST(Pacing, KeepsTheRhythmButNeverCrowdsAByte) {
+  const long long ms = 1000000;
+  BytePacer p;
+  p.reset(DEFAULT_SPACING_NS);
+  EXPECT_EQ(p.wait_left_ns(), 0);   // the first byte goes at once
+  struct Step {
+    long long sent, next;
+  } steps[] = {
+      {0, 5 * ms},                    // on time
+      {5 * ms + ms / 10, 10 * ms},    // 0.1 ms late: the rhythm holds
+      {10 * ms + 3 * ms / 10, 15 * ms},
+      {15 * ms + ms / 2, 20 * ms + ms / 2},   // too late to keep it: 4.5 ms would be too close
+      {20 * ms + ms / 2, 25 * ms + ms / 2},
+      {125 * ms, 130 * ms},           // after a pause between frames
+  };
+  for (const Step& s : steps) {
+    p.sent_at(s.sent);
+    EXPECT_EQ(p.next_slot_ns(), s.next) << s.sent;
+    EXPECT_GE(p.next_slot_ns() - s.sent, MIN_SPACING_NS) << s.sent;
+  }
+  // A longer spacing set by the user is kept; a shorter one is raised.
+  p.reset(8 * ms);
+  p.sent_at(0);
+  EXPECT_EQ(p.next_slot_ns(), 8 * ms);
+  p.reset(1);
+  EXPECT_EQ(p.spacing_ns(), MIN_SPACING_NS);
 }
 
 TEST_F(SerialPortTest, UnpluggedAdapterIsALineFailure) {
@@ -346,6 +375,40 @@ TEST_F(SerialPortTest, SpacingSettingTakesEffectAtOpen) {
   ASSERT_EQ(port.open_path(sim.device()), 1) << port.message();
   unsetenv("MOLA_BYTE_SPACING_MS");
   EXPECT_EQ(port.spacing_ns(), 9500000L);
+}
+
+}  // namespace
+
+namespace {
+
+// Raw bytes as the driver marks them, in, and the received bytes with their
+// error bits, out.
+TEST(LineMarks, UndoesTheDriversMarking) {
+  struct Case {
+    std::vector<int> raw;
+    std::vector<int> bytes;   // byte, or byte | 0x100 for one with a framing error
+  } cases[] = {
+      {{0x29, 0x01}, {0x29, 0x01}},
+      {{0xFF, 0xFF}, {0xFF}},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0x06}, {0xFF, 0xFF, 0x06}},
+      {{0xFF, 0x00, 0x41, 0x42}, {0x141, 0x42}},
+      {{0xFF, 0x00, 0x00}, {0x100}},                      // a break
+      {{0xFF, 0x00, 0xFF, 0x07}, {0x1FF, 0x07}},          // a marked 0xFF is not doubled
+      {{0xFF, 0x37}, {0xFF, 0x37}},                       // no mark the driver makes
+      {{0xFF}, {}},                                       // split across reads: waits
+  };
+  for (const Case& c : cases) {
+    LineMarks m;
+    std::vector<int> out;
+    for (int r : c.raw) {
+      unsigned char b = 0, extra = 0;
+      int err = 0;
+      int got = m.feed((unsigned char)r, b, err, extra);
+      if (got >= 1) out.push_back(b | (err & LSR_FRAMING ? 0x100 : 0));
+      if (got == 2) out.push_back(extra);
+    }
+    EXPECT_EQ(out, c.bytes);
+  }
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ const char* usage() {
       "\n"
       "Record:\n"
       "  --spacing FILE   write the spacing of the bytes received to FILE:\n"
-      "                   minimum, maximum, mean and a histogram, in ms\n"
+      "                   minimum, maximum, mean and a histogram, in ms (on a\n"
+      "                   pseudo-terminal a byte can arrive a few ms late)\n"
       "  --spacing-list   list every gap in FILE as well\n"
       "  --quiet          print only the device name\n"
       "  -h, --help       this text\n"
@@ -384,14 +385,14 @@ int Sim::recv(unsigned char& c, int timeout_ms) {
       return 1;
     }
     if (master_ < 0) return -1;
-    int wait = -1;
+    long long wait_ns = -1;
     if (deadline >= 0) {
-      long long left = deadline - now_ns();
-      if (left <= 0) return 0;
-      wait = (int)((left + 999999) / 1000000);
+      wait_ns = deadline - now_ns();
+      if (wait_ns <= 0) return 0;
     }
     pollfd p[2] = {{master_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
-    int r = ::poll(p, 2, wait);
+    timespec ts{(time_t)(wait_ns / 1000000000LL), (long)(wait_ns % 1000000000LL)};
+    int r = ::ppoll(p, 2, wait_ns < 0 ? nullptr : &ts, nullptr);
     if (r < 0 && errno == EINTR) continue;
     if (p[1].revents) return -1;
     if (r > 0 && p[0].revents) {
