@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -205,4 +208,40 @@ TEST(TerminalBackend, RefusesWhatIsNoTerminal) {
   TerminalBackend t(fd, false);
   EXPECT_FALSE(t.start());
   close(fd);
+}
+
+TEST_F(TerminalOnPty, EveryWayOutRestoresTheTerminal) {
+  // In a child: take the terminal, then end by a signal or by exit without
+  // giving it back.  The terminal must be in its normal mode afterwards.
+  const int ends[] = {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT, SIGFPE, 0};
+  for (int sig : ends) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      rlimit none{0, 0};
+      setrlimit(RLIMIT_CORE, &none);
+      TerminalBackend t(slave, true);
+      if (!t.start()) _exit(99);
+      if (sig) raise(sig);
+      else exit(7);
+      _exit(98);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (sig) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig << " status " << status;
+      EXPECT_EQ(WTERMSIG(status), sig);   // re-raised after the restore
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 7);
+    }
+    termios tio;
+    ASSERT_EQ(tcgetattr(slave, &tio), 0);
+    EXPECT_TRUE(tio.c_lflag & ICANON) << "signal " << sig;
+    EXPECT_TRUE(tio.c_lflag & ECHO) << "signal " << sig;
+    EXPECT_NE(tio.c_cc[VINTR], _POSIX_VDISABLE) << "signal " << sig;
+    std::string out = screen_bytes();
+    EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "signal " << sig;
+    EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos) << "signal " << sig;
+  }
 }
