@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/device_error.h"
+#include "platform/printer.h"
+#include "support/tempdir.h"
+
+namespace {
+
+TEST(Printer, PortTargets) {
+  struct Case {
+    int port;
+    const char* env;      // MOLA_LPTn, nullptr: unset
+    int command;
+    const char* target;
+  } cases[] = {
+    {1, nullptr, 0, "/dev/usb/lp0"},
+    {2, nullptr, 0, "/dev/usb/lp1"},
+    {7, nullptr, 0, "/dev/usb/lp0"},   // anything but 2 is the first port
+    {1, "", 0, "/dev/usb/lp0"},
+    {1, "/tmp/report.txt", 0, "/tmp/report.txt"},
+    {2, "|lp -d office", 1, "lp -d office"},
+    {2, "|  lpr", 1, "lpr"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.target);
+    const char* var = k.port == 2 ? "MOLA_LPT2" : "MOLA_LPT1";
+    if (k.env) setenv(var, k.env, 1); else unsetenv(var);
+    char buf[LPT_PATH_MAX];
+    EXPECT_EQ(lpt_target(k.port, buf, sizeof buf), k.command);
+    EXPECT_STREQ(buf, k.target);
+  }
+  unsetenv("MOLA_LPT1");
+  unsetenv("MOLA_LPT2");
+}
+
+// Counts what the hook is asked and answers fail.
+int asked, last_code, last_device;
+int count_and_fail(int device, int code) {
+  ++asked;
+  last_code = code;
+  last_device = device;
+  return CE_FAIL;
+}
+
+TEST(Printer, FileTargetIsReplacedAndNoHookIsAskedWhenAllGoesWell) {
+  TempDir dir;
+  setenv("MOLA_LPT1", "out.txt", 1);
+  TempDir::write("out.txt", {'o', 'l', 'd', ' ', 'l', 'o', 'n', 'g', 'e', 'r'});
+  asked = 0;
+  set_crit_error_hook(count_and_fail);
+  EXPECT_EQ(lpt_print(1, "new", 3), 1);
+  auto got = TempDir::read("out.txt");
+  EXPECT_EQ(std::string(got.begin(), got.end()), "new");
+  EXPECT_EQ(asked, 0);
+  device_error_reset();
+  unsetenv("MOLA_LPT1");
+}
+
+TEST(Printer, FailuresReachTheHookAsPrinterErrors) {
+  TempDir dir;
+  struct Case {
+    const char* env;
+    int code;
+  } cases[] = {
+    {"no/such/dir/out.txt", DE_NOT_READY},
+    {"/dev/full", DE_OUT_OF_PAPER},
+    {"|exit 1", DE_WRITE_FAULT},
+  };
+  set_crit_error_hook(count_and_fail);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.env);
+    setenv("MOLA_LPT2", k.env, 1);
+    asked = 0;
+    EXPECT_EQ(lpt_print(2, "x\r\n", 3), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(last_code, k.code);
+    EXPECT_EQ(last_device, DEVW_CHAR | 2);
+  }
+  device_error_reset();
+  unsetenv("MOLA_LPT2");
+}
+
+}  // namespace
