@@ -78,8 +78,10 @@ int parse_command_line(int argc, char** argv) {
     files++;
     // The extension goes on only when the name has no '.' anywhere.
     const char* ext = strchr(a, '.') ? "" : ".k71";
-    if (strlen(a) + strlen(ext) >= sizeof curr_file) return USAGE_LONG_NAME;
-    snprintf(curr_file, sizeof curr_file, "%s%s", a, ext);
+    size_t n = strlen(a), e = strlen(ext);
+    if (n + e >= sizeof curr_file) return USAGE_LONG_NAME;
+    memcpy(curr_file, a, n);
+    memcpy(curr_file + n, ext, e + 1);
   }
   return CMD_RUN;
 }

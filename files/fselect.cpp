@@ -265,7 +265,9 @@ void Path::gen_path() {
   const char* sep = strchr(path + from, '/');
   const char* tail = sep ? sep : path + from;
   if (head + 3 + static_cast<int>(strlen(tail)) > room) head = 0;
-  snprintf(shown, sizeof shown, "%.*s...%s", head, path, tail);
+  memcpy(shown, path, static_cast<size_t>(head));
+  memcpy(shown + head, "...", 3);
+  copy_str(shown + head + 3, sizeof shown - static_cast<size_t>(head) - 3, tail);
 }
 
 void Path::begin_edit() {

@@ -36,7 +36,7 @@ public:
   static bool write(const char* name, const std::vector<unsigned char>& bytes) {
     FILE* f = fopen(name, "wb");
     if (!f) return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return fclose(f) == 0 && ok;
   }
   static std::vector<unsigned char> read(const char* name) {
