@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   int r = sim.run();
+  sim.linger(2000);
   running = nullptr;
   if (!o.spacing_path.empty()) {
     if (!kr710sim::write_spacing(sim.rx_ns(), o.spacing_path, o.spacing_list, err)) {

@@ -331,6 +331,23 @@ void Sim::pull_lead() {
   say("line closed");
 }
 
+void Sim::linger(int max_ms) {
+  if (master_ < 0) return;
+  if (slave_keep_ >= 0) ::close(slave_keep_), slave_keep_ = -1;
+  const long long end = now_ns() + max_ms * 1000000LL;
+  for (;;) {
+    long long left = end - now_ns();
+    if (left <= 0) return;
+    pollfd p[2] = {{master_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+    if (::poll(p, 2, (int)(left / 1000000) + 1) < 0 && errno != EINTR) return;
+    if (p[1].revents || (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+    if (p[0].revents & POLLIN) {
+      unsigned char buf[256];
+      if (::read(master_, buf, sizeof buf) <= 0) return;
+    }
+  }
+}
+
 void Sim::hang_up() {
   // The master first: the program's side sees the hang-up at once.
   if (master_ >= 0) ::close(master_), master_ = -1;

@@ -69,6 +69,10 @@ public:
   int run();
   // Asks run() to end soon; safe from another thread or a signal handler.
   void stop();
+  // Keeps the line up after a session until the program has closed its
+  // side, at most max_ms: closing the line drops what it has not read yet,
+  // such as the answer to the last frame.
+  void linger(int max_ms);
 
   // What happened.
   int blocks_done() const { return blocks_done_; }   // frames acknowledged or accepted
