@@ -9,6 +9,8 @@
 
 namespace {
 crit_error_fn hook;
+// How long a device may refuse data before the user is asked.
+enum { DEV_WRITE_WAIT_MS = 10000 };
 
 // Asks about a failure with errno err; true when the call is to be repeated.
 bool ask_retry(int err, int op, int device) {
@@ -62,6 +64,9 @@ int device_error_code(int err, int op, int device) {
 #endif
     case ETXTBSY:
       return DE_SHARING;
+    case ETIMEDOUT:
+      // A device that stopped taking data: a printer off line.
+      return DE_NOT_READY;
     case EPIPE:
       // A print command that stopped reading.
       return printer ? DE_WRITE_FAULT : -1;
@@ -98,8 +103,8 @@ size_t dev_write(int fd, const void* buf, size_t n, int device) {
     if (err == EAGAIN || err == EWOULDBLOCK) {
       // A device opened without blocking: wait for room, then ask.
       pollfd p = {fd, POLLOUT, 0};
-      if (poll(&p, 1, 2000) > 0) continue;
-      err = EIO;
+      if (poll(&p, 1, DEV_WRITE_WAIT_MS) > 0) continue;
+      err = ETIMEDOUT;
     }
     if (!ask_retry(err, DEV_OP_WRITE, device)) break;
   }

@@ -86,6 +86,9 @@ int lpt_open(int port, PrinterJob& job) {
   struct stat st;
   bool exists = stat(target, &st) == 0;
   if (strcmp(target, dflt) != 0 && (!exists || S_ISREG(st.st_mode))) flags |= O_CREAT | O_TRUNC;
+  // A printer that stops taking data must not hang the program: writes to
+  // a device wait a while, then offer Retry or Cancel.
+  if (!exists || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) flags |= O_NONBLOCK;
   job.fd = dev_open(target, flags, 0666, device_word(port));
   return job.fd >= 0;
 }

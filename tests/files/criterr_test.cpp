@@ -192,6 +192,7 @@ TEST_F(CritErrTest, ErrnoToCode) {
     {EIO, DEV_OP_OPEN, DEVW_CHAR, DE_NOT_READY},
     {EIO, DEV_OP_ANY, DEVW_DISK, DE_GENERAL_FAILURE},
     {EPIPE, DEV_OP_WRITE, DEVW_CHAR, DE_WRITE_FAULT},
+    {ETIMEDOUT, DEV_OP_WRITE, DEVW_CHAR, DE_NOT_READY},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.err);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 
 #include "platform/device_error.h"
 #include "platform/printer.h"
@@ -68,7 +69,9 @@ TEST(Printer, FailuresReachTheHookAsPrinterErrors) {
     {"no/such/dir/out.txt", DE_NOT_READY},
     {"/dev/full", DE_OUT_OF_PAPER},
     {"|exit 1", DE_WRITE_FAULT},
+    {"fifo", DE_NOT_READY},   // a pipe nobody reads: no hang
   };
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
   set_crit_error_hook(count_and_fail);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.env);
