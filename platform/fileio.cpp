@@ -94,13 +94,15 @@ long file_size(const char* name) {
 }
 
 long file_read(const char* name, void* buf, size_t len) {
-  int fd = open_retry(name, O_RDONLY, 0);
+  // Without O_NONBLOCK a named pipe would hold the open until a writer came.
+  int fd = open_retry(name, O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return -1;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   unsigned char* p = static_cast<unsigned char*>(buf);
   size_t done = 0;
   while (done < len) {
@@ -133,6 +135,8 @@ int file_write_replace(const char* name, const void* data, size_t len, size_t re
   }
   if (stat(target, &st) == 0) {
     if (!S_ISREG(st.st_mode)) return FW_OPEN_FAILED;
+    // A file that could not be opened for writing is not replaced either.
+    if (access(target, W_OK) != 0) return FW_OPEN_FAILED;
     exists = true;
     mode = st.st_mode & 07777;
   }

@@ -123,6 +123,9 @@ TEST(FileIo, ReadSizes) {
   EXPECT_EQ(file_size("a"), 100);
   EXPECT_EQ(file_size("missing"), -1);
   EXPECT_EQ(file_size("d"), -1);
+  // A named pipe is refused at once instead of waiting for a writer.
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  EXPECT_EQ(file_read("pipe", buf, sizeof buf), -1);
 }
 
 // Lists the directory's names, to see that no temporary file is left.
@@ -203,6 +206,13 @@ TEST(FileIo, TargetsThatCannotBeReplaced) {
   ASSERT_EQ(mkdir("d.k71", 0755), 0);
   EXPECT_EQ(file_write_replace("d.k71", data.data(), data.size(), 16), FW_OPEN_FAILED);
   EXPECT_EQ(file_write_replace("", data.data(), data.size(), 16), FW_OPEN_FAILED);
+  // A write-protected file stays as it is.
+  ASSERT_TRUE(TempDir::write("ro.k71", bytes(4, 0)));
+  ASSERT_EQ(chmod("ro.k71", 0444), 0);
+  if (access("ro.k71", W_OK) != 0) {
+    EXPECT_EQ(file_write_replace("ro.k71", data.data(), data.size(), 16), FW_OPEN_FAILED);
+    EXPECT_EQ(TempDir::read("ro.k71"), bytes(4, 0));
+  }
   // Through a link the file it names is replaced and the link stays.
   ASSERT_TRUE(TempDir::write("real", bytes(4, 0)));
   ASSERT_EQ(symlink("real", "link"), 0);
