@@ -20,6 +20,10 @@ namespace {
 
 const char MOUSE_ON[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 const char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// Alt as an Esc prefix rather than an eighth bit (xterm), with the user's
+// own setting saved and put back.
+const char META_ON[] = "\x1b[?1036s\x1b[?1036h";
+const char META_OFF[] = "\x1b[?1036r";
 
 // What the signal handlers need, kept where they can reach it safely.
 volatile sig_atomic_t g_active = 0;     // the terminal is in our mode
@@ -147,8 +151,9 @@ bool TerminalBackend::start() {
   writer_.set_colors(pick_colors(ti));
 
   enter_ = (ti.smcup.empty() ? std::string("\x1b[?1049h") : ti.smcup) +
-           (ti.smkx.empty() ? std::string("\x1b[?1h\x1b=") : ti.smkx) + "\x1b[?7l" + MOUSE_ON + "\x1b[0m\x1b[2J";
-  leave_ = std::string(MOUSE_OFF) + "\x1b[?7h\x1b[0m\x1b[?25h" +
+           (ti.smkx.empty() ? std::string("\x1b[?1h\x1b=") : ti.smkx) + "\x1b[?7l" + MOUSE_ON + META_ON +
+           "\x1b[0m\x1b[2J";
+  leave_ = std::string(MOUSE_OFF) + META_OFF + "\x1b[?7h\x1b[0m\x1b[?25h" +
            (ti.rmkx.empty() ? std::string("\x1b[?1l\x1b>") : ti.rmkx) +
            (ti.rmcup.empty() ? std::string("\x1b[?1049l") : ti.rmcup);
   g_leave_len = leave_.size() < sizeof g_leave ? leave_.size() : sizeof g_leave;
