@@ -97,6 +97,8 @@ class FileSelect {
 public:
   int16_t status = 0;     // 0, or 8 when a part could not be made
 
+  // pattern must hold FSEL_NAME_MAX + 1 characters: a wildcard name the
+  // user types replaces it, so that the caller's next dialog starts with it.
   FileSelect(int row, int col, const char* colours, const char* notice_colours, int mode,
              char* pattern, int attributes);
   ~FileSelect();

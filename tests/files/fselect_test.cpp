@@ -348,6 +348,45 @@ TEST_F(FselectTest, PathFieldChangesDirectory) {
   EXPECT_EQ(cwd(), top + "/deep");
 }
 
+TEST_F(FselectTest, ScrollBarMovesTheList) {
+  for (int i = 0; i < 20; i++) {
+    char n[32];
+    snprintf(n, sizeof n, "f%02d.k71", i);
+    touch(n);
+  }
+  // 21 entries with "..": the bar's down arrow is its last cell.
+  headless::click(C + 18, R + 12);
+  headless::pause_ms(100);
+  headless::key(K_ESC);
+  {
+    FileSelect fs(R, C, save_atr, warning_atr, FSEL_OPEN, pattern, 16);
+    char name[80];
+    EXPECT_EQ(fs.select(name), 0);
+    EXPECT_EQ(fs.top_entry(), 1);
+    EXPECT_EQ(line(0), " f00.k71     ");
+  }
+  // A press at the bottom of the track puts the list at its end.
+  headless::click(C + 18, R + 11);
+  headless::pause_ms(100);
+  headless::key(K_ESC);
+  FileSelect fs(R, C, save_atr, warning_atr, FSEL_OPEN, pattern, 16);
+  char name[80];
+  EXPECT_EQ(fs.select(name), 0);
+  EXPECT_EQ(fs.top_entry(), 13);
+  EXPECT_EQ(line(7), " f19.k71     ");
+}
+
+TEST_F(FselectTest, LongPathIsShortenedInTheMiddle) {
+  ASSERT_EQ(mkdir("projects", 0755), 0);
+  ASSERT_EQ(mkdir("projects/radio-settings", 0755), 0);
+  ASSERT_EQ(chdir("projects/radio-settings"), 0);
+  ASSERT_GT(cwd().size(), 34u);
+  FileSelect fs(R, C, save_atr, warning_atr, FSEL_OPEN, pattern, 16);
+  std::string shown = headless::row_text(R + 2, C + 4, 35);
+  EXPECT_EQ(shown.substr(0, 4), "/...");
+  EXPECT_NE(shown.find("/projects/radio-settings "), std::string::npos) << shown;
+}
+
 TEST(PathLine, Shortening) {
   const char colours[6] = {0, 7, 0x70, 7, 0x0F, 0};
   struct Case { const char* path; const char* shown; };
