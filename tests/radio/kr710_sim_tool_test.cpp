@@ -16,10 +16,20 @@
 
 namespace {
 
+// The simulator is built beside the tests: <build>/tools/kr710-sim.
 std::string sim_binary() {
-  const char* dir = std::getenv("MOLA_BINARY_DIR");
-  if (!dir) return "";
-  std::string p = std::string(dir) + "/tools/kr710-sim/kr710-sim";
+  std::string dir;
+  if (const char* b = std::getenv("MOLA_BINARY_DIR")) {
+    dir = b;
+  } else {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    self[n] = 0;
+    dir = self;                                   // <build>/tests/test_radio
+    for (int up = 0; up < 2 && dir.rfind('/') != std::string::npos; ++up) dir.erase(dir.rfind('/'));
+  }
+  std::string p = dir + "/tools/kr710-sim/kr710-sim";
   return access(p.c_str(), X_OK) == 0 ? p : "";
 }
 
