@@ -21,6 +21,8 @@ const char help_boot_atr[6] = {0, 0x07, 0x0F, 0x07, 0x0F, 0};
 
 Help help("MOLA", menu3_atr);
 
+void help_topic(int topic) { help.display(topic); }
+
 namespace {
 
 enum { KEY_ESC = 0x011B, KEY_PGDN = 0x5100, KEY_PGUP = 0x4900, KEY_UP = 0x4800, KEY_DOWN = 0x5000 };

@@ -36,9 +36,9 @@ public:
   Help& operator=(const Help&) = delete;
 
   // Finds the help file, brings its index up to date and opens both,
-  // showing a notice for whatever fails.  main calls it once the console
-  // is up; display does it itself when nobody has.  Answers 1 when help is
-  // available.
+  // showing a notice for whatever fails.  main calls it once the terminal
+  // backend is started (a notice waits for a key); display does it itself
+  // when nobody has.  Answers 1 when help is available.
   int open();
   // Shows a topic and returns when the user closes it.
   void display(int topic);
@@ -68,6 +68,10 @@ private:
 };
 
 extern Help help;
+
+// help.display(topic) as a plain function, for hooks such as the editing
+// layer's help_hook.
+void help_topic(int topic);
 
 // The colours of the notices raised while the help file is being opened,
 // before the configuration may have been read.
