@@ -153,7 +153,8 @@ bool TerminalBackend::start() {
   enter_ = (ti.smcup.empty() ? std::string("\x1b[?1049h") : ti.smcup) +
            (ti.smkx.empty() ? std::string("\x1b[?1h\x1b=") : ti.smkx) + "\x1b[?7l" + MOUSE_ON + META_ON +
            "\x1b[0m\x1b[2J";
-  leave_ = std::string(MOUSE_OFF) + META_OFF + "\x1b[?7h\x1b[0m\x1b[?25h" +
+  // CAN first: a signal may have cut a sequence of ours in half.
+  leave_ = std::string("\x18") + MOUSE_OFF + META_OFF + "\x1b[?7h\x1b[0m\x1b[?25h" +
            (ti.rmkx.empty() ? std::string("\x1b[?1l\x1b>") : ti.rmkx) +
            (ti.rmcup.empty() ? std::string("\x1b[?1049l") : ti.rmcup);
   g_leave_len = leave_.size() < sizeof g_leave ? leave_.size() : sizeof g_leave;
