@@ -55,6 +55,15 @@ bool read_line(FILE* f, char* buf) {
   return true;
 }
 
+// The topic number after a marker's backslash, as atoi reads it but kept
+// within int.
+int topic_number(const char* s) {
+  long v = strtol(s, nullptr, 10);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return (int)v;
+}
+
 // Is an index with this modification time current for the help file's
 // DOS date and time?  Later date, or the same date and a time not earlier.
 bool index_current(const char* path, uint16_t hdate, uint16_t htime) {
@@ -258,7 +267,7 @@ int Help::make_new_indx(const char* index_name) {
     rewind(hlp);
     char line[HELP_SLOT];
     while (read_line(hlp, line)) {
-      if (line[0] == '\\' && fprintf(out, "%d, %ld\n", atoi(line + 1), ftell(hlp)) < 0) ok = false;
+      if (line[0] == '\\' && fprintf(out, "%d, %ld\n", topic_number(line + 1), ftell(hlp)) < 0) ok = false;
     }
   }
   if (fclose(out) != 0) ok = false;

@@ -351,4 +351,32 @@ TEST_F(HelpTest, ShippedHelpFileHasEveryTopicTheProgramAsksFor) {
   EXPECT_EQ(at, text.size());
 }
 
+TEST_F(HelpTest, OddHelpFilesNeverCrashOrHang) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int topic;
+    const char* expect;   // a text on the screen while the viewer waits
+  } cases[] = {
+    {"no line ends", "\\1" + std::string(300, 'q'), 1, "qqqqqqqqqqqqqqqqqqqq"},
+    {"bare line feeds", "\\2\nunix line\n", 2, "unix line"},
+    {"binary", std::string("\\3\r\n\x01\x02\t\x1b[2J\0\xff\r\n", 16), 3, "HELP"},
+    {"huge number", "\\99999999999999\r\nbig\r\n", 2147483647, "big"},
+    {"negative", "\\-5\r\nminus\r\n", -5, "minus"},
+    {"empty file", "", 1, "Invalid Help Index"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    snaps.clear();
+    remove("ODD.HDX");
+    TempDir::write("ODD.HLP", std::vector<unsigned char>(k.text.begin(), k.text.end()));
+    Help h("ODD", menu3_atr);
+    ASSERT_EQ(h.open(), 1);
+    std::string before = headless::screen_text();
+    h.display(k.topic);
+    EXPECT_TRUE(saw(k.expect));
+    EXPECT_EQ(headless::screen_text(), before);
+  }
+}
+
 }  // namespace
