@@ -219,10 +219,13 @@ void port_failed() {
   char text[SERIAL_MSG_SIZE + 32];
   std::snprintf(text, sizeof text, "%s\n\n   Press any key", line().message());
   chirp();
-  zNotice::howhigh(text);
+  // Below the box's title, so that it still says which transfer failed.
+  int h = zNotice::howhigh(text);
   int w = zNotice::howwide();
   int col = w >= DISP_COLS ? 0 : (DISP_COLS - w) / 2;
-  zNotice n(8, col, warning_atr, text, 0);
+  int row = 10;
+  if (row + h > DISP_ROWS) row = DISP_ROWS - h < 0 ? 0 : DISP_ROWS - h;
+  zNotice n(row, col, warning_atr, text, 0);
   n.wait();
 }
 

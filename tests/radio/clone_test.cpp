@@ -1,0 +1,633 @@
+// Upload and Download against the radio simulator on a pseudo-terminal:
+// the screens, what reaches the image, and every way a transfer can fail.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/config.h"
+#include "files/files.h"
+#include "model/chanaloc.h"
+#include "model/image.h"
+#include "platform/headless.h"
+#include "platform/keyboard.h"
+#include "platform/keycodes.h"
+#include "platform/sound.h"
+#include "radio/clone.h"
+#include "radio/clone_frame.h"
+#include "support/headless_fixture.h"
+#include "support/sim_runner.h"
+
+namespace {
+
+// Cells inside the transfer boxes (both have their interior at 7, 21).
+const int MSG_ROW = 10, UP_MSG_COL = 31, DOWN_MSG_COL = 26;
+const int BAR_ROW = 12, BAR_COL = 31, SPIN_COL = 41, PCT_COL = 45;
+
+// Screens seen whenever the program waited for a key with none scripted,
+// and the keys that answer those waits.
+std::vector<std::string> shots;
+std::deque<uint16_t> answers;
+
+void answer_stall() {
+  shots.push_back(headless::screen_text());
+  if (answers.empty()) throw std::runtime_error("waited for input with none scripted");
+  kbd_push(answers.front(), 0);
+  answers.pop_front();
+}
+
+bool shows(const std::string& screen, int row, int col, const std::string& text) {
+  size_t at = (size_t)row * (DISP_COLS + 1) + col;
+  return screen.compare(at, text.size(), text) == 0;
+}
+
+// A set-up the radio might hold: channel 1 tagged, the build values of a
+// VHF set.
+void radio_setup(unsigned char* img) {
+  reset_model();
+  eeprom_data[0x038] = 0x0A;
+  eeprom_data[0x039] = 0xC8;
+  eeprom_data[0x041] = 20;
+  extract(eeprom_data);
+  Channel& c = channels.ch[0];
+  c.rx = c.tx = 145.5;
+  c.step = 2;
+  c.in_use = 1;
+  c.tag_shown = 1;
+  std::snprintf(c.tag, sizeof c.tag, "TEST");
+  std::memset(c.tag_code, 0xFF, sizeof c.tag_code);
+  format(eeprom_data);
+  std::memcpy(img, eeprom_data, CLONE_IMAGE_LEN);
+  reset_model();
+}
+
+struct TempFile {
+  char path[64];
+  TempFile() {
+    std::snprintf(path, sizeof path, "/tmp/mola-clone-test-XXXXXX");
+    int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+  }
+  ~TempFile() { unlink(path); }
+  void write(const unsigned char* p, size_t n) {
+    std::ofstream f(path, std::ios::binary);
+    f.write((const char*)p, (std::streamsize)n);
+  }
+  std::vector<unsigned char> read() const {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), {});
+  }
+};
+
+// A radio that sends exactly the bytes a test gives it, for frames the
+// simulator would never send: each chunk is written, then one answer byte
+// is awaited (up to a second).  It starts after the program's input flush.
+class ScriptedRadio {
+public:
+  explicit ScriptedRadio(std::vector<std::vector<unsigned char>> chunks) : chunks_(std::move(chunks)) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) || unlockpt(master_)) return;
+    std::snprintf(name_, sizeof name_, "%s", ptsname(master_));
+    termios t;
+    tcgetattr(master_, &t);
+    cfmakeraw(&t);
+    tcsetattr(master_, TCSANOW, &t);
+    keep_ = open(name_, O_RDWR | O_NOCTTY);
+    th_ = std::thread([this] { run(); });
+  }
+  ~ScriptedRadio() {
+    stop_ = true;
+    if (th_.joinable()) th_.join();
+    if (keep_ >= 0) close(keep_);
+    if (master_ >= 0) close(master_);
+  }
+  const char* device() const { return name_; }
+  std::vector<unsigned char> answers() {
+    if (th_.joinable()) th_.join();
+    return got_;
+  }
+
+private:
+  void run() {
+    for (int i = 0; i < 100 && !stop_; ++i) usleep(10000);
+    for (auto& c : chunks_) {
+      if (stop_ || ::write(master_, c.data(), c.size()) != (ssize_t)c.size()) return;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 1000) <= 0) return;
+      unsigned char b;
+      if (::read(master_, &b, 1) != 1) return;
+      got_.push_back(b);
+    }
+  }
+  std::vector<std::vector<unsigned char>> chunks_;
+  std::vector<unsigned char> got_;
+  int master_ = -1, keep_ = -1;
+  char name_[128] = "";
+  std::thread th_;
+  volatile bool stop_ = false;
+};
+
+std::vector<unsigned char> frame_of(const unsigned char* img, int block, unsigned char start = CLONE_START) {
+  unsigned char f[CLONE_FRAME_LEN];
+  clone_build_frame(img, block < CLONE_BLOCKS ? block : 0, f);
+  f[0] = start;
+  f[3] = (unsigned char)block;
+  f[CLONE_CHECK_POS] = clone_sum(f, CLONE_CHECK_POS);
+  return std::vector<unsigned char>(f, f + CLONE_FRAME_LEN);
+}
+
+// The serial line with faults a pseudo-terminal cannot make: a framing
+// error on the n-th byte received, a transmitter that refuses the n-th byte.
+class FaultyLine : public SerialCloneLine {
+public:
+  long error_at = -1, refuse_at = -1;
+  long received = 0, sent = 0;
+  bool all_errors = false;
+  std::string device;
+  int open(int) override { return port.open_path(device.c_str(), 0); }
+  int receive(unsigned char& b, int timeout_ms) override {
+    int r = port.receive(b, timeout_ms);
+    if (r == RX_BYTE && (all_errors || ++received == error_at)) return RX_ERROR;
+    return r;
+  }
+  int send_byte(unsigned char c) override {
+    if (++sent == refuse_at) return 0;
+    return port.send_byte(c);
+  }
+};
+
+class CloneTest : public HeadlessTest {
+protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    config_reset();
+    set_colour_sets(VDU_COLOR);
+    files_reset();
+    reset_model();
+    radio_setup(radio_img);
+    clone_set_line(nullptr);
+    shots.clear();
+    answers.clear();
+    headless::set_stall_handler(answer_stall);
+    headless::set_stall_limit_ms(20000);
+    img_file.write(radio_img, sizeof radio_img);
+    // What the program holds before: channel 1 on another frequency.
+    channels.ch[0].rx = channels.ch[0].tx = 146.0;
+    channels.ch[0].in_use = 1;
+    format(eeprom_data);
+    extract(eeprom_data);
+    std::memcpy(before, eeprom_data, sizeof before);
+    before_rx = channels.ch[0].rx;
+  }
+  void TearDown() override {
+    clone_set_line(nullptr);
+    unsetenv("MOLA_COM1");
+    reset_model();
+    files_reset();
+    config_reset();
+    HeadlessTest::TearDown();
+  }
+
+  void use_device(const char* dev) { setenv("MOLA_COM1", dev, 1); }
+
+  kr710sim::Options radio_sends() {
+    kr710sim::Options o;
+    o.mode = kr710sim::MODE_UPLOAD;
+    o.image_path = img_file.path;
+    o.fast = true;
+    o.delay_ms = 1000;            // after the program's 0.7 s flush
+    o.reply_timeout_ms = 1500;
+    o.idle_timeout_ms = 6000;
+    return o;
+  }
+  kr710sim::Options radio_takes() {
+    kr710sim::Options o;
+    o.mode = kr710sim::MODE_DOWNLOAD;
+    o.fast = true;
+    o.idle_timeout_ms = 20000;
+    o.reply_delay_ms = 5;
+    return o;
+  }
+
+  void expect_image_unchanged() {
+    EXPECT_EQ(std::memcmp(eeprom_data, before, sizeof before), 0);
+    EXPECT_DOUBLE_EQ(channels.ch[0].rx, before_rx);
+  }
+  // The upload's only screen after an error: the message, then the key.
+  std::string upload_error_shot() {
+    answers = {K_ENTER};
+    headless::key(K_SPACE);
+    upload();
+    EXPECT_EQ(shots.size(), 1u);
+    EXPECT_GE(sound_count(), 2);   // the chirp
+    return shots.empty() ? std::string() : shots[0];
+  }
+  std::string download_error_shot() {
+    answers = {K_ENTER};
+    headless::key(K_SPACE);
+    headless::key(K_SPACE);
+    download();
+    EXPECT_EQ(shots.size(), 1u);
+    EXPECT_GE(sound_count(), 2);
+    return shots.empty() ? std::string() : shots[0];
+  }
+
+  unsigned char radio_img[CLONE_IMAGE_LEN];
+  unsigned char before[CLONE_IMAGE_LEN];
+  double before_rx = 0;
+  TempFile img_file;
+};
+
+// ---------------------------------------------------------------- upload
+
+TEST_F(CloneTest, UploadAfterNoiseReplacesTheImageAndTellsSo) {
+  kr710sim::Options o = radio_sends();
+  o.noise = 12;   // before block 0, with 0x30 among them
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  // Virtual idle time: 16 pauses of 110 ms, then the end pause of 36 ticks
+  // is where the first stall falls, with the transfer box still up.
+  headless::set_stall_limit_ms(3000);
+  answers = {K_ENTER, K_ENTER};
+  headless::key(K_SPACE);
+  headless::pause_ms(300);
+  headless::type("x");   // a key while waiting for the radio: lost
+  upload();
+  EXPECT_EQ(sim.join(), 0);
+  EXPECT_EQ(sim.sim().blocks_done(), 8);
+  // Exactly one 0x06 per frame went back.
+  EXPECT_EQ(sim.sim().received(), std::vector<unsigned char>(8, CLONE_ACK));
+
+  ASSERT_EQ(shots.size(), 2u);
+  const std::string& end = shots[0];
+  EXPECT_TRUE(shows(end, 8, 24, "U P L O A D    F U N C T I O N"));
+  EXPECT_TRUE(shows(end, MSG_ROW, UP_MSG_COL, " Please wait      "));
+  EXPECT_TRUE(shows(end, BAR_ROW, BAR_COL, std::string(8, '\xB2')));
+  EXPECT_TRUE(shows(end, BAR_ROW, PCT_COL, "100%"));
+  EXPECT_EQ((unsigned char)end[BAR_ROW * 81 + SPIN_COL + 1], 0x02);
+  EXPECT_NE(shots[1].find("Upload is completed"), std::string::npos);
+
+  EXPECT_EQ(std::memcmp(eeprom_data, radio_img, sizeof radio_img), 0);
+  EXPECT_STREQ(channels.ch[0].tag, "TEST");
+  EXPECT_DOUBLE_EQ(channels.ch[0].rx, 145.5);
+  EXPECT_STREQ(curr_file, "            ");
+  EXPECT_EQ(data_edited, 0);
+  // The channel table was drawn from the new objects.
+  EXPECT_NE(headless::row_text(8).find("GROUP 1"), std::string::npos);
+  EXPECT_NE(headless::row_text(12).find("TEST"), std::string::npos) << headless::screen_text();
+  EXPECT_EQ(kbd_count(), 0);
+  EXPECT_EQ(sound_count(), 0);
+}
+
+TEST_F(CloneTest, UploadOverEditedDataAsksFirst) {
+  struct Case {
+    uint16_t key;
+    bool replaced;
+  } cases[] = {{ascii_key_code('n'), false}, {K_ENTER, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replaced ? "yes" : "no");
+    SetUp();
+    data_edited = 1;
+    SimRunner sim(radio_sends());
+    ASSERT_TRUE(sim.ok());
+    use_device(sim.device());
+    answers = {c.key, K_ENTER};
+    headless::key(K_SPACE);
+    upload();
+    EXPECT_EQ(sim.join(), 0);
+    ASSERT_GE(shots.size(), 1u);
+    const std::string& ask = shots[0];
+    EXPECT_NE(ask.find("Overwrite original data"), std::string::npos);
+    EXPECT_TRUE(shows(ask, 8, 24, "U P L O A D    F U N C T I O N"));
+    if (c.replaced) {
+      ASSERT_EQ(shots.size(), 2u);
+      EXPECT_NE(shots[1].find("Upload is completed"), std::string::npos);
+      EXPECT_EQ(std::memcmp(eeprom_data, radio_img, sizeof radio_img), 0);
+      EXPECT_EQ(data_edited, 0);
+    } else {
+      EXPECT_EQ(shots.size(), 1u);
+      expect_image_unchanged();
+      EXPECT_STREQ(curr_file, "DEFAULTV.K71");
+      // The edits were not saved: quitting must still ask.
+      EXPECT_EQ(data_edited, 1);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(CloneTest, UploadFrameStartsFrom0x20To0x2F) {
+  std::vector<std::vector<unsigned char>> chunks;
+  for (int b = 0; b < CLONE_BLOCKS; ++b) {
+    std::vector<unsigned char> f = frame_of(radio_img, b, b == 0 ? 0x20 : b == 1 ? 0x2F : CLONE_START);
+    // 0x30 and 0x1F before a frame are no frame start.
+    if (b == 2) f.insert(f.begin(), {0x30, 0x1F, 0x30});
+    chunks.push_back(f);
+  }
+  ScriptedRadio radio(chunks);
+  use_device(radio.device());
+  answers = {K_ENTER};
+  headless::key(K_SPACE);
+  upload();
+  EXPECT_EQ(radio.answers(), std::vector<unsigned char>(8, CLONE_ACK));
+  EXPECT_EQ(std::memcmp(eeprom_data, radio_img, sizeof radio_img), 0);
+}
+
+TEST_F(CloneTest, UploadTakesEachOfTheEightBlocksOnce) {
+  struct Case {
+    const char* what;
+    std::vector<int> blocks;
+    size_t acks;
+  } cases[] = {
+      {"block 8 lies outside the image", {0, 1, 8}, 2},
+      {"block 1 twice", {0, 1, 1}, 2},
+      {"block 6 missing", {0, 1, 2, 3, 4, 5, 7}, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    std::vector<std::vector<unsigned char>> chunks;
+    for (int b : c.blocks) chunks.push_back(frame_of(radio_img, b));
+    ScriptedRadio radio(chunks);
+    use_device(radio.device());
+    std::string shot = upload_error_shot();
+    EXPECT_TRUE(shows(shot, MSG_ROW, UP_MSG_COL, "Communication Error")) << shot;
+    EXPECT_EQ(radio.answers().size(), c.acks);
+    expect_image_unchanged();
+    TearDown();
+  }
+}
+
+TEST_F(CloneTest, UploadCheckByteErrorIsNotAnswered) {
+  kr710sim::Options o = radio_sends();
+  o.bad_check_block = 3;
+  o.reply_timeout_ms = 300;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  std::string shot = upload_error_shot();
+  EXPECT_TRUE(shows(shot, MSG_ROW, UP_MSG_COL, "    BCC Error")) << shot;
+  // Blocks 0 to 3 are marked in, 4 to 7 not.
+  EXPECT_TRUE(shows(shot, BAR_ROW, BAR_COL, std::string(4, '\xB2') + std::string(4, '\xB0')));
+  EXPECT_EQ(sim.join(), 1);
+  EXPECT_EQ(sim.sim().received(), std::vector<unsigned char>(3, CLONE_ACK));
+  expect_image_unchanged();
+}
+
+// Line errors on each part of a frame (a pseudo-terminal makes none, so the
+// line adds them): the Nth byte received, counted from the first frame.
+TEST_F(CloneTest, UploadLineErrorsAbortWithTheirMessage) {
+  struct Case {
+    long at;
+    const char* text;
+  } cases[] = {
+      {2, "Communication Error"},                     // block 0, byte 1
+      {261 + 4, "Communication Error"},               // block 1, byte 3
+      {2 * 261 + 100, "     Timeout 2"},            // block 2, data
+      {261 + 261, "     Timeout 4"},                // block 1, check byte
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    SetUp();
+    SimRunner sim(radio_sends());
+    ASSERT_TRUE(sim.ok());
+    FaultyLine line;
+    line.device = sim.device();
+    line.error_at = c.at;
+    clone_set_line(&line);
+    std::string shot = upload_error_shot();
+    EXPECT_TRUE(shows(shot, MSG_ROW, UP_MSG_COL, c.text)) << shot;
+    expect_image_unchanged();
+    TearDown();
+  }
+}
+
+TEST_F(CloneTest, UploadEndsWhenTheLeadIsPulled) {
+  kr710sim::Options o = radio_sends();
+  o.stop_block = 3;
+  o.stop_after = 50;
+  o.hangup = true;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  std::string shot = upload_error_shot();
+  EXPECT_TRUE(shows(shot, MSG_ROW, UP_MSG_COL, "Communication Error")) << shot;
+  expect_image_unchanged();
+}
+
+TEST_F(CloneTest, UploadEscAtEachWait) {
+  struct Case {
+    const char* where;
+    int stop_block, stop_after;   // -1: the radio stays silent
+    bool silent;
+    int blocks_done;
+  } cases[] = {
+      {"frame start", -1, 0, true, 0},
+      {"header", 2, 2, false, 2},
+      {"data", 1, 130, false, 1},
+      {"check byte", 4, 260, false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    SetUp();
+    kr710sim::Options o = radio_sends();
+    o.silent = c.silent;
+    o.stop_block = c.stop_block;
+    o.stop_after = c.stop_after;
+    SimRunner sim(o);
+    ASSERT_TRUE(sim.ok());
+    use_device(sim.device());
+    headless::key(K_SPACE);
+    headless::pause_ms(2500);
+    headless::key(K_ESC);
+    upload();
+    sim.stop_and_join();
+    EXPECT_EQ(sim.sim().blocks_done(), c.blocks_done);
+    EXPECT_TRUE(shots.empty());
+    EXPECT_EQ(sound_count(), 0);
+    expect_image_unchanged();
+    // The box is gone.
+    EXPECT_EQ(headless::row_text(8).find("U P L O A D"), std::string::npos);
+    TearDown();
+  }
+}
+
+TEST_F(CloneTest, EscAtTheInstructionsSendsAndStoresNothing) {
+  SimRunner up(radio_takes());   // a radio that records what it hears
+  ASSERT_TRUE(up.ok());
+  use_device(up.device());
+  headless::key(K_ESC);
+  upload();
+  headless::key(K_ESC);
+  download();
+  headless::key(K_SPACE);
+  headless::key(K_ESC);
+  download();
+  up.stop_and_join();
+  EXPECT_TRUE(up.sim().received().empty());
+  expect_image_unchanged();
+  EXPECT_TRUE(shots.empty());
+  for (int r = 0; r < DISP_ROWS; ++r) EXPECT_EQ(headless::row_text(r), std::string(DISP_COLS, ' ')) << r;
+}
+
+TEST_F(CloneTest, PortThatCannotBeOpenedSaysWhichAndWhatToDo) {
+  use_device("/nonexistent/ttyUSB9");
+  channels.ch[0].rx = 147.0;   // an edit that a download would format in
+  answers = {K_ENTER, K_ENTER};
+  upload();
+  download();
+  ASSERT_EQ(shots.size(), 2u);
+  for (const std::string& s : shots) {
+    EXPECT_NE(s.find("COM1: there is no serial port at"), std::string::npos) << s;
+    EXPECT_NE(s.find("/nonexistent/ttyUSB9"), std::string::npos);
+    EXPECT_NE(s.find("MOLA_COM1"), std::string::npos);
+  }
+  EXPECT_NE(shots[0].find("U P L O A D"), std::string::npos);
+  EXPECT_NE(shots[1].find("D O W N L O A D"), std::string::npos);
+  EXPECT_EQ(std::memcmp(eeprom_data, before, sizeof before), 0);
+}
+
+// ---------------------------------------------------------------- download
+
+TEST_F(CloneTest, DownloadWritesTheFormattedImageByteForByte) {
+  TempFile out;
+  kr710sim::Options o = radio_takes();
+  o.out_path = out.path;
+  o.noise = 10;   // before the answer to block 3: other bytes are tried past
+  o.noise_block = 3;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  channels.ch[0].rx = channels.ch[0].tx = 147.0;
+  data_edited = 1;
+  headless::key(K_SPACE);
+  headless::key(K_SPACE);
+  download();
+  EXPECT_EQ(sim.join(), 0);
+  EXPECT_EQ(sim.sim().frame_errors(), 0);
+  // The image now carries the objects, and the radio got exactly that.
+  unsigned char want[CLONE_IMAGE_LEN];
+  std::memcpy(want, eeprom_data, sizeof want);
+  format(want);
+  EXPECT_EQ(std::memcmp(eeprom_data, want, sizeof want), 0);
+  EXPECT_EQ(out.read(), std::vector<unsigned char>(eeprom_data, eeprom_data + CLONE_IMAGE_LEN));
+  EXPECT_NE(std::memcmp(eeprom_data, before, sizeof before), 0);
+  EXPECT_EQ(data_edited, 1);
+  EXPECT_STREQ(curr_file, "DEFAULTV.K71");
+  EXPECT_TRUE(shots.empty());
+  EXPECT_EQ(sound_count(), 0);
+}
+
+TEST_F(CloneTest, DownloadRefusedAtBlock5ShowsTheNack) {
+  kr710sim::Options o = radio_takes();
+  o.nack_block = 5;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  std::string shot = download_error_shot();
+  EXPECT_TRUE(shows(shot, MSG_ROW, DOWN_MSG_COL, " NACK ( 15 ) ")) << shot;
+  EXPECT_TRUE(shows(shot, 8, 24, "D O W N L O A D   F U N C T I O N"));
+  EXPECT_TRUE(shows(shot, BAR_ROW, BAR_COL, std::string(6, '\xB2') + std::string(2, '\xB0')));
+  EXPECT_EQ(sim.join(), 1);
+  EXPECT_EQ(sim.sim().blocks_done(), 5);
+}
+
+TEST_F(CloneTest, DownloadWithoutAnAcknowledgementIsNoResponse) {
+  struct Case {
+    const char* what;
+    bool silent;
+    int noise;
+    bool errors;
+  } cases[] = {
+      {"silent radio: fifteen time-outs", true, 0, false},
+      {"twenty other bytes, then 0x06", false, 20, false},
+      {"answers with line errors", false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    kr710sim::Options o = radio_takes();
+    o.silent = c.silent;
+    o.noise = c.noise;
+    SimRunner sim(o);
+    ASSERT_TRUE(sim.ok());
+    FaultyLine line;
+    line.device = sim.device();
+    line.all_errors = c.errors;
+    clone_set_line(&line);
+    std::string shot = download_error_shot();
+    EXPECT_TRUE(shows(shot, MSG_ROW, DOWN_MSG_COL, " No response from radio ")) << shot;
+    sim.stop_and_join();
+    // Block 0 only: nothing after an unanswered frame.
+    EXPECT_EQ(sim.sim().received().size(), (size_t)CLONE_FRAME_LEN);
+    TearDown();
+  }
+}
+
+TEST_F(CloneTest, DownloadTransmitterRefusals) {
+  struct Case {
+    long at;   // the nth byte of block 0
+    const char* text;
+  } cases[] = {
+      {2, "   Communication Error  "},                  // header byte 1
+      {5, "   Communication Error  "},                  // data, offset 0
+      {4 + 11 + 1, " No response from radio "},         // data, offset 11
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    SetUp();
+    SimRunner sim(radio_takes());
+    ASSERT_TRUE(sim.ok());
+    FaultyLine line;
+    line.device = sim.device();
+    line.refuse_at = c.at;
+    clone_set_line(&line);
+    std::string shot = download_error_shot();
+    EXPECT_TRUE(shows(shot, MSG_ROW, DOWN_MSG_COL, c.text)) << shot;
+    sim.stop_and_join();
+    EXPECT_EQ(sim.sim().received().size(), (size_t)c.at - 1);
+    TearDown();
+  }
+}
+
+TEST_F(CloneTest, DownloadEndsWhenTheLeadIsPulled) {
+  kr710sim::Options o = radio_takes();
+  o.stop_block = 1;
+  o.stop_after = 100;
+  o.hangup = true;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  std::string shot = download_error_shot();
+  EXPECT_TRUE(shows(shot, MSG_ROW, DOWN_MSG_COL, "   Communication Error  ")) << shot;
+}
+
+TEST_F(CloneTest, DownloadEscWhileWaitingForTheReply) {
+  kr710sim::Options o = radio_takes();
+  o.silent = true;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  headless::key(K_SPACE);
+  headless::key(K_SPACE);
+  headless::pause_ms(1500);
+  headless::key(K_ESC);
+  download();
+  sim.stop_and_join();
+  EXPECT_EQ(sim.sim().received().size(), (size_t)CLONE_FRAME_LEN);
+  EXPECT_TRUE(shots.empty());
+  EXPECT_EQ(sound_count(), 0);
+  EXPECT_EQ(headless::row_text(8).find("D O W N L O A D"), std::string::npos);
+}
+
+}  // namespace
