@@ -6,6 +6,7 @@
 #include "files/config.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
+#include "radio/clone.h"
 #include "toolkit/notice.h"
 
 namespace {
@@ -51,6 +52,8 @@ int run_command(int code) {
   switch (code) {
     case CMD_OPEN: disc_load(); break;
     case CMD_SAVE: disc_save(); break;
+    case CMD_UPLOAD: upload(); break;
+    case CMD_DOWNLOAD: download(); break;
     case CMD_INFO: about_box(); break;
     case CMD_OTHER: show_help_topic(1); break;
     default: break;
