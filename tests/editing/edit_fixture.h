@@ -1,0 +1,55 @@
+// Fixture for the editing screens: a clean model and table, the colour
+// sets, and a hook that looks at the screen while a dialog waits for input.
+#pragma once
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include "editing/help_link.h"
+#include "files/config.h"
+#include "files/files.h"
+#include "model/chanaloc.h"
+#include "model/image.h"
+#include "platform/keycodes.h"
+#include "platform/sound.h"
+#include "support/headless_fixture.h"
+#include "toolkit/event.h"
+
+class EditTest : public HeadlessTest {
+protected:
+  // Run once when the program waits with the script used up; it may script
+  // more input (for example Esc to close the dialog it looked at).
+  static std::function<void()>& on_idle() {
+    static std::function<void()> f;
+    return f;
+  }
+  static void idle_handler() {
+    std::function<void()> f = std::move(on_idle());
+    on_idle() = nullptr;
+    if (f) f();
+    if (headless::script_left() == 0) throw std::runtime_error("waited for input with none scripted");
+  }
+
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    reset_model();
+    channels.init();
+    set_colour_sets(VDU_COLOR);
+    data_edited = 0;
+    help_hook = nullptr;
+    on_idle() = nullptr;
+    headless::set_stall_limit_ms(1000);
+    headless::set_stall_handler(idle_handler);
+  }
+  void TearDown() override {
+    help_hook = nullptr;
+    on_idle() = nullptr;
+    reset_model();
+    HeadlessTest::TearDown();
+  }
+
+  static zEvent key_event(uint16_t code) { return zEvent(EV_KEY, 0, 0, (int16_t)code, 0); }
+  static zEvent mouse_event(int code) { return zEvent(EV_MOUSE, 0, 0, code, 0); }
+  static void type_keys(std::initializer_list<uint16_t> keys) {
+    for (uint16_t k : keys) headless::key(k);
+  }
+};
