@@ -1,0 +1,188 @@
+// The main screen on the headless console: layout, status fields, hot keys,
+// the quit check and menu help.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+#include "app/kr710.h"
+#include "editing/help_link.h"
+#include "files/config.h"
+#include "files/files.h"
+#include "model/chanaloc.h"
+#include "model/image.h"
+#include "platform/keycodes.h"
+#include "support/headless_fixture.h"
+#include "support/tempdir.h"
+
+namespace {
+
+std::vector<int> topics;
+void record_topic(int t) { topics.push_back(t); }
+
+// A small set-up: group 1 with 14 channels, group 2 with 3.
+std::vector<unsigned char> sample_image() {
+  reset_model();
+  channels.group_size[0] = 14;
+  channels.group_size[1] = 3;
+  for (int i = 0; i < 17; ++i) {
+    Channel& c = channels.ch[i];
+    c.in_use = 1;
+    c.rx = c.tx = 146.0 + i * 0.025;
+  }
+  format(eeprom_data);
+  std::vector<unsigned char> v(eeprom_data, eeprom_data + EEPROM_SIZE);
+  reset_model();
+  return v;
+}
+
+class MainScreenTest : public HeadlessTest {
+protected:
+  TempDir dir;
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ASSERT_TRUE(dir.ok());
+    reset_model();
+    files_reset();
+    config_reset();
+    set_colour_sets(1);
+    kr710_reset();
+    topics.clear();
+    help_hook = record_topic;
+  }
+  void TearDown() override {
+    help_hook = nullptr;
+    HeadlessTest::TearDown();
+  }
+  // Runs the main screen until it returns; the script must end it.
+  int run() { return kr710(); }
+};
+
+TEST_F(MainScreenTest, CtrlF1QuitsAtOnceWhenNothingChanged) {
+  ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
+  headless::key(K_CTRL_F1);
+  EXPECT_EQ(run(), 1);
+  EXPECT_STREQ(curr_file, "defaultv.k71");
+  EXPECT_EQ(channels.first, 1);
+  EXPECT_EQ(channels.last, 14);
+}
+
+// Captures the screen from inside the loop through the help hook: F1 over
+// the table asks for a topic, and the hook copies the screen then.
+std::string captured;
+void capture(int t) {
+  topics.push_back(t);
+  captured = headless::screen_text();
+}
+
+TEST_F(MainScreenTest, MainScreenAsDrawn) {
+  ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
+  help_hook = capture;
+  headless::pause_ms(200);   // the clock shows at the first tick
+  headless::key(K_F1);
+  headless::key(K_CTRL_F1);
+  EXPECT_EQ(run(), 1);
+  ASSERT_EQ(topics, std::vector<int>{300});
+  auto row = [](int r) { return captured.substr(r * 81, 80); };
+  EXPECT_EQ(row(0).substr(0, 26), " Files  Edit  Radio  Help ");
+  EXPECT_EQ(row(0).substr(70, 8), "12:00:00");
+  EXPECT_EQ(row(2).substr(25, 25), "MOLA for KR-710 -- v 1.00");
+  EXPECT_EQ(row(4).substr(0, 11), "Clock Index");
+  EXPECT_EQ(row(5).substr(0, 9), "Freq Band");
+  EXPECT_EQ(row(4).substr(28, 8), "First IF");
+  EXPECT_EQ(row(5).substr(28, 8), "Ref XTAL");
+  EXPECT_EQ(row(4).substr(55, 4), "File");
+  EXPECT_EQ(row(5).substr(55, 8), "COM Port");
+  EXPECT_EQ(row(6).substr(55, 7), "Printer");
+  EXPECT_EQ(row(4).substr(66, 14), "defaultv.k71  ");
+  EXPECT_EQ(row(5).substr(66, 4), "COM1");
+  EXPECT_EQ(row(6).substr(66, 4), "LPT1");
+  EXPECT_EQ(row(5).substr(12, 13), "VHF          ");
+  EXPECT_EQ(row(4).substr(39, 7), "17.7MHz");
+  EXPECT_EQ(row(8), "GROUP 1    ( 14 Channels)                                      75 Channels Left ");
+  EXPECT_EQ(row(11).substr(0, 26), "  Ch#  Tag    RX  Freq   T");
+  EXPECT_EQ(row(12).substr(0, 24), "    1  ----  146.00000  ");
+  EXPECT_EQ(row(23).substr(0, 7), "   12  ");
+  const std::string msg = " F1 for Help   F2 for Next Group                          F10 for Menus";
+  EXPECT_EQ(row(24), msg + std::string(80 - msg.size(), ' '));
+}
+
+TEST_F(MainScreenTest, MissingStartFileGivesNone) {
+  headless::key(K_ENTER);   // the read's notice
+  headless::key(K_CTRL_F1);
+  EXPECT_EQ(run(), 1);
+  EXPECT_STREQ(curr_file, "<none>");
+}
+
+// The stall handler copies the screen as the script runs dry, then ends
+// the test's run of the loop.
+void capture_and_stop() {
+  captured = headless::screen_text();
+  throw std::runtime_error("script ended");
+}
+void mark_edited(int t) {
+  topics.push_back(t);
+  data_edited = 1;
+}
+
+TEST_F(MainScreenTest, QuitCheckAsksWhenEdited) {
+  ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
+  help_hook = mark_edited;
+  headless::key(K_F1);          // marks the data as changed
+  headless::key(K_CTRL_F1);     // asks; n goes on
+  headless::type("n");
+  headless::key(K_ALT_F);       // EXit asks too; y quits
+  headless::type("x");
+  headless::type("y");
+  EXPECT_EQ(run(), 1);
+}
+
+TEST_F(MainScreenTest, QuitQuestionText) {
+  ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
+  help_hook = mark_edited;
+  headless::set_stall_handler(capture_and_stop);
+  headless::key(K_F1);
+  headless::key(K_CTRL_F1);
+  EXPECT_THROW(run(), std::runtime_error);
+  auto row = [](int r) { return captured.substr(r * 81, 80); };
+  EXPECT_NE(row(9).find("Data changed,"), std::string::npos);
+  EXPECT_NE(row(10).find("Quit without saving?"), std::string::npos);
+}
+
+TEST_F(MainScreenTest, F2StepsTheGroupAndShiftF9ShowsTheDump) {
+  ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
+  help_hook = capture;
+  headless::key(K_F2);
+  headless::key(K_F1);          // capture: group 2
+  headless::key(K_SHIFT_F9);
+  headless::key(K_F1);          // a key in the dump steps a page; the topic
+  headless::key(K_ESC);         // is not asked there, so Esc closes it
+  headless::key(K_CTRL_F1);
+  EXPECT_EQ(run(), 1);
+  ASSERT_FALSE(topics.empty());
+  EXPECT_EQ(captured.substr(8 * 81, 25), "GROUP 2    (  3 Channels)");
+}
+
+TEST_F(MainScreenTest, HelpOnMenuItems) {
+  ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
+  headless::key(K_ALT_E);
+  headless::key(K_F1);          // Hardware highlighted: topic 7; the menu closes
+  headless::key(K_ALT_F);
+  headless::key(K_UP);          // wraps to EXit: no topic
+  headless::key(K_F1);
+  headless::key(K_CTRL_F1);
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(topics, std::vector<int>{7});
+}
+
+TEST_F(MainScreenTest, ClockIndexIsCalibratedOnce) {
+  ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
+  headless::key(K_CTRL_F1);
+  EXPECT_EQ(run(), 1);
+  int32_t first = count_10ms;
+  EXPECT_GT(first, 0);
+  headless::key(K_CTRL_F1);
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(count_10ms, first);
+}
+
+}  // namespace

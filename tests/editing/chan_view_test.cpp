@@ -1,0 +1,243 @@
+// The channel table: title, rows, cursor moves, paging, the scroll bar and
+// clicks, on the headless console.
+#include <gtest/gtest.h>
+#include <vector>
+#include "editing/chan_view.h"
+#include "files/config.h"
+#include "files/files.h"
+#include "model/chanaloc.h"
+#include "model/image.h"
+#include "platform/keycodes.h"
+#include "support/headless_fixture.h"
+#include "toolkit/eq.h"
+
+namespace {
+
+class ChanViewTest : public HeadlessTest {
+protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    reset_model();
+    files_reset();
+    config_reset();
+    set_colour_sets(1);
+    reset_vsb = 1;
+  }
+  // Groups 1 and 2 of the given sizes, every channel in use.
+  void groups(int g1, int g2) {
+    channels.init();
+    channels.group_size[0] = (int8_t)g1;
+    channels.group_size[1] = (int8_t)g2;
+    for (int g = 2; g < 9; ++g) channels.group_size[g] = 0;
+    channels.left = (int16_t)(99 - g1 - g2);
+    for (int i = 0; i < g1 + g2; ++i) {
+      channels.ch[i].in_use = 1;
+      channels.ch[i].rx = channels.ch[i].tx = 145.0 + i * 0.0125;
+    }
+    channels.cur_group = 0;
+    channels.init_group();
+    channels.title();
+    channels.draw_page();
+  }
+  void key(uint16_t k) {
+    zEvent e(EV_KEY, 0, 0, k, 0);
+    channels.process_event(e);
+  }
+  void press(int col, int row, int code = M_LEFT_DOWN) {
+    zEvent e(EV_MOUSE, col, row, code, 0);
+    channels.process_event(e);
+  }
+  static int cur_row() { return disp_cursor_state().row; }
+  static int cur_col() { return disp_cursor_state().col; }
+};
+
+TEST_F(ChanViewTest, TitleAndHeadings) {
+  groups(10, 0);
+  EXPECT_EQ(headless::row_text(8),
+            "GROUP 1    ( 10 Channels)                                      89 Channels Left ");
+  EXPECT_EQ(headless::row_text(10), "                                      TX   RPT     CTCSS       S        CH  Clk ");
+  EXPECT_EQ(headless::row_text(11), "  Ch#  Tag    RX  Freq   TX  Freq   Offset Shft Decode Encode  C  PWR  Step Sht ");
+  EXPECT_EQ(headless::attr(8, 0), (unsigned char)menu_atr[1]);
+  EXPECT_EQ(headless::attr(10, 0), (unsigned char)main_atr[3]);
+}
+
+TEST_F(ChanViewTest, RowLayoutAndAttributes) {
+  groups(3, 0);
+  Channel& c = channels.ch[1];
+  c.tag_shown = 1;
+  snprintf(c.tag, sizeof c.tag, "RPT1");
+  c.rx = 145.6;
+  c.tx = 145.0;
+  c.tx_mode = TX_OWN;
+  c.offset = 0.6;
+  c.shift = SHIFT_MINUS;
+  c.dec = 12;   // 100.0
+  c.enc = 0;    // 67.0
+  c.scan = 1;
+  c.power = 1;
+  c.step = 2;
+  channels.disp_chan(1);
+  std::string row = headless::row_text(13, 0, 79);
+  EXPECT_EQ(row, "    2  RPT1  145.60000  145.00000  0.60000 \"-\"   100.0   67.0  \xFB  Lo  12.5k  - ");
+  channels.ch[2].in_use = 0;
+  channels.ch[2].tx_mode = TX_INHIBIT;
+  channels.ch[2].step = 0;
+  channels.disp_chan(2);
+  row = headless::row_text(14, 0, 79);
+  EXPECT_EQ(row.substr(24, 10), "---.----- ");
+  EXPECT_EQ(row.substr(69, 7), "  5.0k ");
+  EXPECT_EQ(row.substr(48, 7), "   Off ");
+  EXPECT_EQ(headless::attr(14, 0), (unsigned char)channel_atr[3]);
+  EXPECT_EQ(headless::attr(12, 0), (unsigned char)channel_atr[1]);
+  // TX follows RX: the TX field is dimmed.
+  EXPECT_EQ(headless::attr(12, 24), (unsigned char)channel_atr[3]);
+}
+
+TEST_F(ChanViewTest, ShortGroupBlankRowsAndLimits) {
+  groups(5, 3);
+  EXPECT_EQ(headless::row_text(17, 0, 79), std::string(79, ' '));
+  for (int i = 0; i < 6; ++i) key(K_DOWN);
+  EXPECT_EQ(channels.cursor, 4);
+  EXPECT_EQ(cur_row(), 16);
+  press(20, 20);   // a blank row
+  EXPECT_EQ(channels.cursor, 4);
+  key(K_UP);
+  key(K_CTRL_HOME);
+  EXPECT_EQ(channels.cursor, 0);
+  EXPECT_EQ(channels.column, 0);
+  key(K_UP);
+  EXPECT_EQ(channels.cursor, 0);
+}
+
+TEST_F(ChanViewTest, ScrollingOneLineDrawsOnlyTheNewRow) {
+  groups(20, 0);
+  for (int i = 0; i < 11; ++i) key(K_DOWN);
+  EXPECT_EQ(channels.top, 1);
+  key(K_DOWN);
+  EXPECT_EQ(channels.top, 2);
+  EXPECT_EQ(channels.cursor, 12);
+  EXPECT_EQ(headless::row_text(12, 0, 7), "    2  ");
+  EXPECT_EQ(headless::row_text(23, 0, 7), "   13  ");
+  EXPECT_EQ(cur_row(), 23);
+  for (int i = 0; i < 12; ++i) key(K_UP);
+  EXPECT_EQ(channels.top, 1);
+  EXPECT_EQ(channels.cursor, 0);
+  EXPECT_EQ(headless::row_text(12, 0, 7), "    1  ");
+}
+
+TEST_F(ChanViewTest, PagingAndCtrlEnd) {
+  groups(30, 0);
+  key(K_PGDN);
+  EXPECT_EQ(channels.top, 12);
+  EXPECT_EQ(channels.cursor, 11);
+  key(K_PGDN);
+  EXPECT_EQ(channels.top, 19);   // not above last - 11
+  EXPECT_EQ(channels.cursor, 22);
+  key(K_PGDN);                   // last channel on the page already
+  EXPECT_EQ(channels.top, 19);
+  EXPECT_EQ(channels.cursor, 29);
+  key(K_PGUP);
+  EXPECT_EQ(channels.top, 8);
+  key(K_CTRL_HOME);
+  EXPECT_EQ(channels.top, 1);
+  // The page shows channels last-12 .. last-1: Ctrl+End redraws it.
+  channels.top = 18;
+  channels.cursor = 17;
+  channels.draw_page();
+  key(K_CTRL_END);
+  EXPECT_EQ(channels.top, 19);
+  EXPECT_EQ(channels.cursor, 29);
+  EXPECT_EQ(channels.column, 11);
+  EXPECT_EQ(headless::row_text(23, 0, 7), "   30  ");
+  EXPECT_EQ(cur_row(), 23);
+  EXPECT_EQ(cur_col(), 77);
+}
+
+// Clicks through the event queue to the table's scroll bar, as the main
+// loop hands them over; the answers in order.
+std::vector<int> click_bar(int row) {
+  headless::click(79, row);
+  std::vector<int> answers;
+  while (headless::script_left() > 0 || zEQ.pending(EV_ANY)) {
+    zEvent e = zEQ.get(EV_ANY, 1);
+    int buttons = zEQ.buttons();
+    int r = channels.scroll(e, buttons);
+    if (r != Z_NOT_MINE && r != 0) answers.push_back(r);
+  }
+  return answers;
+}
+
+TEST_F(ChanViewTest, ThirteenChannelsScrollByLineButNotByThumb) {
+  groups(13, 0);
+  EXPECT_EQ(click_bar(23), std::vector<int>{0x2001});
+  EXPECT_EQ(channels.top, 2);
+  EXPECT_EQ(channels.cursor, 1);
+  EXPECT_EQ(headless::row_text(23, 0, 7), "   13  ");
+  click_bar(23);   // the last channel is on the page: no more
+  EXPECT_EQ(channels.top, 2);
+  // A click on the track asks for a position: ignored with 13 channels.
+  std::vector<int> a = click_bar(15);
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a.back() & 0xFF00, 0x2200);
+  EXPECT_EQ(channels.top, 2);
+  EXPECT_EQ(click_bar(12), std::vector<int>{0x2000});
+  EXPECT_EQ(channels.top, 1);
+}
+
+TEST_F(ChanViewTest, ThumbPlacesThePageInLargerGroups) {
+  groups(40, 0);
+  std::vector<int> a = click_bar(22);   // the last track cell: 100 %
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a.back(), 0x2200 + 100);
+  EXPECT_EQ(channels.top, 29);
+  EXPECT_EQ(channels.cursor, 28);
+  EXPECT_EQ(headless::row_text(12, 0, 7), "   29  ");
+}
+
+TEST_F(ChanViewTest, ClickHitTesting) {
+  groups(10, 0);
+  struct Case {
+    int x, cell;
+  } cases[] = {{0, 0}, {6, 0}, {7, 1}, {12, 1}, {13, 2}, {24, 3}, {34, 3}, {35, 4},
+               {43, 5}, {49, 6}, {56, 7}, {63, 8}, {66, 9}, {71, 10}, {77, 11}, {78, 12}};
+  for (const Case& c : cases) {
+    press(c.x, 14);
+    EXPECT_EQ(channels.column, c.cell) << "column " << c.x;
+    EXPECT_EQ(channels.cursor, 2);
+  }
+  press(10, 11);   // a heading row: ignored
+  EXPECT_EQ(channels.cursor, 2);
+}
+
+TEST_F(ChanViewTest, RightClickOnCellZeroOfChannelOneOnlyMovesTheCursor) {
+  groups(10, 0);
+  key(K_DOWN);
+  press(3, 12, M_RIGHT_DOWN);
+  EXPECT_EQ(channels.cursor, 0);
+  EXPECT_EQ(channels.column, 0);
+  EXPECT_EQ(channels.ch[0].in_use, 1);
+}
+
+TEST_F(ChanViewTest, RefusedKeysChirpAndWarnOnDisabledChannels) {
+  groups(10, 0);
+  channels.ch[1].in_use = 0;
+  channels.disp_chan(1);
+  key(K_F4);   // in use: only the sound
+  EXPECT_GT(headless::beeps(), 0);
+  key(K_DOWN);
+  headless::key(K_ENTER);   // closes the notice
+  key(K_F4);
+  EXPECT_EQ(headless::script_left(), 0u);
+}
+
+TEST_F(ChanViewTest, F2StepsToTheNextGroupWithChannels) {
+  groups(10, 3);
+  channels.inc_group();
+  EXPECT_EQ(channels.cur_group, 1);
+  EXPECT_EQ(channels.first, 11);
+  EXPECT_EQ(channels.last, 13);
+  EXPECT_EQ(headless::row_text(8, 0, 25), "GROUP 2    (  3 Channels)");
+  EXPECT_EQ(headless::row_text(12, 0, 7), "   11  ");
+}
+
+}  // namespace
