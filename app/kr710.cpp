@@ -127,7 +127,12 @@ int kr710() {
     disp_showcursor();
     int r = tui->source(event, buttons, restore);
     restore = 0;
-    if (r == Z_INTERRUPT || r == Z_CANCEL) continue;
+    if (r == Z_INTERRUPT) continue;
+    if (r == Z_CANCEL) {
+      // A menu was closed: its comment gives way to the default text.
+      restore = 1;
+      continue;
+    }
     if (r == Z_NOT_MINE) {
       restore = 1;
       if (event.type == EV_KEY) {
