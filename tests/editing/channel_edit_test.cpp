@@ -253,12 +253,12 @@ TEST_F(ChannelEditTest, OffsetRefusedWithoutAnOffset) {
 TEST_F(ChannelEditTest, DecodeToneIsCopiedToEncodeAndEncodeOffClearsDecode) {
   Channel& c = channels.ch[0];
   // The list opens on Off (entry 40); 100.0 is entry 13.
-  on_idle() = [] {
+  on_idle([] {
     EXPECT_NE(screen_rect(9, 45, 1, 10).find("CTCSS"), std::string::npos);
     EXPECT_EQ(screen_rect(19, 47, 1, 5), "Off  ");   // opened on the current tone
     for (int i = 0; i < 27; ++i) headless::key(K_UP);
     headless::key(K_ENTER);
-  };
+  });
   press(1, 6, K_SPACE);
   EXPECT_EQ(c.dec, 12);
   EXPECT_EQ(c.enc, 12);

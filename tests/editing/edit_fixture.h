@@ -1,6 +1,7 @@
 // Fixture for the editing screens: a clean model and table, the colour
 // sets, and a hook that looks at the screen while a dialog waits for input.
 #pragma once
+#include <deque>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,16 +17,20 @@
 
 class EditTest : public HeadlessTest {
 protected:
-  // Run once when the program waits with the script used up; it may script
-  // more input (for example Esc to close the dialog it looked at).
-  static std::function<void()>& on_idle() {
-    static std::function<void()> f;
-    return f;
+  // Steps run one at a time whenever the program waits with the script
+  // used up; each may look at the screen and script more input (for example
+  // Esc to close the dialog it looked at).
+  static std::deque<std::function<void()>>& idle_steps() {
+    static std::deque<std::function<void()>> q;
+    return q;
   }
+  static void on_idle(std::function<void()> f) { idle_steps().push_back(std::move(f)); }
   static void idle_handler() {
-    std::function<void()> f = std::move(on_idle());
-    on_idle() = nullptr;
-    if (f) f();
+    if (!idle_steps().empty()) {
+      std::function<void()> f = std::move(idle_steps().front());
+      idle_steps().pop_front();
+      f();
+    }
     if (headless::script_left() == 0) throw std::runtime_error("waited for input with none scripted");
   }
 
@@ -36,13 +41,14 @@ protected:
     set_colour_sets(VDU_COLOR);
     data_edited = 0;
     help_hook = nullptr;
-    on_idle() = nullptr;
+    idle_steps().clear();
     headless::set_stall_limit_ms(1000);
     headless::set_stall_handler(idle_handler);
   }
   void TearDown() override {
+    EXPECT_TRUE(idle_steps().empty()) << "the program stopped waiting before every look at the screen ran";
     help_hook = nullptr;
-    on_idle() = nullptr;
+    idle_steps().clear();
     reset_model();
     HeadlessTest::TearDown();
   }
