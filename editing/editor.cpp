@@ -1,4 +1,5 @@
 #include "editing/editor.h"
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,7 +97,9 @@ int Number_editor::edit(int row, int col, int* n, int key) {
   char buf[NUMBER_TEXT] = {};
   std::snprintf(buf, sizeof buf, "%-*d", (int)maxlen, *n);
   int r = edit_number_text(row, col, buf, sizeof buf, key);
-  *n = std::atoi(buf);
+  // atoi's reading, without its overflow.
+  long v = std::strtol(buf, nullptr, 10);
+  *n = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int)v;
   return r;
 }
 
