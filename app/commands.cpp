@@ -1,4 +1,5 @@
 #include "app/commands.h"
+#include "app/configure.h"
 #include "editing/help_link.h"
 #include <cstdio>
 #include "app/kr710.h"
@@ -52,6 +53,7 @@ int run_command(int code) {
   switch (code) {
     case CMD_OPEN: disc_load(); break;
     case CMD_SAVE: disc_save(); break;
+    case CMD_CONFIGURE: return configure();
     case CMD_UPLOAD: upload(); break;
     case CMD_DOWNLOAD: download(); break;
     case CMD_INFO: about_box(); break;
