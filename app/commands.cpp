@@ -1,7 +1,9 @@
 #include "app/commands.h"
-#include "app/configure.h"
-#include "editing/help_link.h"
 #include <cstdio>
+#include "app/configure.h"
+#include "editing/commands.h"
+#include "editing/help_link.h"
+#include "print/prnt.h"
 #include "app/kr710.h"
 #include "app/screen.h"
 #include "files/config.h"
@@ -21,8 +23,6 @@ const HelpEntry help_table[] = {
 };
 
 }  // namespace
-
-
 
 void about_box() {
   char text[512];
@@ -53,12 +53,13 @@ int run_command(int code) {
   switch (code) {
     case CMD_OPEN: disc_load(); break;
     case CMD_SAVE: disc_save(); break;
+    case CMD_PRINT: printout(); break;
     case CMD_CONFIGURE: return configure();
     case CMD_UPLOAD: upload(); break;
     case CMD_DOWNLOAD: download(); break;
     case CMD_INFO: about_box(); break;
     case CMD_OTHER: show_help_topic(1); break;
-    default: break;
+    default: run_edit_command(code); break;
   }
   return 0;
 }
