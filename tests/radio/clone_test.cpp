@@ -13,6 +13,9 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "files/config.h"
@@ -121,13 +124,19 @@ private:
   void run() {
     for (int i = 0; i < 100 && !stop_; ++i) usleep(10000);
     for (auto& c : chunks_) {
-      if (stop_ || ::write(master_, c.data(), c.size()) != (ssize_t)c.size()) return;
+      if (stop_ || ::write(master_, c.data(), c.size()) != (ssize_t)c.size()) break;
       pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 1000) <= 0) return;
+      if (poll(&p, 1, 1000) <= 0) break;
       unsigned char b;
-      if (::read(master_, &b, 1) != 1) return;
+      if (::read(master_, &b, 1) != 1) break;
       got_.push_back(b);
     }
+    // Then the lead is pulled, so that a program still waiting for more
+    // ends instead of waiting for ever.
+    usleep(200000);
+    close(keep_);
+    close(master_);
+    keep_ = master_ = -1;
   }
   std::vector<std::vector<unsigned char>> chunks_;
   std::vector<unsigned char> got_;
@@ -166,10 +175,43 @@ public:
   }
 };
 
+// A transfer that waits for ever is a fault: it ends the test program.
+class Watchdog {
+public:
+  void start(int seconds) {
+    stop();
+    th_ = std::thread([this, seconds] {
+      std::unique_lock<std::mutex> lock(m_);
+      if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+        std::fprintf(stderr, "clone test: still waiting after %d s\n", seconds);
+        std::abort();
+      }
+    });
+  }
+  void stop() {
+    if (!th_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    th_.join();
+    done_ = false;
+  }
+  ~Watchdog() { stop(); }
+
+private:
+  std::thread th_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+};
+
 class CloneTest : public HeadlessTest {
 protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    watchdog.start(120);
     config_reset();
     set_colour_sets(VDU_COLOR);
     files_reset();
@@ -190,6 +232,7 @@ protected:
     before_rx = channels.ch[0].rx;
   }
   void TearDown() override {
+    watchdog.stop();
     clone_set_line(nullptr);
     unsetenv("MOLA_COM1");
     reset_model();
@@ -246,6 +289,7 @@ protected:
   unsigned char before[CLONE_IMAGE_LEN];
   double before_rx = 0;
   TempFile img_file;
+  Watchdog watchdog;
 };
 
 // ---------------------------------------------------------------- upload
