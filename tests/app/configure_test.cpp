@@ -2,6 +2,7 @@
 // MOLA.CFG is rewritten and what it then holds, and the main screen coming
 // back in the new colours.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -313,7 +314,8 @@ TEST_F(ConfigureTest, MainScreenComesBackInColour) {
   EXPECT_EQ(word(file(), 0), VDU_COLOR);
 
   // The next call builds the screen in the Color sets without reading the
-  // data file again.
+  // data file again (gone now, a read would stop at its notice).
+  ASSERT_EQ(remove("DEFAULTV.K71"), 0);
   on_idle([] {
     EXPECT_NE(headless::row_text(2).find("MOLA for KR-710 -- v 1.00"), std::string::npos);
     EXPECT_EQ(headless::attr(2, 25), 0x7F);           // main_atr highlight
