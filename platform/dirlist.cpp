@@ -15,20 +15,34 @@
 
 namespace {
 
+bool same_char(char a, char b) {
+  return tolower(static_cast<unsigned char>(a)) == tolower(static_cast<unsigned char>(b));
+}
+
+// '*' and '?' with one point to go back to: the last star.  Linear in
+// practice, so a typed pattern full of stars cannot stall the listing.
 int match_from(const char* p, const char* s) {
-  for (; *p; p++, s++) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*s) {
     if (*p == '*') {
-      while (p[1] == '*') p++;
-      if (p[1] == '\0') return 1;
-      for (; *s; s++)
-        if (match_from(p + 1, s)) return 1;
-      return match_from(p + 1, s);
+      while (*p == '*') p++;
+      if (*p == '\0') return 1;
+      star = p;
+      resume = s;
+      continue;
     }
-    if (*s == '\0') return 0;
-    if (*p != '?' && tolower(static_cast<unsigned char>(*p)) != tolower(static_cast<unsigned char>(*s)))
-      return 0;
+    if (*p && (*p == '?' || same_char(*p, *s))) {
+      p++;
+      s++;
+      continue;
+    }
+    if (!star) return 0;
+    p = star;
+    s = ++resume;
   }
-  return *s == '\0';
+  while (*p == '*') p++;
+  return *p == '\0';
 }
 
 }  // namespace

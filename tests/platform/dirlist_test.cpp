@@ -28,9 +28,16 @@ TEST(DosMatch, Patterns) {
     {"*.*", "README", 1}, {"*.*", "a.b", 1}, {"*.*", "..", 1},
     {"r?dio.*", "Radio.dat", 1}, {"r?dio.*", "rdio.dat", 0}, {"*", "", 1},
     {"a*b*c", "aXXbYYc", 1}, {"a*b*c", "aXXbYY", 0}, {"**x", "abx", 1},
-    {"defaultv.k71", "DEFAULTV.K71", 1},
+    {"defaultv.k71", "DEFAULTV.K71", 1}, {"*a*", "banana", 1}, {"*an?", "banana", 1},
+    {"b*n*n*", "banana", 1}, {"*x*", "banana", 0}, {"?", "", 0}, {"", "", 1}, {"", "a", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(dos_match(c.pattern, c.name), c.want) << c.pattern << " " << c.name;
+  // Many stars against a long name that almost matches: answered at once.
+  std::string stars;
+  for (int i = 0; i < 30; i++) stars += "*a";
+  stars += "*b";
+  EXPECT_EQ(dos_match(stars.c_str(), std::string(250, 'a').c_str()), 0);
+  EXPECT_EQ(dos_match(stars.c_str(), (std::string(250, 'a') + "b").c_str()), 1);
 }
 
 TEST(DosStamp, Words) {
