@@ -1,6 +1,7 @@
 #include "app/kr710.h"
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include "app/commands.h"
 #include "editing/chan_view.h"
@@ -76,9 +77,17 @@ void disp_params() {
   disp_setattr((unsigned char)main_atr[4]);
   disp_move(4, 12);
   disp_printf("%ld", (long)count_10ms);
-  for (char* p = curr_file; *p; ++p) *p = (char)std::tolower((unsigned char)*p);
+  // Shown in lower case; the stored name keeps its case, which names a
+  // different file on this host.  The field runs to the screen's edge: a
+  // longer name is cut, and its last column marks the cut.
+  char shown[CURR_FILE_SIZE];
+  snprintf(shown, sizeof shown, "%s", curr_file);
+  for (char* p = shown; *p; ++p) *p = (char)std::tolower((unsigned char)*p);
   disp_move(4, 66);
-  disp_printf("%-14s", curr_file);
+  if (std::strlen(shown) > 14)
+    disp_printf("%.13s\xAF", shown);
+  else
+    disp_printf("%-14s", shown);
   disp_move(5, 66);
   disp_printf("COM%d", com_port + 1);
   disp_move(6, 66);

@@ -61,7 +61,7 @@ TEST_F(MainScreenTest, CtrlF1QuitsAtOnceWhenNothingChanged) {
   ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
   headless::key(K_CTRL_F1);
   EXPECT_EQ(run(), 1);
-  EXPECT_STREQ(curr_file, "defaultv.k71");
+  EXPECT_STREQ(curr_file, "DEFAULTV.K71");
   EXPECT_EQ(channels.first, 1);
   EXPECT_EQ(channels.last, 14);
 }
@@ -106,11 +106,26 @@ TEST_F(MainScreenTest, MainScreenAsDrawn) {
   EXPECT_EQ(row(24), msg + std::string(80 - msg.size(), ' '));
 }
 
+TEST_F(MainScreenTest, LongFileNameIsCutAtTheScreenEdge) {
+  ASSERT_TRUE(TempDir::write("A-Very-Long-Set-Up-Name.k71", sample_image()));
+  snprintf(curr_file, sizeof curr_file, "%s", "A-Very-Long-Set-Up-Name.k71");
+  help_hook = capture;
+  headless::key(K_F1);
+  headless::key(K_CTRL_F1);
+  // Shown in lower case; the name itself keeps its case, so that a save
+  // goes to the same file.
+  EXPECT_EQ(run(), 1);
+  auto row = [](int r) { return captured.substr(r * 81, 80); };
+  EXPECT_EQ(row(4).substr(66, 14), "a-very-long-s\xAF");
+  EXPECT_EQ(row(5).substr(0, 9), "Freq Band");
+  EXPECT_STREQ(curr_file, "A-Very-Long-Set-Up-Name.k71");
+}
+
 TEST_F(MainScreenTest, MissingStartFileGivesNone) {
   headless::key(K_ENTER);   // the read's notice
   headless::key(K_CTRL_F1);
   EXPECT_EQ(run(), 1);
-  EXPECT_STREQ(curr_file, "<none>");
+  EXPECT_STREQ(curr_file, "<NONE>");
 }
 
 // The stall handler copies the screen as the script runs dry, then ends
