@@ -469,42 +469,42 @@ TEST_F(CloneTest, UploadEndsWhenTheLeadIsPulled) {
   expect_image_unchanged();
 }
 
-TEST_F(CloneTest, UploadEscAtEachWait) {
-  struct Case {
-    const char* where;
-    int stop_block, stop_after;   // -1: the radio stays silent
-    bool silent;
-    int blocks_done;
-  } cases[] = {
-      {"frame start", -1, 0, true, 0},
-      {"header", 2, 2, false, 2},
-      {"data", 1, 130, false, 1},
-      {"check byte", 4, 260, false, 4},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.where);
-    SetUp();
-    kr710sim::Options o = radio_sends();
-    o.silent = c.silent;
-    o.stop_block = c.stop_block;
-    o.stop_after = c.stop_after;
-    SimRunner sim(o);
-    ASSERT_TRUE(sim.ok());
-    use_device(sim.device());
-    headless::key(K_SPACE);
-    headless::pause_ms(2500);
-    headless::key(K_ESC);
-    upload();
-    sim.stop_and_join();
-    EXPECT_EQ(sim.sim().blocks_done(), c.blocks_done);
-    EXPECT_TRUE(shots.empty());
-    EXPECT_EQ(sound_count(), 0);
-    expect_image_unchanged();
-    // The box is gone.
-    EXPECT_EQ(headless::row_text(8).find("U P L O A D"), std::string::npos);
-    TearDown();
-  }
+struct EscCase {
+  const char* where;
+  int stop_block, stop_after;   // where the radio stops sending
+  bool silent;                  // or it sends nothing
+  int blocks_done;
+};
+void PrintTo(const EscCase& c, std::ostream* os) { *os << c.where; }
+class CloneEscTest : public CloneTest, public ::testing::WithParamInterface<EscCase> {};
+
+TEST_P(CloneEscTest, UploadEscWhileWaitingForTheRadio) {
+  const EscCase& c = GetParam();
+  kr710sim::Options o = radio_sends();
+  o.silent = c.silent;
+  o.stop_block = c.stop_block;
+  o.stop_after = c.stop_after;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  headless::key(K_SPACE);
+  headless::pause_ms(2500);
+  headless::key(K_ESC);
+  upload();
+  sim.stop_and_join();
+  EXPECT_EQ(sim.sim().blocks_done(), c.blocks_done);
+  EXPECT_TRUE(shots.empty());
+  EXPECT_EQ(sound_count(), 0);
+  expect_image_unchanged();
+  // The box is gone.
+  EXPECT_EQ(headless::row_text(8).find("U P L O A D"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Waits, CloneEscTest,
+                         ::testing::Values(EscCase{"FrameStart", -1, 0, true, 0}, EscCase{"Header", 2, 2, false, 2},
+                                           EscCase{"Data", 1, 130, false, 1},
+                                           EscCase{"CheckByte", 4, 260, false, 4}),
+                         [](const ::testing::TestParamInfo<EscCase>& i) { return std::string(i.param.where); });
 
 TEST_F(CloneTest, EscAtTheInstructionsSendsAndStoresNothing) {
   SimRunner up(radio_takes());   // a radio that records what it hears
@@ -586,37 +586,39 @@ TEST_F(CloneTest, DownloadRefusedAtBlock5ShowsTheNack) {
   EXPECT_EQ(sim.sim().blocks_done(), 5);
 }
 
-TEST_F(CloneTest, DownloadWithoutAnAcknowledgementIsNoResponse) {
-  struct Case {
-    const char* what;
-    bool silent;
-    int noise;
-    bool errors;
-  } cases[] = {
-      {"silent radio: fifteen time-outs", true, 0, false},
-      {"twenty other bytes, then 0x06", false, 20, false},
-      {"answers with line errors", false, 0, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    kr710sim::Options o = radio_takes();
-    o.silent = c.silent;
-    o.noise = c.noise;
-    SimRunner sim(o);
-    ASSERT_TRUE(sim.ok());
-    FaultyLine line;
-    line.device = sim.device();
-    line.all_errors = c.errors;
-    clone_set_line(&line);
-    std::string shot = download_error_shot();
-    EXPECT_TRUE(shows(shot, MSG_ROW, DOWN_MSG_COL, " No response from radio ")) << shot;
-    sim.stop_and_join();
-    // Block 0 only: nothing after an unanswered frame.
-    EXPECT_EQ(sim.sim().received().size(), (size_t)CLONE_FRAME_LEN);
-    TearDown();
-  }
+struct NoAckCase {
+  const char* what;
+  bool silent;   // fifteen time-outs
+  int noise;     // other bytes before the 0x06
+  bool errors;   // every byte with a line error
+};
+void PrintTo(const NoAckCase& c, std::ostream* os) { *os << c.what; }
+class CloneNoAckTest : public CloneTest, public ::testing::WithParamInterface<NoAckCase> {};
+
+TEST_P(CloneNoAckTest, DownloadWithoutAnAcknowledgementIsNoResponse) {
+  const NoAckCase& c = GetParam();
+  kr710sim::Options o = radio_takes();
+  o.silent = c.silent;
+  o.noise = c.noise;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  FaultyLine line;
+  line.device = sim.device();
+  line.all_errors = c.errors;
+  clone_set_line(&line);
+  std::string shot = download_error_shot();
+  EXPECT_TRUE(shows(shot, MSG_ROW, DOWN_MSG_COL, " No response from radio ")) << shot;
+  sim.stop_and_join();
+  // Block 0 only: nothing after an unanswered frame.
+  EXPECT_EQ(sim.sim().received().size(), (size_t)CLONE_FRAME_LEN);
+  clone_set_line(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Replies, CloneNoAckTest,
+                         ::testing::Values(NoAckCase{"SilentRadio", true, 0, false},
+                                           NoAckCase{"TwentyOtherBytesFirst", false, 20, false},
+                                           NoAckCase{"LineErrors", false, 0, true}),
+                         [](const ::testing::TestParamInfo<NoAckCase>& i) { return std::string(i.param.what); });
 
 TEST_F(CloneTest, DownloadTransmitterRefusals) {
   struct Case {
