@@ -122,6 +122,16 @@ int send_byte(unsigned char c) {
   return (line().line_status() & (LSR_THR_EMPTY | LSR_TX_EMPTY)) ? 1 : 0;
 }
 
+// Ctrl+Break leaves an empty key code in front of the keyboard buffer, which
+// the key tests read as no key at all: any key typed after it, Esc too,
+// would stay hidden for the rest of the transfer.
+void drop_break_key() {
+  while (kbd_count() > 0 && bioskey(1) == 0) bioskey(0);
+}
+
+// Longest wait on the line before the keyboard is looked at again.
+const int KEY_SLICE_MS = 100;
+
 // Bytes already there are thrown away; Esc ends the wait early and is left
 // for the next receive to see.
 void flush_input() {
@@ -130,7 +140,8 @@ void flush_input() {
     long left = FLUSH_MS - (clock_ms() - t0);
     if (left <= 0) return;
     unsigned char b;
-    int r = line().receive(b, (int)left);
+    drop_break_key();
+    int r = line().receive(b, left < KEY_SLICE_MS ? (int)left : KEY_SLICE_MS);
     if (r == RX_FAILED) return;
     if (r == RX_KEY) {
       if ((uint16_t)bioskey(1) == K_ESC) return;
@@ -143,20 +154,24 @@ void flush_input() {
 // or line error), RECV_ESC, RECV_FAILED (the line is gone).
 int recv_timed(unsigned char& b) {
   b = 0;
+  drop_break_key();
   if (chk_ESC_Key()) return RECV_ESC;
   const long long deadline = mono_ns() + CLONE_REPLY_TIMEOUT_MS * 1000000LL;
   for (;;) {
     long long left = deadline - mono_ns();
     int ms = left <= 0 ? 0 : (int)((left + 999999) / 1000000);
-    switch (line().receive(b, ms)) {
+    int r = line().receive(b, ms < KEY_SLICE_MS ? ms : KEY_SLICE_MS);
+    switch (r) {
       case RX_BYTE: return RECV_BYTE;
       case RX_ERROR: b = 0; return RECV_ERROR;
-      case RX_TIMEOUT: return RECV_ERROR;
-      case RX_KEY:
-        if (chk_ESC_Key()) return RECV_ESC;
+      case RX_TIMEOUT:
+        if (ms <= KEY_SLICE_MS) return RECV_ERROR;
         break;
+      case RX_KEY: break;
       default: return RECV_FAILED;
     }
+    drop_break_key();
+    if (chk_ESC_Key()) return RECV_ESC;
   }
 }
 
@@ -164,12 +179,13 @@ int recv_timed(unsigned char& b) {
 int recv_polled(unsigned char& b) {
   b = 0;
   for (;;) {
+    drop_break_key();
     if (chk_ESC_Key()) return RECV_ESC;
-    switch (line().receive(b, -1)) {
+    switch (line().receive(b, KEY_SLICE_MS)) {
       case RX_BYTE: return 0;
       case RX_ERROR: b = 0; return POLLED_ERROR;
       case RX_FAILED: return POLLED_FAILED;
-      default: break;   // a key: looked at above
+      default: break;   // a key, or nothing yet: looked at above
     }
   }
 }

@@ -474,6 +474,7 @@ struct EscCase {
   int stop_block, stop_after;   // where the radio stops sending
   bool silent;                  // or it sends nothing
   int blocks_done;
+  bool ctrl_break = false;      // Ctrl+Break first: Esc must still work
 };
 void PrintTo(const EscCase& c, std::ostream* os) { *os << c.where; }
 class CloneEscTest : public CloneTest, public ::testing::WithParamInterface<EscCase> {};
@@ -488,6 +489,10 @@ TEST_P(CloneEscTest, UploadEscWhileWaitingForTheRadio) {
   ASSERT_TRUE(sim.ok());
   use_device(sim.device());
   headless::key(K_SPACE);
+  if (c.ctrl_break) {
+    headless::pause_ms(1500);
+    headless::ctrl_break();
+  }
   headless::pause_ms(2500);
   headless::key(K_ESC);
   upload();
@@ -503,7 +508,8 @@ TEST_P(CloneEscTest, UploadEscWhileWaitingForTheRadio) {
 INSTANTIATE_TEST_SUITE_P(Waits, CloneEscTest,
                          ::testing::Values(EscCase{"FrameStart", -1, 0, true, 0}, EscCase{"Header", 2, 2, false, 2},
                                            EscCase{"Data", 1, 130, false, 1},
-                                           EscCase{"CheckByte", 4, 260, false, 4}),
+                                           EscCase{"CheckByte", 4, 260, false, 4},
+                                           EscCase{"DataAfterCtrlBreak", 1, 130, false, 1, true}),
                          [](const ::testing::TestParamInfo<EscCase>& i) { return std::string(i.param.where); });
 
 TEST_F(CloneTest, EscAtTheInstructionsSendsAndStoresNothing) {
