@@ -10,9 +10,11 @@
 // 11 bits (start, 8 data, 2 stop) at 4800 baud.
 constexpr long CHAR_TIME_NS = 11L * 1000000000L / 4800;     // 2.29 ms
 constexpr long MIN_SPACING_NS = 2 * CHAR_TIME_NS;           // 4.58 ms, start to start
-// The usual spacing: two character times rounded up, so that a wake-up up
-// to 0.4 ms late still keeps the next byte on its absolute slot.
-constexpr long DEFAULT_SPACING_NS = 5000000L;
+// The usual spacing: two character times and a little, so that a wake-up
+// up to 0.12 ms late still keeps the next byte on its absolute slot; a later
+// one restarts the rhythm from that byte.  More costs transfer time: each
+// 0.1 ms adds 2 % to a download.
+constexpr long DEFAULT_SPACING_NS = 4700000L;
 constexpr long MAX_SPACING_NS = 1000000000L;                // above 1 s is a typo
 
 // The spacing a MOLA_BYTE_SPACING_MS value asks for (milliseconds, decimals

@@ -272,8 +272,9 @@ TEST_F(SerialPortTest, SentBytesAreAtLeastTwoCharacterTimesApart) {
 
 TEST(Pacing, KeepsTheRhythmButNeverCrowdsAByte) {
   const long long ms = 1000000;
+  EXPECT_GE(DEFAULT_SPACING_NS, MIN_SPACING_NS);
   BytePacer p;
-  p.reset(DEFAULT_SPACING_NS);
+  p.reset(5 * ms);                  // a 5 ms rhythm
   EXPECT_EQ(p.wait_left_ns(), 0);   // the first byte goes at once
   struct Step {
     long long sent, next;
