@@ -15,11 +15,18 @@ if [ "${MOLA_SANITIZE:-0}" = 1 ]; then
   (cd build-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs" -LE e2e)
 fi
 if [ -n "${MOLA_FUZZ_SECONDS:-}" ]; then
-  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLA_FUZZ=ON -DMOLA_TESTS=ON >/dev/null
-  cmake --build build-fuzz -j"$jobs"
-  for f in build-fuzz/tests/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
-    mkdir -p "build-fuzz/corpus/$(basename "$f")"
-    "$f" -max_total_time="$MOLA_FUZZ_SECONDS" -print_final_stats=0 "build-fuzz/corpus/$(basename "$f")"
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLA_FUZZ=ON >/dev/null
+  targets=$(cmake --build build-fuzz --target help | sed -n 's/^\.\.\. \(fuzz_[a-z_]*\).*/\1/p')
+  for t in $targets; do cmake --build build-fuzz -j"$jobs" --target "$t"; done
+  for t in $targets; do
+    f=build-fuzz/tests/fuzz/$t
+    mkdir -p "build-fuzz/corpus/$t"
+    if "$f" -max_total_time="$MOLA_FUZZ_SECONDS" "build-fuzz/corpus/$t" >"build-fuzz/$t.log" 2>&1; then
+      echo "fuzz $t: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "build-fuzz/$t.log"), no failure"
+    else
+      tail -n 60 "build-fuzz/$t.log"
+      echo "fuzz $t: FAILED"
+      exit 1
+    fi
   done
 fi
