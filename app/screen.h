@@ -1,4 +1,4 @@
-// The menu bar data, the command codes and the screen specifications of the
+// The menu bar data, the command codes and the screen areas of the
 // main frame.
 #pragma once
 #include "toolkit/bitvec.h"

@@ -40,8 +40,8 @@ void Channels::title() {
     vsb.reset();
   }
   if (!vsb) {
-    static const zScrollSpec spec = {FIRST_ROW, 79, ROWS, main_atr};
-    vsb = {new zScrollbar(spec, 1, 0), delete_scrollbar};
+    static const zScrollSpec bar = {FIRST_ROW, 79, ROWS, main_atr};
+    vsb = {new zScrollbar(bar, 1, 0), delete_scrollbar};
   }
 }
 

@@ -324,9 +324,9 @@ FileSelect::FileSelect(int row, int col, const char* c, const char* nc, int m, c
     status = 8;
   }
   draw_frame();
-  zScrollSpec spec{static_cast<int16_t>(row + LIST_ROW), static_cast<int16_t>(col + 18),
+  zScrollSpec bar{static_cast<int16_t>(row + LIST_ROW), static_cast<int16_t>(col + 18),
                    FSEL_LINES, colours};
-  vsb = std::make_unique<zScrollbar>(spec, 1, 0);
+  vsb = std::make_unique<zScrollbar>(bar, 1, 0);
   ok_button = std::make_unique<zButton>(row + 11, col + 22, "OK", colours, 0, 0, 0);
   cancel_button = std::make_unique<zButton>(row + 11, col + 31, "Cancel", colours, 0, 0, 0);
   if (vsb->status || ok_button->status || cancel_button->status) status = 8;

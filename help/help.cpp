@@ -356,8 +356,8 @@ void Help::show_topic() {
 
   box = std::make_unique<zBox>(5, 10, 12, 62, colours, 1);
   box->title("HELP");
-  zScrollSpec spec = {6, 71, HELP_ROWS, colours};
-  auto bar = std::make_unique<zScrollbar>(spec, 1, 0);
+  zScrollSpec bar_at = {6, 71, HELP_ROWS, colours};
+  auto bar = std::make_unique<zScrollbar>(bar_at, 1, 0);
   page(0);
   // The frame cells under the two marks, to put back when a mark goes.
   enum { MARK_COL = 60, MARK_LEN = 6, TOP_ROW = 5, BOTTOM_ROW = 16 };

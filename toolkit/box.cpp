@@ -7,7 +7,7 @@ zBox::zBox(int row, int col, int height, int width, const char* colours, int sha
   frame(colours);
 }
 
-zBox::zBox(const zScreenSpec& spec, int shadow) : zScreenArea(spec, 1, shadow) { frame(spec.colours); }
+zBox::zBox(const zScreenSpec& at, int shadow) : zScreenArea(at, 1, shadow) { frame(at.colours); }
 
 void zBox::frame(const char* colours) {
   msm_hidecursor();

@@ -5,7 +5,7 @@
 class zBox : public zScreenArea {
 public:
   zBox(int row, int col, int height, int width, const char* colours, int shadow);
-  zBox(const zScreenSpec& spec, int shadow);
+  zBox(const zScreenSpec& at, int shadow);
   virtual ~zBox();
   void title(const char* s);
 

@@ -9,24 +9,24 @@ namespace {
 const uint16_t K_ALT_ALONE = 0x3800;
 }  // namespace
 
-zMenuSystem::zMenuSystem(const zMenSysSpec& spec, zScreenArea* msg_)
+zMenuSystem::zMenuSystem(const zMenSysSpec& desc, zScreenArea* msg_)
     : zRectangle(0, 0, 1, DISP_COLS) {
-  init(spec.colours, 0, 0);
+  init(desc.colours, 0, 0);
   if (zScreenArea::status) {
     status = 8;
     return;
   }
-  menus = spec.menus;
-  colours = spec.colours;
+  menus = desc.menus;
+  colours = desc.colours;
   msg = msg_;
-  titles = spec.bar ? spec.bar->items : nullptr;
-  hotkeys = spec.bar ? spec.bar->hotkeys : nullptr;
-  keys = spec.keys;
+  titles = desc.bar ? desc.bar->items : nullptr;
+  hotkeys = desc.bar ? desc.bar->hotkeys : nullptr;
+  keys = desc.keys;
   // More titles than the position tables hold are not shown.
-  count = spec.bar ? spec.bar->count : 0;
+  count = desc.bar ? desc.bar->count : 0;
   if (count > ZMS_MAX_TITLES) count = ZMS_MAX_TITLES;
   if (count < 0) count = 0;
-  for (int i = 0; i < count; ++i) allowed[i] = spec.allowed ? spec.allowed[i] : nullptr;
+  for (int i = 0; i < count; ++i) allowed[i] = desc.allowed ? desc.allowed[i] : nullptr;
   current = 0;
   for (int i = 0; i < count; ++i) {
     width[i] = (int16_t)(std::strlen(titles[i]) + 1);

@@ -21,7 +21,7 @@ enum { ZMS_MAX_TITLES = 12 };
 class zMenuSystem : public zScreenArea, public zEventTarget {
 public:
   const zMenuData* const* menus = nullptr;
-  zBitVec* allowed[ZMS_MAX_TITLES] = {};   // taken from the specification; set_allowed swaps
+  zBitVec* allowed[ZMS_MAX_TITLES] = {};   // taken from the bar description; set_allowed swaps
   const char* colours = nullptr;
   zScreenArea* msg = nullptr;
   std::unique_ptr<zMenu> pulldown;
@@ -34,7 +34,7 @@ public:
   const uint16_t* keys = nullptr;
   int16_t status = 0;                // 0, or 8 when a part could not be made
 
-  zMenuSystem(const zMenSysSpec& spec, zScreenArea* msg);
+  zMenuSystem(const zMenSysSpec& desc, zScreenArea* msg);
   ~zMenuSystem() override;
 
   void repaint();

@@ -45,9 +45,9 @@ zScreenArea::zScreenArea(int row, int col, int height, int width, const char* co
   init(colours, save, shadow);
 }
 
-zScreenArea::zScreenArea(const zScreenSpec& spec, int save, int shadow) {
-  set_rect(*this, spec.row, spec.col, spec.height, spec.width);
-  init(spec.colours, save, shadow);
+zScreenArea::zScreenArea(const zScreenSpec& at, int save, int shadow) {
+  set_rect(*this, at.row, at.col, at.height, at.width);
+  init(at.colours, save, shadow);
 }
 
 void zScreenArea::init(const char* colours, int save_flag, int shadow_flag) {

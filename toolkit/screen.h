@@ -34,7 +34,7 @@ public:
   int16_t cursor_row = 0, cursor_col = 0;
 
   zScreenArea(int row, int col, int height, int width, const char* colours, int save, int shadow);
-  zScreenArea(const zScreenSpec& spec, int save, int shadow);
+  zScreenArea(const zScreenSpec& at, int save, int shadow);
   virtual ~zScreenArea();
   zScreenArea(const zScreenArea&) = delete;
   zScreenArea& operator=(const zScreenArea&) = delete;

@@ -37,7 +37,7 @@ public:
   int16_t repeat_delay_ms = 400;
   int16_t repeat_rate_ms = 67;
 
-  zScrollbar(const zScrollSpec& spec, int vertical, int save);
+  zScrollbar(const zScrollSpec& at, int vertical, int save);
   ~zScrollbar() override;
 
   void set(int percent);
