@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "app/cmdline.h"
-#include "app/config.h"
+#include "files/config.h"
 #include "platform/console.h"
 #include "toolkit/notice.h"
 

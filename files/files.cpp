@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/config.h"
+#include "files/config.h"
 #include "files/fselect.h"
 #include "model/chanaloc.h"
 #include "model/image.h"

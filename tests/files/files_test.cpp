@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "files/config.h"
 #include "files/files.h"
 #include "files/fselect.h"
 #include "model/image.h"
