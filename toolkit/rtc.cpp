@@ -39,6 +39,11 @@ void zRTClock::show(unsigned long ticks) {
   uint32_t t = (uint32_t)ticks;
   unsigned h = t / 65543, r = t % 65543;
   unsigned m = r / 1092, s = (r % 1092) * 100 / 1821;
+  // An hour of 65543 ticks holds 60 minutes of 1092 and 23 ticks more, and a
+  // day ends 8 ticks after hour 24 begins: those last ticks would read
+  // "hh:60:0s" and "24:00:00".  They are the hour's (the day's) last second.
+  if (m > 59) m = 59, s = 59;
+  if (h > 23) h = 23, m = 59, s = 59;
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", h % 100, m % 100, s % 100);
   for (int i = 0; i < 8; ++i) disp_pokew(row, col + i, (cell_t)(attr << 8 | (unsigned char)buf[i]));
