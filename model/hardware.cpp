@@ -79,5 +79,11 @@ void Hardware::check_rx(double* f, int step)
     // Nearest multiple of the step; halfway goes down.
     n = (n - q * s > (q + 1) * s - n) ? (q + 1) * s : q * s;
   }
+  // A band edge off the step (134 MHz on 15 kHz) must not round out of the
+  // band: take the step point on the inside instead.
+  int32_t lo = static_cast<int32_t>(lo_freq[band_index()] * 100000.0);
+  int32_t hi = static_cast<int32_t>(hi_freq[band_index()] * 100000.0);
+  if (n < lo) n += s;
+  if (n > hi) n -= s;
   *f = n / 100000.0;
 }

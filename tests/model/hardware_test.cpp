@@ -88,6 +88,25 @@ TEST_F(HardwareTest, CheckRx)
   }
 }
 
+TEST_F(HardwareTest, CheckRxNeverLeavesTheBand)
+{
+  // 134 MHz is not a multiple of 15 kHz: the nearest step point below it
+  // (133.995) lies outside the band, so the one inside is taken.
+  double f = 134.0;
+  hardware.check_rx(&f, 3);
+  EXPECT_DOUBLE_EQ(f, 134.01);
+  // Every step, 10 Hz points along both band edges: in the band, on the step.
+  for (int step = 0; step <= 6; ++step)
+    for (int32_t n : {13399000, 13400000, 13400100, 13400250, 13401000, 17399000, 17399900, 17400000, 17500000}) {
+      double v = n / 100000.0;
+      hardware.check_rx(&v, step);
+      int64_t units = static_cast<int64_t>(v * 100000.0 + 0.5);
+      EXPECT_GE(v, 134.0) << n << " step " << step;
+      EXPECT_LE(v, 174.0) << n << " step " << step;
+      EXPECT_EQ(units % rx_steps[step], 0) << n << " step " << step;
+    }
+}
+
 TEST_F(HardwareTest, CheckRxWithAnUnknownStepUsesFiveKilohertz)
 {
   for (int step : {-1, 7, 300}) {
