@@ -47,12 +47,17 @@ void Channels::title() {
 
 void Channels::disp_chan(int index) {
   zEQ.hidemouse();
+  const int row = row_of(*this, index);
+  // An odd image's offset of 10 MHz or more widens the row by one column;
+  // the scroll bar's cell must survive it.
+  const cell_t bar_cell = disp_peekw(row, table_width);
   disp_setattr((unsigned char)channel_atr[1]);
-  disp_move(row_of(*this, index), 0);
+  disp_move(row, 0);
   Channel& c = ch[index];
   disp_setattr((unsigned char)(c.in_use ? channel_atr[1] : channel_atr[3]));
   disp_printf("   %2d ", index + 1);
   c.draw();
+  disp_pokew(row, table_width, bar_cell);
   zEQ.showmouse();
 }
 
@@ -133,15 +138,21 @@ void Channels::page_down() {
   update_cursor();
 }
 
+// Channels framed in the current group.  An odd image's count can run past
+// channel 99; the stored count would then place pages beyond the table.
+namespace {
+int group_shown(const Channels& c) { return c.last - c.first + 1; }
+}  // namespace
+
 void Channels::vsb_update() {
-  int g = group_size[cur_group];
+  int g = group_shown(*this);
   if (g > 12 && vsb) vsb->set((top - first) * 100 / (g - 12));
 }
 
 int Channels::scroll(zEvent& ev, int buttons) {
   if (!vsb) return Z_NOT_MINE;
   int r = vsb->process_event(ev, buttons);
-  int g = group_size[cur_group];
+  int g = group_shown(*this);
   if (r == ZSB_UP) {
     if (top > first) {
       scroll_down();

@@ -93,6 +93,20 @@ TEST_F(ChanViewTest, RowLayoutAndAttributes) {
   EXPECT_EQ(headless::attr(12, 24), (unsigned char)channel_atr[3]);
 }
 
+// An image can hold offsets up to 12.8 MHz, one column wider than the
+// field: the row runs on into column 79, where the scroll bar must stay.
+TEST_F(ChanViewTest, WideOffsetLeavesTheScrollBarAlone) {
+  groups(14, 0);
+  const std::string bar = headless::row_text(12, 79, 1) + headless::row_text(23, 79, 1);
+  for (int i : {0, 11}) {
+    channels.ch[i].offset = 12.8;
+    channels.ch[i].no_offset = 0;
+    channels.disp_chan(i);
+  }
+  EXPECT_EQ(headless::row_text(12, 34, 10), " 12.80000 ");
+  EXPECT_EQ(headless::row_text(12, 79, 1) + headless::row_text(23, 79, 1), bar);
+}
+
 TEST_F(ChanViewTest, ShortGroupBlankRowsAndLimits) {
   groups(5, 3);
   EXPECT_EQ(headless::row_text(17, 0, 79), std::string(79, ' '));
@@ -173,6 +187,9 @@ TEST_F(ChanViewTest, ThirteenChannelsScrollByLineButNotByThumb) {
   EXPECT_EQ(channels.top, 2);
   EXPECT_EQ(channels.cursor, 1);
   EXPECT_EQ(headless::row_text(23, 0, 7), "   13  ");
+  // The text cursor stays on the cursor's cell, which moved up a row.
+  EXPECT_EQ(cur_row(), 12);
+  EXPECT_EQ(cur_col(), 3);
   click_bar(23);   // the last channel is on the page: no more
   EXPECT_EQ(channels.top, 2);
   // A click on the track asks for a position: ignored with 13 channels.
@@ -182,6 +199,8 @@ TEST_F(ChanViewTest, ThirteenChannelsScrollByLineButNotByThumb) {
   EXPECT_EQ(channels.top, 2);
   EXPECT_EQ(click_bar(12), std::vector<int>{0x2000});
   EXPECT_EQ(channels.top, 1);
+  EXPECT_EQ(cur_row(), 12);
+  EXPECT_EQ(cur_col(), 3);
 }
 
 TEST_F(ChanViewTest, ThumbPlacesThePageInLargerGroups) {
@@ -192,6 +211,27 @@ TEST_F(ChanViewTest, ThumbPlacesThePageInLargerGroups) {
   EXPECT_EQ(channels.top, 29);
   EXPECT_EQ(channels.cursor, 28);
   EXPECT_EQ(headless::row_text(12, 0, 7), "   29  ");
+}
+
+// An odd image whose counts run past channel 99: group 2 says 40 channels
+// but only 81..99 exist.  The thumb and the bar must work from the channels
+// shown, or the page lands past the group and the cursor past the table.
+TEST_F(ChanViewTest, ThumbStaysInsideAGroupCutShortAtChannel99) {
+  groups(80, 19);
+  channels.group_size[1] = 40;
+  channels.inc_group();
+  ASSERT_EQ(channels.first, 81);
+  ASSERT_EQ(channels.last, 99);
+  std::vector<int> a = click_bar(22);   // 100 %
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a.back(), 0x2200 + 100);
+  EXPECT_EQ(channels.top, 88);          // last - 11
+  EXPECT_EQ(channels.cursor, 87);
+  EXPECT_EQ(headless::row_text(23, 0, 7), "   99  ");
+  key(K_CTRL_END);
+  EXPECT_EQ(channels.cursor, 98);
+  key(K_CTRL_HOME);
+  EXPECT_EQ(channels.top, 81);
 }
 
 TEST_F(ChanViewTest, ClickHitTesting) {
