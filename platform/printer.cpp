@@ -89,8 +89,15 @@ int lpt_open(int port, PrinterJob& job) {
   // A printer that stops taking data must not hang the program: writes to
   // a device wait a while, then offer Retry or Cancel.
   if (!exists || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) flags |= O_NONBLOCK;
-  job.fd = dev_open(target, flags, 0666, device_word(port));
-  return job.fd >= 0;
+  for (;;) {
+    job.fd = dev_open(target, flags, 0666, device_word(port));
+    if (job.fd >= 0) return 1;
+    // dev_open asks only about device failures.  A printer that cannot be
+    // opened for another reason (no permission, a directory) must not end
+    // the printout as if the report had gone out.
+    if (device_error_code(errno, DEV_OP_OPEN, device_word(port)) >= 0) return 0;
+    if (report_device_error(DE_GENERAL_FAILURE, device_word(port)) != CE_RETRY) return 0;
+  }
 }
 
 size_t lpt_write(PrinterJob& job, const void* buf, size_t n) {

@@ -70,8 +70,10 @@ TEST(Printer, FailuresReachTheHookAsPrinterErrors) {
     {"/dev/full", DE_OUT_OF_PAPER},
     {"|exit 1", DE_WRITE_FAULT},
     {"fifo", DE_NOT_READY},   // a pipe nobody reads: no hang
+    {"adir", DE_GENERAL_FAILURE},   // not a device failure, still no silent end
   };
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  ASSERT_EQ(mkdir("adir", 0700), 0);
   set_crit_error_hook(count_and_fail);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.env);
