@@ -266,6 +266,31 @@ TEST_F(PrintoutTest, PrinterNotThereGoesThroughTheBoxAndCancelEndsQuietly) {
   EXPECT_EQ(headless::screen_text(), before);
 }
 
+// The question and the notice at their places.  The notice is read while
+// the printer is failing: a hook that looks at the screen and gives up.
+std::string asked_rows, busy_rows;
+int look_and_fail(int, int) {
+  busy_rows = screen_rect(8, 25, 3, 28);
+  return CE_FAIL;
+}
+TEST_F(PrintoutTest, QuestionAndNoticeAtTheirPlaces) {
+  setenv("MOLA_LPT1", "no/such/dir/lpt1.txt", 1);
+  asked_rows.clear();
+  busy_rows.clear();
+  headless::set_stall_handler([] {
+    asked_rows = screen_rect(8, 30, 6, 22);
+    kbd_push(0x1C0D, 0);   // Enter: yes
+  });
+  crit_error_fn old = set_crit_error_hook(look_and_fail);
+  printout();
+  set_crit_error_hook(old);
+  // Both boxes exactly in their rectangles: corners at the given places.
+  EXPECT_EQ(asked_rows.substr(0, 23), "\xDA" + std::string(20, '\xC4') + "\xBF\n") << asked_rows;
+  EXPECT_EQ(asked_rows.substr(23, 23), "\xB3   Set up printer   \xB3\n") << asked_rows;
+  EXPECT_EQ(busy_rows.substr(0, 1), "\xDA") << busy_rows;
+  EXPECT_EQ(busy_rows.substr(29, 29), "\xB3 Printing ... please wait \xB3\n") << busy_rows;
+}
+
 TEST_F(PrintoutTest, ReportIsPipedIntoACommand) {
   setenv("MOLA_LPT1", "| cat > piped.txt; echo noise; echo more >&2", 1);
   std::string before = headless::screen_text();
