@@ -340,6 +340,8 @@ void Help::display(int topic) {
 }
 
 void Help::show_topic() {
+  // The cursor comes back as it was, so that help asked for from a dialog,
+  // which keeps the cursor hidden, does not leave it showing there.
   bool cursor_was_on = disp_cursor_state().visible;
   disp_hidecursor();
   first_line = 0;
