@@ -144,13 +144,14 @@ void LineField::place(int column) {
 int LineField::key(int code, int path_keys) {
   int len = length();
   auto word_start = [&](int i) { return i == 0 || (text[i - 1] == ' ' && text[i] != ' '); };
-  if (!insert && code == K_DEL) code = K_SPACE;
+  // The path's Backspace and Del delete in either mode.
+  if (!insert && code == K_DEL && !path_keys) code = K_SPACE;
   switch (code) {
     case K_BACKSPACE:
     case 0x0008:
       if (cursor == 0) return 1;
       cursor--;
-      if (insert)
+      if (insert || path_keys)
         memmove(text + cursor, text + cursor + 1, static_cast<size_t>(len - cursor));
       else
         text[cursor] = ' ';
@@ -564,7 +565,7 @@ int FileSelect::enter() {
     init();
     return 0;
   }
-  if (name.text[0] == '\0') return -1;
+  // In open mode an empty name is a file that cannot be found, too.
   if (mode == FSEL_OPEN && file_size(name.text) < 0) {
     {
       zNotice n(10, 20, notice_colours, "Can't find file", 0);
@@ -573,7 +574,7 @@ int FileSelect::enter() {
     place_cursor();
     return 0;
   }
-  return 1;
+  return name.text[0] ? 1 : -1;
 }
 
 int FileSelect::process_event(zEvent& e, int& buttons) {

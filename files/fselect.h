@@ -58,8 +58,9 @@ public:
   void set(const char* s);          // new text, cursor at its end
   int length() const;
   // Handles one key: 1 used, 0 refused (the caller beeps).  With
-  // path_keys, Ctrl+Home and Ctrl+End leave the text alone and Home, End
-  // and the word moves go to the ends.
+  // path_keys, Ctrl+Home and Ctrl+End leave the text alone, Home, End
+  // and the word moves go to the ends, and Backspace and Del delete in
+  // overwrite mode too.
   int key(int code, int path_keys);
   void place(int column);           // cursor to a column of the window
   // Draws the window at screen (row, col) in attr; the marks go into the

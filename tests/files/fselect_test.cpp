@@ -268,6 +268,12 @@ TEST_F(FselectTest, OpenModeNeedsAnExistingFile) {
   std::string chosen;
   EXPECT_EQ(run(FSEL_OPEN, &chosen), 1);
   EXPECT_EQ(chosen, "here.k71");
+  // An empty name cannot be found either: the dialog stays.
+  type_name("\r");
+  headless::key(K_SPACE);   // closes "Can't find file"
+  type_name("here.k71\r");
+  EXPECT_EQ(run(FSEL_OPEN, &chosen), 1);
+  EXPECT_EQ(chosen, "here.k71");
 
   // Saving takes a new name; an empty name is a cancel, by Enter or OK.
   type_name("fresh.k71\r");
@@ -441,6 +447,17 @@ TEST(LineFieldKeys, EditingKeys) {
   // The path keeps its text on Ctrl+Home and Ctrl+End.
   EXPECT_EQ(f.key(K_CTRL_END, 1), 1);
   EXPECT_STREQ(f.text, "abc");
+  // Its Backspace and Del delete in overwrite mode too.
+  LineField p(79, 35);
+  p.set("/tmp/abc");
+  p.insert = 0;
+  p.cursor = 5;
+  p.key(K_DEL, 1);
+  EXPECT_STREQ(p.text, "/tmp/bc");
+  EXPECT_EQ(p.cursor, 5);
+  p.key(K_BACKSPACE, 1);
+  EXPECT_STREQ(p.text, "/tmpbc");
+  EXPECT_EQ(p.cursor, 4);
 }
 
 }  // namespace
