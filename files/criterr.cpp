@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/sound.h"
+#include "toolkit/waits.h"
 
 int16_t crit_err_flag = 0;
 
@@ -29,12 +29,6 @@ const char* const messages[] = {
 };
 enum { N_MESSAGES = sizeof messages / sizeof messages[0] };
 
-// The two-tone refusal sound.  The program's chirp lives with the radio
-// link, above this layer, so the box makes its own.
-void box_chirp() {
-  sound_tone(1000, 30);
-  sound_tone(1600, 20);
-}
 }  // namespace
 
 const char* crit_err_message(int code) {
@@ -81,7 +75,7 @@ int crit_err_handler(int drive, int /*device*/, int code) {
 
   int c;
   do {
-    box_chirp();
+    chirp();
     c = toupper(bioskey(0) & 0x7F);
   } while (c != 'R' && c != 'C');
 

@@ -16,6 +16,7 @@
 #include "platform/sound.h"
 #include "support/headless_fixture.h"
 #include "toolkit/criterr.h"
+#include "toolkit/waits.h"
 
 namespace {
 
@@ -111,14 +112,20 @@ TEST_F(CritErrTest, DiskErrorNamesTheDriveAndCancelSetsTheFlag) {
 TEST_F(CritErrTest, OtherKeysOnlyChirpAndRetryLeavesTheFlag) {
   fill_pattern();
   std::vector<cell_t> before = cells();
+  // The box sounds the program's error sound, once before each key.
   int sounds = sound_count();
+  chirp();
+  const int per_chirp = sound_count() - sounds;
+  const int chirp_last = sound_last_freq();
+  sound_reset();
   headless::key(0x1E61);   // a
   headless::key(0x011B);   // Esc
   headless::key(0x1352);   // R
   EXPECT_EQ(crit_err_handler(0, DEVW_CHAR, 9), 1);
   EXPECT_EQ(crit_err_flag, 0);
   EXPECT_EQ(cells(), before);
-  EXPECT_GE(sound_count() - sounds, 3);   // once before each key
+  EXPECT_EQ(sound_count(), 3 * per_chirp);
+  EXPECT_EQ(sound_last_freq(), chirp_last);
 }
 
 TEST_F(CritErrTest, CancelledWriteProtectIsToldFromNoError) {
