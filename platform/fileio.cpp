@@ -14,6 +14,7 @@ namespace {
 device_error_fn handler = nullptr;
 long fault_after = -1;
 int fault_err = 0;
+int create_fault = 0;
 
 // Open, retrying through the handler while it asks for it.
 int open_retry(const char* name, int flags, mode_t mode) {
@@ -146,13 +147,21 @@ int file_write_replace(const char* name, const void* data, size_t len, size_t re
   const char* slash = strrchr(target, '/');
   int dirlen = slash ? static_cast<int>(slash - target) + 1 : 0;
   char tmp[PATH_MAX];
-  if (snprintf(tmp, sizeof tmp, "%.*s.%s.XXXXXX", dirlen, target, target + dirlen) >=
-      static_cast<int>(sizeof tmp))
-    return FW_OPEN_FAILED;
-
   int fd;
   for (;;) {
+    // A failed mkstemp may leave its template spent, so a retry starts afresh.
+    if (snprintf(tmp, sizeof tmp, "%.*s.%s.XXXXXX", dirlen, target, target + dirlen) >=
+        static_cast<int>(sizeof tmp))
+      return FW_OPEN_FAILED;
     fd = mkstemp(tmp);
+    if (fd >= 0 && create_fault != 0) {
+      // As a real failure would: the template is used up.
+      close(fd);
+      unlink(tmp);
+      fd = -1;
+      errno = create_fault;
+      create_fault = 0;
+    }
     if (fd >= 0) break;
     if (errno == EINTR) continue;
     if (device_error(errno, name) != DEV_RETRY) return FW_OPEN_FAILED;
@@ -202,8 +211,11 @@ void fileio_inject_write_fault(long after_bytes, int err) {
   fault_err = err;
 }
 
+void fileio_inject_create_fault(int err) { create_fault = err; }
+
 void fileio_reset() {
   handler = nullptr;
+  create_fault = 0;
   fault_after = -1;
   fault_err = 0;
 }

@@ -39,4 +39,6 @@ int file_write_replace(const char* name, const void* data, size_t len, size_t re
 // Tests: the writes of the next file_write_replace fail with err once
 // after_bytes bytes have gone out (-1 turns the fault off again).
 void fileio_inject_write_fault(long after_bytes, int err);
+// Tests: the next temporary file's creation fails once with err.
+void fileio_inject_create_fault(int err);
 void fileio_reset();

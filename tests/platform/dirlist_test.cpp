@@ -206,6 +206,21 @@ TEST(FileIo, DeviceFailureAsksTheHandler) {
   fileio_reset();
 }
 
+TEST(FileIo, RetryAfterAFailedCreateMakesTheFile) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  static int asked;
+  asked = 0;
+  set_device_error_handler([](int, const char*) -> int { return ++asked == 1 ? DEV_RETRY : DEV_FAIL; });
+  auto data = bytes(2048, 3);
+  fileio_inject_create_fault(EROFS);
+  EXPECT_EQ(file_write_replace("retry.k71", data.data(), data.size(), 512), FW_OK);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(TempDir::read("retry.k71"), data);
+  EXPECT_EQ(names(), std::vector<std::string>{"retry.k71"});
+  fileio_reset();
+}
+
 TEST(FileIo, TargetsThatCannotBeReplaced) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
