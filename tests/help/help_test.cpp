@@ -187,6 +187,26 @@ TEST_F(HelpTest, IndexThatCannotBeCreated) {
   EXPECT_EQ(before.find("Building Help"), std::string::npos);
 }
 
+TEST_F(HelpTest, IndexThatCannotBeBuiltAtOpenLeavesHelpUnavailable) {
+  write_help("TEST.HLP", {"\\1", "x"});
+  ASSERT_EQ(mkdir("TEST.HDX.tmp", 0700), 0);   // the index cannot be written
+  std::string before = headless::screen_text();
+  Help h("TEST", menu3_atr);
+  EXPECT_EQ(h.open(), 0);
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_EQ(row_of(snaps[0], 11, 27, 23), "Can't create Help Index");
+  // The progress notice at (11, 30) is still up under the first message.
+  EXPECT_EQ(row_of(snaps[0], 13, 32, 11), "Please wait");
+  EXPECT_EQ(row_of(snaps[1], 11, 27, 17), "Cannot build help");
+  EXPECT_EQ(snaps[1].find("Please wait"), std::string::npos);
+  EXPECT_EQ(headless::screen_text(), before);
+  EXPECT_FALSE(TempDir::exists("TEST.HDX"));
+  snaps.clear();
+  h.display(1);
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_EQ(row_of(snaps[0], 11, 27, 29), "Sorry, no help file available");
+}
+
 TEST_F(HelpTest, ErrorsWhenShowingATopic) {
   write_help("TEST.HLP", topics({{1, {"one"}}, {2, {}}, {3, {"three"}}}));
   Help h("TEST", menu3_atr);
