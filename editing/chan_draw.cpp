@@ -39,9 +39,16 @@ void Channel::draw() {
   char buf[16];
 
   disp_setattr(a);
-  if (tag_shown)
-    disp_printf(" %-4s ", tag);
-  else
+  if (tag_shown) {
+    // The console drops 0x7F (the tag set's house sign), which would pull
+    // the rest of the row one column left: a blank holds its place and the
+    // row's owner puts the sign into the cell.
+    char shown[sizeof tag];
+    snprintf(shown, sizeof shown, "%.4s", tag);
+    for (char* p = shown; *p; ++p)
+      if (*p == '\x7F') *p = ' ';
+    disp_printf(" %-4s ", shown);
+  } else
     disp_printf(" ---- ");
   disp_printf(" %9.5f  ", rx);
 

@@ -18,6 +18,7 @@ namespace {
 enum { FIRST_ROW = 12, ROWS = 12, LAST_CELL = 11 };
 
 const int table_width = 79;   // column 79 is the scroll bar's
+const int tag_col = 7;        // first character of the tag
 
 int row_of(const Channels& c, int index) { return index + 13 - c.top; }
 
@@ -58,6 +59,11 @@ void Channels::disp_chan(int index) {
   disp_printf("   %2d ", index + 1);
   c.draw();
   disp_pokew(row, table_width, bar_cell);
+  if (c.tag_shown) {
+    const cell_t attr = (cell_t)((unsigned char)(c.in_use ? channel_atr[1] : channel_atr[3]) << 8);
+    for (int i = 0; i < 4 && c.tag[i]; ++i)
+      if (c.tag[i] == '\x7F') disp_pokew(row, tag_col + i, (cell_t)(attr | 0x7F));
+  }
   zEQ.showmouse();
 }
 

@@ -107,6 +107,18 @@ TEST_F(ChanViewTest, WideOffsetLeavesTheScrollBarAlone) {
   EXPECT_EQ(headless::row_text(12, 79, 1) + headless::row_text(23, 79, 1), bar);
 }
 
+// The tag set's house sign (0x7F) is a character the console's printf
+// drops: the tag still shows it and the row keeps its columns.
+TEST_F(ChanViewTest, HouseSignInATagKeepsTheRowInPlace) {
+  groups(3, 0);
+  Channel& c = channels.ch[1];
+  c.tag_shown = 1;
+  snprintf(c.tag, sizeof c.tag, "A\x7F" "B1");
+  channels.disp_chan(1);
+  EXPECT_EQ(headless::row_text(13, 0, 24), "    2  A\x7F" "B1  145.01250  ");
+  EXPECT_EQ(headless::attr(13, 8), (unsigned char)channel_atr[1]);
+}
+
 TEST_F(ChanViewTest, ShortGroupBlankRowsAndLimits) {
   groups(5, 3);
   EXPECT_EQ(headless::row_text(17, 0, 79), std::string(79, ' '));
