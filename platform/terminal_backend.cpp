@@ -303,9 +303,12 @@ void TerminalBackend::handle_signal(char what) {
 void TerminalBackend::deliver(const std::vector<TermEvent>& evs) {
   for (const TermEvent& e : evs) {
     switch (e.kind) {
-      case TermEvent::KEY: kbd_push(e.code, e.shift); break;
+      // While the screen cannot be seen, keys and clicks would act blindly
+      // (and could change a set-up the user cannot see): they are dropped.
+      case TermEvent::KEY:
+        if (!small_) kbd_push(e.code, e.shift);
+        break;
       case TermEvent::MOUSE:
-        // While the screen cannot be seen a click would hit blindly.
         if (small_) break;
         kbd_set_shift(e.shift);
         msm_report(e.col, e.row, e.buttons);

@@ -168,10 +168,11 @@ TEST_F(TerminalOnPty, TooSmallAsksToEnlargeThenRedraws) {
   long b = t.bytes_written();
   t.present(cells, cur);
   EXPECT_EQ(t.bytes_written(), b);
-  // A click on the invisible screen goes nowhere; keys still count.
+  // Clicks and keys on the invisible screen go nowhere: they would change
+  // what the user cannot see.
   type("\x1b[<0;5;3Mx");
-  wait_keys(t, 1);
-  EXPECT_EQ(kbd_count(), 1);
+  for (int i = 0; i < 10; ++i) t.wait_input(20, -1);
+  EXPECT_EQ(kbd_count(), 0);
   unsigned x, y;
   EXPECT_EQ(msm_getstatus(&x, &y), 0);
   EXPECT_EQ(x, 0u);
@@ -179,6 +180,9 @@ TEST_F(TerminalOnPty, TooSmallAsksToEnlargeThenRedraws) {
   t.resized();
   EXPECT_FALSE(t.too_small());
   EXPECT_GE((long)screen_bytes().size(), 2000);   // painted afresh
+  type("y");
+  wait_keys(t, 1);
+  EXPECT_EQ(kbd_count(), 1);
   t.stop();
 }
 
