@@ -1,5 +1,7 @@
 #include "files/config.h"
 
+#include <unistd.h>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +32,22 @@ int16_t lpt = 0;
 const char* const config_file_name = "MOLA.CFG";
 
 namespace {
+
+// MOLA.CFG in the directory the program started in: read_config takes it
+// from the current directory, and later writes go to the same file even
+// after the file dialog has changed directory.
+char config_path[PATH_MAX + 16];
+
+const char* config_file() {
+  if (!config_path[0]) {
+    char dir[PATH_MAX];
+    if (getcwd(dir, sizeof dir) && std::strlen(dir) + 1 + std::strlen(config_file_name) < sizeof config_path)
+      snprintf(config_path, sizeof config_path, "%s/%s", dir, config_file_name);
+    else
+      snprintf(config_path, sizeof config_path, "%s", config_file_name);
+  }
+  return config_path;
+}
 
 const unsigned char mono_tab[12][ATR_STORED] = {
   {0x00, 0x07, 0x70, 0x70, 0x0F},   // main
@@ -86,7 +104,8 @@ void set_colour_sets(int16_t mono) {
 
 void read_config() {
   unsigned char buf[CONFIG_FILE_SIZE];
-  long got = file_read(config_file_name, buf, sizeof buf);
+  config_path[0] = '\0';
+  long got = file_read(config_file(), buf, sizeof buf);
   if (got < 0) {
     // No file: the defaults (still Mono), written out for the next run.
     lpt = 0;
@@ -118,10 +137,11 @@ void write_config() {
   put16(buf + 62, com_port);
   put16(buf + 64, lpt);
   // A failure is not reported: the values stay in use for this run.
-  file_write_replace(config_file_name, buf, sizeof buf, sizeof buf);
+  file_write_replace(config_file(), buf, sizeof buf, sizeof buf);
 }
 
 void config_reset() {
+  config_path[0] = '\0';
   vdu_type = VDU_MONO;
   com_port = 0;
   lpt = 0;

@@ -150,3 +150,20 @@ TEST_F(ConfigTest, UnwritableDirectoryKeepsValuesQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConfigTest, WritesGoToTheStartDirectoryAfterAChdir) {
+  read_config();
+  ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+  ASSERT_EQ(chdir("elsewhere"), 0);
+  com_port = 2;
+  write_config();
+  EXPECT_NE(access("MOLA.CFG", F_OK), 0) << "written into the directory the dialog moved to";
+  ASSERT_EQ(chdir(".."), 0);
+  std::vector<unsigned char> f = TempDir::read("MOLA.CFG");
+  ASSERT_EQ(f.size(), (size_t)CONFIG_FILE_SIZE);
+  EXPECT_EQ(f[62], 2);
+}
+
+}  // namespace
