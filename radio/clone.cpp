@@ -223,8 +223,15 @@ void show_progress(zScreenArea& box, int addr) {
 }
 
 // The error display of both directions; the caller then closes the box.
+// The two status lines are cleared first, so that no tail of "Please wait"
+// or of the instruction stays beside the message.
 void report(zScreenArea& box, int col, const char* text) {
   chirp();
+  box.normal();
+  for (int r = MESSAGE_ROW; r <= MESSAGE_ROW + 1; ++r) {
+    box.rowcol(r, 0);
+    box.cleareol();
+  }
   box.hilite();
   put_at(box, MESSAGE_ROW, col, text);
   wait();

@@ -586,6 +586,8 @@ TEST_F(CloneTest, DownloadRefusedAtBlock5ShowsTheNack) {
   use_device(sim.device());
   std::string shot = download_error_shot();
   EXPECT_TRUE(shows(shot, MSG_ROW, DOWN_MSG_COL, " NACK ( 15 ) ")) << shot;
+  // Nothing of "Please wait" is left beside it: the interior row holds only the message.
+  EXPECT_TRUE(shows(shot, MSG_ROW, 21, std::string(5, ' ') + " NACK ( 15 ) " + std::string(18, ' '))) << shot;
   EXPECT_TRUE(shows(shot, 8, 24, "D O W N L O A D   F U N C T I O N"));
   EXPECT_TRUE(shows(shot, BAR_ROW, BAR_COL, std::string(6, '\xB2') + std::string(2, '\xB0')));
   EXPECT_EQ(sim.join(), 1);
