@@ -143,12 +143,7 @@ void BigMenu::spot(int r) {
   chat(1, hot_attr);
 }
 
-int BigMenu::hot(char c) const {
-  if (!data || !data->hotkeys || c == 0) return -1;
-  for (int i = 0; i < count; ++i)
-    if ((data->hotkeys[i] & 0xFF) == (unsigned char)c) return i;
-  return -1;
-}
+int BigMenu::hot(char c) const { return menu_hot_index(data, count, c); }
 
 void BigMenu::scroll(int down) {
   if (lines < 1) return;

@@ -118,13 +118,15 @@ void zMenu::spot(int item) {
   chat(1, hot_attr);
 }
 
-int zMenu::hot(char c) const {
+int menu_hot_index(const zMenuData* data, int count, char c) {
   // Character 0 is what extended keys carry; it never chooses an item.
   if (!data || !data->hotkeys || c == 0) return -1;
   for (int i = 0; i < count; ++i)
     if ((data->hotkeys[i] & 0xFF) == (unsigned char)c) return i;
   return -1;
 }
+
+int zMenu::hot(char c) const { return menu_hot_index(data, count, c); }
 
 void zMenu::title(const char* s) {
   int width = last_col + 1;

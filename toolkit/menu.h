@@ -15,6 +15,9 @@ struct zMenuData {
   const uint16_t* hotkeys;       // or null
 };
 
+// Index (from 0) of the item whose hot-key character is c, or -1.
+int menu_hot_index(const zMenuData* data, int count, char c);
+
 class zMenu : public zScreenArea, public zEventTarget {
 public:
   int16_t current = 1;           // highlighted item, from 1; count + 1 when none
