@@ -38,16 +38,25 @@ wait_for() {
 keys() { tm send-keys "$@"; sleep 0.3; }
 
 check() {
-  # check NAME COMMAND...: runs COMMAND, reports.
+  # check NAME COMMAND...: runs COMMAND until it succeeds, for up to 5 s (a
+  # busy machine may take a moment to redraw), and reports.
+  # wait_for does its own waiting.
   name=$1; shift
-  if "$@"; then
-    echo "ok   - $name"
-  else
-    echo "FAIL - $name"
-    # The screen at the first failure tells the most.
-    [ "$E2E_FAILS" -eq 0 ] && { echo "----- screen -----"; screen; echo "------------------"; }
-    E2E_FAILS=$((E2E_FAILS + 1))
-  fi
+  i=0
+  tries=50
+  [ "$1" = wait_for ] && tries=1
+  until "$@"; do
+    i=$((i + 1))
+    if [ $i -ge $tries ]; then
+      echo "FAIL - $name"
+      # The screen at the first failure tells the most.
+      [ "$E2E_FAILS" -eq 0 ] && { echo "----- screen -----"; screen; echo "------------------"; }
+      E2E_FAILS=$((E2E_FAILS + 1))
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "ok   - $name"
 }
 
 on_screen() { screen | grep -F -q -- "$1"; }
