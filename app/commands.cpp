@@ -1,14 +1,13 @@
 #include "app/commands.h"
 #include <cstdio>
 #include "app/configure.h"
-#include "editing/commands.h"
-#include "editing/help_link.h"
-#include "print/prnt.h"
 #include "app/kr710.h"
 #include "app/screen.h"
+#include "editing/commands.h"
+#include "editing/help_link.h"
 #include "files/config.h"
 #include "files/files.h"
-#include "model/chanaloc.h"
+#include "print/prnt.h"
 #include "radio/clone.h"
 #include "toolkit/notice.h"
 

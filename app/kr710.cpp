@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 #include "app/commands.h"
-#include "editing/chan_view.h"
 #include "app/screen.h"
+#include "editing/chan_view.h"
 #include "files/config.h"
 #include "files/criterr.h"
 #include "files/files.h"
