@@ -12,6 +12,7 @@
 #include <cstring>
 #include "clock.h"
 #include "console.h"
+#include "fatal_signals.h"
 #include "keyboard.h"
 #include "mouse.h"
 #include "term_info.h"
@@ -34,9 +35,7 @@ size_t g_leave_len = 0;
 int g_pipe[2] = {-1, -1};
 bool g_atexit = false;
 
-const int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 const int notify_signals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-struct sigaction old_fatal[sizeof fatal_signals / sizeof fatal_signals[0]];
 struct sigaction old_notify[sizeof notify_signals / sizeof notify_signals[0]];
 
 void raw_write(int fd, const char* p, size_t n) {
@@ -57,16 +56,6 @@ void restore_terminal() {
   tcsetattr(g_fd, TCSANOW, &g_saved);
 }
 
-void on_fatal(int sig) {
-  int e = errno;
-  restore_terminal();
-  // The handler was reset on entry; the signal comes again on return and
-  // does what it would have done.
-  signal(sig, SIG_DFL);
-  raise(sig);
-  errno = e;
-}
-
 void on_notify(int sig) {
   int e = errno;
   char c = (char)sig;
@@ -80,10 +69,8 @@ void install_handlers() {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sigemptyset(&sa.sa_mask);
-  sa.sa_handler = on_fatal;
-  sa.sa_flags = SA_RESETHAND;
-  for (size_t i = 0; i < sizeof fatal_signals / sizeof fatal_signals[0]; ++i)
-    sigaction(fatal_signals[i], &sa, &old_fatal[i]);
+  fatal_cleanup_add(restore_terminal);
+  fatal_signals_install();
   sa.sa_handler = on_notify;
   sa.sa_flags = SA_RESTART;
   for (size_t i = 0; i < sizeof notify_signals / sizeof notify_signals[0]; ++i)
@@ -91,8 +78,8 @@ void install_handlers() {
 }
 
 void remove_handlers() {
-  for (size_t i = 0; i < sizeof fatal_signals / sizeof fatal_signals[0]; ++i)
-    sigaction(fatal_signals[i], &old_fatal[i], nullptr);
+  fatal_signals_remove();
+  fatal_cleanup_remove(restore_terminal);
   for (size_t i = 0; i < sizeof notify_signals / sizeof notify_signals[0]; ++i)
     sigaction(notify_signals[i], &old_notify[i], nullptr);
 }

@@ -1,0 +1,68 @@
+#include "fatal_signals.h"
+#include <errno.h>
+#include <signal.h>
+#include <cstring>
+
+namespace {
+
+const int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int N_SIGNALS = sizeof fatal_signals / sizeof fatal_signals[0];
+struct sigaction old_fatal[N_SIGNALS];
+int installs = 0;
+
+constexpr int MAX_CLEANUPS = 16;
+fatal_cleanup_fn volatile cleanups[MAX_CLEANUPS];
+volatile sig_atomic_t n_cleanups = 0;
+
+void on_fatal(int sig) {
+  int e = errno;
+  fatal_cleanup_run();
+  // The handler was reset on entry; the signal comes again on return and
+  // does what it would have done.
+  signal(sig, SIG_DFL);
+  raise(sig);
+  errno = e;
+}
+
+}  // namespace
+
+bool fatal_cleanup_add(fatal_cleanup_fn fn) {
+  for (int i = 0; i < n_cleanups; ++i)
+    if (cleanups[i] == fn) return true;
+  if (n_cleanups >= MAX_CLEANUPS) return false;
+  cleanups[n_cleanups] = fn;
+  n_cleanups = n_cleanups + 1;
+  return true;
+}
+
+void fatal_cleanup_remove(fatal_cleanup_fn fn) {
+  int n = n_cleanups;
+  for (int i = 0; i < n; ++i) {
+    if (cleanups[i] != fn) continue;
+    for (int j = i; j + 1 < n; ++j) cleanups[j] = cleanups[j + 1];
+    n_cleanups = n - 1;
+    return;
+  }
+}
+
+void fatal_cleanup_run() {
+  for (int i = n_cleanups - 1; i >= 0; --i) {
+    fatal_cleanup_fn fn = cleanups[i];
+    if (fn) fn();
+  }
+}
+
+void fatal_signals_install() {
+  if (installs++ > 0) return;
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = on_fatal;
+  sa.sa_flags = SA_RESETHAND;
+  for (int i = 0; i < N_SIGNALS; ++i) sigaction(fatal_signals[i], &sa, &old_fatal[i]);
+}
+
+void fatal_signals_remove() {
+  if (installs == 0 || --installs > 0) return;
+  for (int i = 0; i < N_SIGNALS; ++i) sigaction(fatal_signals[i], &old_fatal[i], nullptr);
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include "platform/fatal_signals.h"
+
+namespace {
+
+int g_out = -1;
+void say_a() { (void)!write(g_out, "a", 1); }
+void say_b() { (void)!write(g_out, "b", 1); }
+
+// Runs body in a child that then ends by sig; gives back what the clean-ups
+// wrote and how the child ended.
+std::string run_child(int sig, void (*body)(), int* termsig) {
+  int p[2];
+  EXPECT_EQ(pipe(p), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    g_out = p[1];
+    body();
+    raise(sig);
+    _exit(0);
+  }
+  close(p[1]);
+  std::string got;
+  char buf[16];
+  ssize_t n;
+  while ((n = read(p[0], buf, sizeof buf)) > 0) got.append(buf, (size_t)n);
+  close(p[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  *termsig = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+  return got;
+}
+
+}  // namespace
+
+TEST(FatalSignals, CleanupsRunNewestFirstThenTheSignalEndsTheProgram) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
+    int termsig = 0;
+    std::string got = run_child(sig, [] {
+      fatal_cleanup_add(say_a);
+      fatal_cleanup_add(say_b);
+      fatal_cleanup_add(say_a);          // already there: no second run
+      fatal_signals_install();
+    }, &termsig);
+    EXPECT_EQ(got, "ba") << sig;
+    EXPECT_EQ(termsig, sig);
+  }
+}
+
+TEST(FatalSignals, RemovedCleanupAndRemovedHandlersDoNothing) {
+  int termsig = 0;
+  std::string got = run_child(SIGTERM, [] {
+    fatal_cleanup_add(say_a);
+    fatal_cleanup_add(say_b);
+    fatal_cleanup_remove(say_b);
+    fatal_signals_install();
+    fatal_signals_install();
+    fatal_signals_remove();               // one user left: still installed
+  }, &termsig);
+  EXPECT_EQ(got, "a");
+  EXPECT_EQ(termsig, SIGTERM);
+
+  got = run_child(SIGTERM, [] {
+    fatal_cleanup_add(say_a);
+    fatal_signals_install();
+    fatal_signals_remove();
+  }, &termsig);
+  EXPECT_EQ(got, "");
+  EXPECT_EQ(termsig, SIGTERM);
+}
