@@ -1,15 +1,16 @@
 #include "model/chanaloc.h"
 #include <cstdio>
+#include "model/image_layout.h"
 
 namespace {
 
 constexpr int8_t default_groups[GROUP_COUNT] = {10, 1, 1, 1, 1, 1, 1, 1, 1};
 constexpr int col_start[13] = {3, 7, 13, 24, 35, 43, 49, 56, 63, 66, 71, 77, 78};
 
-constexpr int BITMAP = 0x006;
-constexpr int GROUPS = 0x052;
-constexpr int SPECIAL = 0x05C;
-constexpr int RECORDS = 0x080;
+constexpr int BITMAP = image_offset(IA_CHANNEL_BITMAP);
+constexpr int GROUPS = image_offset(IA_GROUP_COUNTS);
+constexpr int SPECIAL = image_offset(IA_SPECIAL_RECORDS);
+constexpr int RECORDS = image_offset(IA_CHANNEL_RECORDS);
 
 }  // namespace
 

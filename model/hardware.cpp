@@ -1,4 +1,5 @@
 #include "model/hardware.h"
+#include "model/image_layout.h"
 
 namespace {
 
@@ -33,12 +34,14 @@ void Hardware::set_defaults(int)
 
 void Hardware::extract(unsigned char* image)
 {
+  unsigned char* v = image + image_offset(IA_HARDWARE_VALUES);
+  unsigned char* p = image + image_offset(IA_HARDWARE_PS_ON);
   // Reference divider: 13 bits, a count of 6.25 kHz steps.
-  int32_t r = ((image[0x038] & 0x1F) << 8) | image[0x039];
+  int32_t r = ((v[0] & 0x1F) << 8) | v[1];
   xtal = r * 625 / 100000.0;
   first_if = band_index() == BAND_UHF ? 44.3 : 17.7;
-  injection = (image[0x03A] >> 6) & 1;
-  ps_on_time = image[0x041] & 0x3F;
+  injection = (v[2] >> 6) & 1;
+  ps_on_time = p[0] & 0x3F;
 }
 
 void Hardware::format(unsigned char*) {}

@@ -1,5 +1,6 @@
 #include "model/image.h"
 #include <cstring>
+#include "model/image_layout.h"
 #include "model/chanaloc.h"
 #include "model/common.h"
 #include "model/control.h"
@@ -36,11 +37,8 @@ void format(unsigned char* image)
 {
   // The blocks merge their bits with OR, so their ranges are cleared first;
   // bits no block writes inside these ranges end up 0.
-  std::memset(image + 0x006, 0, 13);
-  std::memset(image + 0x014, 0, 2);
-  image[0x020] = 0;
-  std::memset(image + 0x046, 0, 21);
-  std::memset(image + 0x05C, 0, 1304);
+  for (const ImageArea& a : image_areas)
+    if (a.cleared) std::memset(image + a.offset, 0, static_cast<std::size_t>(a.length));
 
   hardware.format(image);
   common.format(image);

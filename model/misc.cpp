@@ -1,26 +1,31 @@
 #include "model/misc.h"
+#include "model/image_layout.h"
 
 void MiscParams::extract(unsigned char* image)
 {
-  subfreq_display = (image[0x046] >> 7) & 1;
-  apo_time = (image[0x047] >> 6) & 3;
-  scan_resume = (image[0x047] >> 3) & 1;
-  dtmf_mem_mode = (image[0x048] >> 7) & 1;
-  mem_only = (image[0x048] >> 6) & 1;
-  dual_watch = (image[0x048] >> 5) & 1;
-  rx_save = image[0x048] & 0x0F;
-  tx_timer = image[0x049] & 7;
-  dtmf_seq_out = (image[0x04C] >> 7) & 1;
-  ani = (image[0x04D] >> 5) & 1;
+  unsigned char* v = image + image_offset(IA_MISC_VALUES);
+  unsigned char* s = image + image_offset(IA_MISC_MRECALL_BITS);
+  subfreq_display = (v[0] >> 7) & 1;
+  apo_time = (v[1] >> 6) & 3;
+  scan_resume = (v[1] >> 3) & 1;
+  dtmf_mem_mode = (v[2] >> 7) & 1;
+  mem_only = (v[2] >> 6) & 1;
+  dual_watch = (v[2] >> 5) & 1;
+  rx_save = v[2] & 0x0F;
+  tx_timer = v[3] & 7;
+  dtmf_seq_out = (s[0] >> 7) & 1;
+  ani = (s[1] >> 5) & 1;
 }
 
 void MiscParams::format(unsigned char* image)
 {
-  image[0x046] |= static_cast<unsigned char>(subfreq_display ? 0x80 : 0);
-  image[0x047] |= static_cast<unsigned char>(((apo_time & 3) << 6) | (scan_resume ? 0x08 : 0));
-  image[0x048] |= static_cast<unsigned char>((dtmf_mem_mode ? 0x80 : 0) | (mem_only ? 0x40 : 0) |
+  unsigned char* v = image + image_offset(IA_MISC_VALUES);
+  unsigned char* s = image + image_offset(IA_MISC_MRECALL_BITS);
+  v[0] |= static_cast<unsigned char>(subfreq_display ? 0x80 : 0);
+  v[1] |= static_cast<unsigned char>(((apo_time & 3) << 6) | (scan_resume ? 0x08 : 0));
+  v[2] |= static_cast<unsigned char>((dtmf_mem_mode ? 0x80 : 0) | (mem_only ? 0x40 : 0) |
                                              (dual_watch ? 0x20 : 0) | (rx_save & 0x0F));
-  image[0x049] |= static_cast<unsigned char>(tx_timer & 7);
-  image[0x04C] |= static_cast<unsigned char>(dtmf_seq_out ? 0x80 : 0);
-  image[0x04D] |= static_cast<unsigned char>(ani ? 0x20 : 0);
+  v[3] |= static_cast<unsigned char>(tx_timer & 7);
+  s[0] |= static_cast<unsigned char>(dtmf_seq_out ? 0x80 : 0);
+  s[1] |= static_cast<unsigned char>(ani ? 0x20 : 0);
 }

@@ -1,9 +1,11 @@
 #include "model/mrecall.h"
+#include "model/image_layout.h"
 
 void MRParams::extract(unsigned char* image)
 {
-  unsigned char c = image[0x04C];
-  unsigned char d = image[0x04D];
+  unsigned char* s = image + image_offset(IA_MISC_MRECALL_BITS);
+  unsigned char c = s[0];
+  unsigned char d = s[1];
   mr_skip = (c >> 4) & 1;
   mr_rev = (c >> 3) & 1;
   mr_scan = (c >> 2) & 1;
@@ -15,7 +17,8 @@ void MRParams::extract(unsigned char* image)
 
 void MRParams::format(unsigned char* image)
 {
-  image[0x04C] |= static_cast<unsigned char>((mr_skip ? 0x10 : 0) | (mr_rev ? 0x08 : 0) | (mr_scan ? 0x04 : 0) |
+  unsigned char* s = image + image_offset(IA_MISC_MRECALL_BITS);
+  s[0] |= static_cast<unsigned char>((mr_skip ? 0x10 : 0) | (mr_rev ? 0x08 : 0) | (mr_scan ? 0x04 : 0) |
                                              (mr_dual_watch ? 0x02 : 0) | (mr_hi_low ? 0x01 : 0));
-  image[0x04D] |= static_cast<unsigned char>((mr_dtmf ? 0x40 : 0) | (mr_dtmf_mr ? 0x80 : 0));
+  s[1] |= static_cast<unsigned char>((mr_dtmf ? 0x40 : 0) | (mr_dtmf_mr ? 0x80 : 0));
 }

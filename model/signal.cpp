@@ -1,12 +1,13 @@
 #include "model/signal.h"
 #include <cstring>
+#include "model/image_layout.h"
 
 namespace {
 
 unsigned char* record_of(unsigned char* image, int i)
 {
   // The tenth memory's record comes first in the image.
-  return image + (i == 9 ? 0x524 : 0x52C + 8 * i);
+  return image + (i == 9 ? image_offset(IA_DTMF_TENTH) : image_offset(IA_DTMF_MEMORIES) + 8 * i);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@ namespace {
 
 enum Step { BACK, FORWARD, CLOSE };
 
+constexpr int PAGE = 256;   // bytes a page: eight pages make the image
+
 Step show_page(zBox& box, int s) {
   char title[32];
-  snprintf(title, sizeof title, "Address $%3.3x - $%3.3x", s, s + 255);
+  snprintf(title, sizeof title, "Address $%3.3x - $%3.3x", s, s + PAGE - 1);
   box.title(title);
   box.rowcol(0, 0);
-  for (int a = s; a < s + 256; ++a) {
+  for (int a = s; a < s + PAGE; ++a) {
     if (a % 32 == 0)
       box.printf("$%3.3x: ", a);
     else if (a % 16 == 0)
@@ -45,11 +47,11 @@ void dump_data() {
     switch (show_page(box, s)) {
       case CLOSE: return;
       case BACK:
-        if (s > 0) s -= 256;
+        if (s > 0) s -= PAGE;
         break;
       case FORWARD:
-        s += 256;
-        if (s >= 2048) return;
+        s += PAGE;
+        if (s >= (int)EEPROM_SIZE) return;
         break;
     }
   }
