@@ -5,6 +5,7 @@
 set -e
 cd "$(dirname "$0")/.."
 . tools/install-deps.sh
+sh tools/checks/layers.sh
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
