@@ -17,8 +17,12 @@ struct HelpEntry {
   int code, topic;
 };
 const HelpEntry help_table[] = {
-    {0x181, 2}, {0x182, 3}, {0x184, 4}, {0x186, 5}, {0x281, 7}, {0x282, 9},
-    {0x283, 10}, {0x284, 11}, {0x285, 12}, {0x286, 14}, {0x381, 18}, {0x382, 19},
+    {CMD_HELP_FLAG | CMD_OPEN, 2},          {CMD_HELP_FLAG | CMD_SAVE, 3},
+    {CMD_HELP_FLAG | CMD_PRINT, 4},         {CMD_HELP_FLAG | CMD_CONFIGURE, 5},
+    {CMD_HELP_FLAG | CMD_HARDWARE, 7},      {CMD_HELP_FLAG | CMD_COMMON, 9},
+    {CMD_HELP_FLAG | CMD_POWER_SAVING, 10}, {CMD_HELP_FLAG | CMD_DTMF, 11},
+    {CMD_HELP_FLAG | CMD_ALLOCATION, 12},   {CMD_HELP_FLAG | CMD_MISC, 14},
+    {CMD_HELP_FLAG | CMD_UPLOAD, 18},       {CMD_HELP_FLAG | CMD_DOWNLOAD, 19},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/screen.h"
 #include "files/config.h"
+#include "platform/keycodes.h"
 
 namespace {
 const char* const top_line[] = {" Files", " Edit", " Radio", " Help"};
@@ -40,7 +41,7 @@ zBitVec16 help_act(0x03);
 
 zBitVec* const accept[4] = {&file_act, &com_act, &radio_act, &help_act};
 const zMenuData* const menus[4] = {&file_menu, &data_menu, &radio_menu, &help_menu};
-const uint16_t initkeys[4] = {0x2100, 0x1200, 0x1300, 0x2300};
+const uint16_t initkeys[4] = {K_ALT_F, K_ALT_E, K_ALT_R, K_ALT_H};
 
 const zMenSysSpec menu_spec = {&mbar, menu_atr, accept, menus, initkeys};
 const zScreenSpec scr_spec = {1, 0, 23, 79, main_atr};

@@ -4,6 +4,7 @@
 #include "model/hardware.h"
 #include "model/misc.h"
 #include "model/signal.h"
+#include "toolkit/command_codes.h"
 
 void edit_hardware() {
   hardware.edit();
@@ -17,12 +18,12 @@ void edit_misc() { misc.edit(); }
 
 int run_edit_command(int code) {
   switch (code) {
-    case 0x201: edit_hardware(); return 1;
-    case 0x202: edit_common(); return 1;
-    case 0x203: edit_power_saving(); return 1;
-    case 0x204: edit_dtmf(); return 1;
-    case 0x205: edit_allocation(); return 1;
-    case 0x206: edit_misc(); return 1;
+    case CMD_HARDWARE: edit_hardware(); return 1;
+    case CMD_COMMON: edit_common(); return 1;
+    case CMD_POWER_SAVING: edit_power_saving(); return 1;
+    case CMD_DTMF: edit_dtmf(); return 1;
+    case CMD_ALLOCATION: edit_allocation(); return 1;
+    case CMD_MISC: edit_misc(); return 1;
     default: return 0;
   }
 }

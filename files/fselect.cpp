@@ -148,7 +148,7 @@ int LineField::key(int code, int path_keys) {
   if (!insert && code == K_DEL && !path_keys) code = K_SPACE;
   switch (code) {
     case K_BACKSPACE:
-    case 0x0008:
+    case K_BACKSPACE_CHAR:
       if (cursor == 0) return 1;
       cursor--;
       if (insert || path_keys)
@@ -652,10 +652,10 @@ int FileSelect::process_event(zEvent& e, int& buttons) {
   switch (code) {
     case K_ESC:
       return -1;
-    case 0x1900:   // Alt+P
+    case K_ALT_P:
       change_active(PATH);
       return 0;
-    case 0x3100:   // Alt+N
+    case K_ALT_N:
       change_active(NAME);
       return 0;
     case K_ALT_F:

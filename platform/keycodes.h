@@ -5,6 +5,7 @@
 enum : uint16_t {
   K_ESC = 0x011B, K_ENTER = 0x1C0D, K_CTRL_ENTER = 0x1C0A, K_SPACE = 0x3920,
   K_BACKSPACE = 0x0E08, K_TAB = 0x0F09, K_SHIFT_TAB = 0x0F00,
+  K_BACKSPACE_CHAR = 0x0008,  // the Backspace character with no scan code (Ctrl+H on some terminals)
   K_F1 = 0x3B00, K_F2 = 0x3C00, K_F3 = 0x3D00, K_F4 = 0x3E00, K_F5 = 0x3F00,
   K_F6 = 0x4000, K_F7 = 0x4100, K_F8 = 0x4200, K_F9 = 0x4300, K_F10 = 0x4400,
   K_F11 = 0x8500, K_F12 = 0x8600,
@@ -22,6 +23,7 @@ enum : uint16_t {
   K_ALT_RIGHT = 0x9D00, K_ALT_END = 0x9F00, K_ALT_DOWN = 0xA000, K_ALT_PGDN = 0xA100,
   K_ALT_INS = 0xA200, K_ALT_DEL = 0xA300,
   K_ALT_F = 0x2100, K_ALT_E = 0x1200, K_ALT_R = 0x1300, K_ALT_H = 0x2300,
+  K_ALT_P = 0x1900, K_ALT_N = 0x3100,
 };
 
 // Scan code of a character on the US keyboard (0 when it has none).

@@ -96,7 +96,7 @@ int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key
 
     switch (k) {
       case K_BACKSPACE:
-      case 0x0008:
+      case K_BACKSPACE_CHAR:
         if (cur == 0) break;
         --cur;
         if (insert) {

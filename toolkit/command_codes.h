@@ -1,0 +1,13 @@
+// The command codes the menu bar hands to the program: menu number x 0x100
+// plus item number; with CMD_HELP_FLAG added the user asked for help on the
+// item instead of choosing it.
+#pragma once
+
+enum {
+  CMD_OPEN = 0x101, CMD_SAVE = 0x102, CMD_PRINT = 0x104, CMD_CONFIGURE = 0x106, CMD_EXIT = 0x108,
+  CMD_HARDWARE = 0x201, CMD_COMMON = 0x202, CMD_POWER_SAVING = 0x203, CMD_DTMF = 0x204,
+  CMD_ALLOCATION = 0x205, CMD_MISC = 0x206,
+  CMD_UPLOAD = 0x301, CMD_DOWNLOAD = 0x302,
+  CMD_INFO = 0x401, CMD_OTHER = 0x402,
+  CMD_HELP_FLAG = 0x80,
+};
