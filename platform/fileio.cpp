@@ -1,4 +1,5 @@
 #include "platform/fileio.h"
+#include "platform/safe_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -12,9 +13,6 @@
 namespace {
 
 device_error_fn handler = nullptr;
-long fault_after = -1;
-int fault_err = 0;
-int create_fault = 0;
 
 // Open, retrying through the handler while it asks for it.
 int open_retry(const char* name, int flags, mode_t mode) {
@@ -28,36 +26,6 @@ int open_retry(const char* name, int flags, mode_t mode) {
       return -1;
     }
   }
-}
-
-// Writes all of buf; 0 on success, else errno is set.
-int write_all(int fd, const unsigned char* buf, size_t len, const char* name, long& sent) {
-  size_t done = 0;
-  while (done < len) {
-    size_t chunk = len - done;
-    if (fault_after >= 0) {
-      if (sent >= fault_after) {
-        errno = fault_err;
-        return -1;
-      }
-      if (static_cast<long>(chunk) > fault_after - sent) chunk = static_cast<size_t>(fault_after - sent);
-    }
-    ssize_t n = write(fd, buf + done, chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      if (device_error(err, name) == DEV_RETRY) continue;
-      errno = err;
-      return -1;
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    done += static_cast<size_t>(n);
-    sent += n;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -121,101 +89,21 @@ long file_read(const char* name, void* buf, size_t len) {
 }
 
 int file_write_replace(const char* name, const void* data, size_t len, size_t record) {
-  if (name == nullptr || name[0] == '\0') return FW_OPEN_FAILED;
   if (record == 0) record = len ? len : 1;
-
-  // Write through a symbolic link to the file it names, as opening it would.
-  char target[PATH_MAX];
-  struct stat st;
-  bool exists = false;
-  mode_t mode = 0666;
-  if (lstat(name, &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (realpath(name, target) == nullptr) return FW_OPEN_FAILED;
-  } else if (snprintf(target, sizeof target, "%s", name) >= static_cast<int>(sizeof target)) {
-    return FW_OPEN_FAILED;
-  }
-  if (stat(target, &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return FW_OPEN_FAILED;
-    // A file that could not be opened for writing is not replaced either.
-    if (access(target, W_OK) != 0) return FW_OPEN_FAILED;
-    exists = true;
-    mode = st.st_mode & 07777;
-  }
-
-  // The temporary file is hidden and lies beside the target, so that the
-  // rename stays on one file system.
-  const char* slash = strrchr(target, '/');
-  int dirlen = slash ? static_cast<int>(slash - target) + 1 : 0;
-  char tmp[PATH_MAX];
-  int fd;
-  for (;;) {
-    // A failed mkstemp may leave its template spent, so a retry starts afresh.
-    if (snprintf(tmp, sizeof tmp, "%.*s.%s.XXXXXX", dirlen, target, target + dirlen) >=
-        static_cast<int>(sizeof tmp))
-      return FW_OPEN_FAILED;
-    fd = mkstemp(tmp);
-    if (fd >= 0 && create_fault != 0) {
-      // As a real failure would: the template is used up.
-      close(fd);
-      unlink(tmp);
-      fd = -1;
-      errno = create_fault;
-      create_fault = 0;
-    }
-    if (fd >= 0) break;
-    if (errno == EINTR) continue;
-    if (device_error(errno, name) != DEV_RETRY) return FW_OPEN_FAILED;
-  }
-  if (exists) {
-    (void)fchmod(fd, mode);
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    (void)fchmod(fd, 0666 & ~mask);
-  }
-
+  SafeFile f;
+  if (safe_create(f, name, SF_ASK | SF_FOLLOW) != 0) return FW_OPEN_FAILED;
   const unsigned char* p = static_cast<const unsigned char*>(data);
-  long sent = 0;
-  bool ok = true;
-  for (size_t off = 0; ok && off < len; off += record) {
+  for (size_t off = 0; off < len; off += record) {
     size_t n = len - off < record ? len - off : record;
-    if (write_all(fd, p + off, n, name, sent) != 0) ok = false;
-  }
-  if (ok) {
-    while (fsync(fd) != 0) {
-      if (errno == EINTR) continue;
-      if (errno == EINVAL || errno == EROFS) break;   // no sync on this kind of file
-      if (device_error(errno, name) != DEV_RETRY) { ok = false; break; }
+    if (safe_write(f, p + off, n) != 0) {
+      safe_discard(f);
+      return FW_WRITE_FAILED;
     }
   }
-  if (close(fd) != 0 && errno != EINTR) ok = false;
-  fault_after = -1;
-  if (ok && rename(tmp, target) != 0) ok = false;
-  if (!ok) {
-    unlink(tmp);
-    return FW_WRITE_FAILED;
-  }
-  // Make the rename itself durable.
-  char dir[PATH_MAX];
-  snprintf(dir, sizeof dir, "%.*s", dirlen ? dirlen : 1, dirlen ? target : ".");
-  int dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    (void)fsync(dfd);
-    close(dfd);
-  }
-  return FW_OK;
+  return safe_commit(f) == 0 ? FW_OK : FW_WRITE_FAILED;
 }
-
-void fileio_inject_write_fault(long after_bytes, int err) {
-  fault_after = after_bytes;
-  fault_err = err;
-}
-
-void fileio_inject_create_fault(int err) { create_fault = err; }
 
 void fileio_reset() {
   handler = nullptr;
-  create_fault = 0;
-  fault_after = -1;
-  fault_err = 0;
+  safe_file_reset();
 }

@@ -36,9 +36,5 @@ long file_read(const char* name, void* buf, size_t len);
 enum { FW_WRITE_FAILED = -1, FW_OPEN_FAILED = 0, FW_OK = 1 };
 int file_write_replace(const char* name, const void* data, size_t len, size_t record);
 
-// Tests: the writes of the next file_write_replace fail with err once
-// after_bytes bytes have gone out (-1 turns the fault off again).
-void fileio_inject_write_fault(long after_bytes, int err);
-// Tests: the next temporary file's creation fails once with err.
-void fileio_inject_create_fault(int err);
+// Tests: no handler, and none of safe_file.h's injected faults left.
 void fileio_reset();

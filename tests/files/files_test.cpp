@@ -11,6 +11,7 @@
 #include "files/fselect.h"
 #include "model/image.h"
 #include "platform/fileio.h"
+#include "platform/safe_file.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "support/headless_fixture.h"
@@ -176,7 +177,7 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
   memcpy(eeprom_data, pattern_image(EEPROM_SIZE, 7).data(), EEPROM_SIZE);
 
   // The disk fills up half-way through the write.
-  fileio_inject_write_fault(1024, ENOSPC);
+  safe_inject_write_fault(1024, ENOSPC);
   choose("radio.k71");
   headless::type("y");
   headless::set_stall_handler(capture_and_stop);

@@ -1,0 +1,422 @@
+#include "platform/safe_file.h"
+
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/fatal_signals.h"
+#include "platform/fileio.h"
+
+namespace {
+
+long fake_uid = -1;
+long fault_after = -1;
+int fault_err = 0;
+int create_fault = 0;
+
+// Temporary files a fatal signal must remove.  The names are written
+// before the entry is armed, so the handler only ever reads finished ones.
+constexpr int SLOTS = 8;
+struct Slot {
+  char name[PATH_MAX];
+  volatile sig_atomic_t armed;
+};
+Slot slots[SLOTS];
+bool cleanup_added = false;
+
+void unlink_temporaries() {
+  for (Slot& s : slots)
+    if (s.armed) unlink(s.name);
+}
+
+// The signals that end the program stay out while a temporary file comes
+// into being or goes, so that none is left behind and no name is unlinked
+// that is no longer ours.
+struct BlockEnds {
+  sigset_t old;
+  BlockEnds() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGQUIT);
+    sigprocmask(SIG_BLOCK, &set, &old);
+  }
+  ~BlockEnds() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+};
+
+uid_t user_uid() { return fake_uid >= 0 ? static_cast<uid_t>(fake_uid) : geteuid(); }
+
+int ask(const SafeFile& f, int err) {
+  if (!(f.flags & SF_ASK)) return DEV_FAIL;
+  return device_error(err, f.target);
+}
+
+// The directory part of path with its slash ("" for none).
+int dir_len(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash ? static_cast<int>(slash - path) + 1 : 0;
+}
+
+// The rule the kernel applies to links in sticky directories: follow a link
+// that is the user's own or its directory owner's, or one in a directory
+// that is not both sticky and world-writable.
+bool may_follow(const char* path, const struct stat& link) {
+  if (link.st_uid == user_uid()) return true;
+  char dir[PATH_MAX];
+  int n = dir_len(path);
+  snprintf(dir, sizeof dir, "%.*s", n ? n : 1, n ? path : ".");
+  struct stat d;
+  if (stat(dir, &d) != 0) return false;
+  if (!(d.st_mode & S_ISVTX) || !(d.st_mode & S_IWOTH)) return true;
+  return link.st_uid == d.st_uid;
+}
+
+int write_all(SafeFile& f, const unsigned char* buf, size_t len) {
+  size_t done = 0;
+  while (done < len) {
+    size_t chunk = len - done;
+    if (fault_after >= 0) {
+      if (f.sent >= fault_after) {
+        errno = fault_err;
+        return -1;
+      }
+      if (static_cast<long>(chunk) > fault_after - f.sent) chunk = static_cast<size_t>(fault_after - f.sent);
+    }
+    ssize_t n = write(f.fd, buf + done, chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      if (ask(f, err) == DEV_RETRY) continue;
+      errno = err;
+      return -1;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    done += static_cast<size_t>(n);
+    f.sent += n;
+  }
+  return 0;
+}
+
+void disarm(SafeFile& f) {
+  if (f.slot >= 0) slots[f.slot].armed = 0;
+  f.slot = -1;
+}
+
+}  // namespace
+
+SafeFile::~SafeFile() { safe_discard(*this); }
+
+int safe_create(SafeFile& f, const char* name, int flags) {
+  safe_discard(f);
+  f.flags = flags;
+  f.sent = 0;
+  if (name == nullptr || name[0] == '\0') {
+    errno = ENOENT;
+    return -1;
+  }
+  struct stat st;
+  if ((flags & SF_FOLLOW) && lstat(name, &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (!may_follow(name, st)) {
+      errno = EACCES;
+      return -1;
+    }
+    if (realpath(name, f.target) == nullptr) return -1;
+  } else if (snprintf(f.target, sizeof f.target, "%s", name) >= static_cast<int>(sizeof f.target)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+
+  f.mode = 0600;
+  if (!(flags & SF_PRIVATE)) {
+    mode_t mask = umask(0);
+    umask(mask);
+    f.mode = 0666 & ~mask;
+  }
+  if (lstat(f.target, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return -1;
+    }
+    if (S_ISREG(st.st_mode)) {
+      // A file that could not be opened for writing is not replaced either;
+      // a read-only medium is a device failure, as creating would be.
+      for (;;) {
+        if (access(f.target, W_OK) == 0) break;
+        int err = errno;
+        if (err == EINTR) continue;
+        if (ask(f, err) != DEV_RETRY) {
+          errno = err;
+          return -1;
+        }
+      }
+      f.mode = st.st_mode & 07777;
+    } else if (!S_ISLNK(st.st_mode)) {
+      errno = EINVAL;   // a device, FIFO or socket is never replaced
+      return -1;
+    }
+  }
+
+  int n = dir_len(f.target);
+  if (!cleanup_added) cleanup_added = fatal_cleanup_add(unlink_temporaries);
+  int slot = -1;
+  for (int i = 0; i < SLOTS; ++i)
+    if (!slots[i].armed) {
+      slot = i;
+      break;
+    }
+  for (;;) {
+    // A failed mkstemp may leave its template spent, so a retry starts afresh.
+    if (snprintf(f.tmp, sizeof f.tmp, "%.*s.%s.XXXXXX", n, f.target, f.target + n) >=
+        static_cast<int>(sizeof f.tmp)) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    int err = 0;
+    {
+      BlockEnds quiet;
+      f.fd = mkstemp(f.tmp);
+      if (f.fd >= 0 && create_fault != 0) {
+        // As a real failure would: the template is used up.
+        close(f.fd);
+        unlink(f.tmp);
+        f.fd = -1;
+        errno = create_fault;
+        create_fault = 0;
+      }
+      err = errno;
+      if (f.fd >= 0 && slot >= 0) {
+        memcpy(slots[slot].name, f.tmp, sizeof f.tmp);
+        slots[slot].armed = 1;
+        f.slot = slot;
+      }
+    }
+    if (f.fd >= 0) break;
+    if (err == EINTR) continue;
+    if (ask(f, err) != DEV_RETRY) {
+      errno = err;
+      return -1;
+    }
+  }
+  (void)fcntl(f.fd, F_SETFD, FD_CLOEXEC);
+  (void)fchmod(f.fd, f.mode);
+  return 0;
+}
+
+int safe_write(SafeFile& f, const void* data, size_t len) {
+  if (f.fd < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  return write_all(f, static_cast<const unsigned char*>(data), len);
+}
+
+int safe_commit(SafeFile& f) {
+  if (f.fd < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  bool ok = true;
+  int err = 0;
+  while (fsync(f.fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EINVAL || errno == EROFS) break;   // no sync on this kind of file
+    err = errno;
+    if (ask(f, err) != DEV_RETRY) {
+      ok = false;
+      break;
+    }
+  }
+  if (close(f.fd) != 0 && errno != EINTR && ok) {
+    err = errno;
+    ok = false;
+  }
+  f.fd = -1;
+  fault_after = -1;
+  {
+    BlockEnds quiet;
+    if (ok && rename(f.tmp, f.target) != 0) {
+      err = errno;
+      ok = false;
+    }
+    if (!ok) unlink(f.tmp);
+    disarm(f);
+  }
+  f.tmp[0] = '\0';
+  if (!ok) {
+    errno = err;
+    return -1;
+  }
+  // Make the rename itself durable.
+  char dir[PATH_MAX];
+  int n = dir_len(f.target);
+  snprintf(dir, sizeof dir, "%.*s", n ? n : 1, n ? f.target : ".");
+  int dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    (void)fsync(dfd);
+    close(dfd);
+  }
+  return 0;
+}
+
+void safe_discard(SafeFile& f) {
+  int e = errno;
+  if (f.fd >= 0) {
+    close(f.fd);
+    f.fd = -1;
+    fault_after = -1;
+  }
+  if (f.tmp[0]) {
+    BlockEnds quiet;
+    unlink(f.tmp);
+    disarm(f);
+    f.tmp[0] = '\0';
+  }
+  errno = e;
+}
+
+int safe_open_output(const char* path, int extra) {
+  if (path == nullptr || path[0] == '\0') {
+    errno = ENOENT;
+    return -1;
+  }
+  int base = O_WRONLY | O_NOCTTY | O_CLOEXEC | extra;
+  struct stat st;
+  for (;;) {
+    if (lstat(path, &st) != 0) {
+      if (errno != ENOENT) return -1;
+      int fd = open(path, base | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+      if (fd >= 0 || errno != EEXIST) return fd;
+      continue;   // it appeared meanwhile: look again
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (!may_follow(path, st)) {
+        errno = EACCES;
+        return -1;
+      }
+      struct stat t;
+      if (stat(path, &t) != 0) return errno == ENOENT ? open(path, base | O_CREAT, 0666) : -1;
+      if (S_ISDIR(t.st_mode)) {
+        errno = EISDIR;
+        return -1;
+      }
+      return open(path, base | (S_ISREG(t.st_mode) ? O_TRUNC : 0));
+    }
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return -1;
+    }
+    return open(path, base | O_NOFOLLOW | (S_ISREG(st.st_mode) ? O_TRUNC : 0));
+  }
+}
+
+int safe_open_read(const char* path) {
+  // Without O_NONBLOCK a named pipe would hold the open until a writer came.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int safe_dir_check(const char* dir) {
+  struct stat st;
+  if (lstat(dir, &st) != 0) return -1;
+  if (S_ISLNK(st.st_mode)) {
+    // A link of the user's own to a directory of the user's own will do.
+    if (st.st_uid != user_uid()) {
+      errno = EPERM;
+      return -1;
+    }
+    if (stat(dir, &st) != 0) return -1;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return -1;
+  }
+  if (st.st_uid != user_uid()) {
+    errno = EPERM;
+    return -1;
+  }
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+    errno = EACCES;
+    return -1;
+  }
+  return 0;
+}
+
+int safe_dir_make(const char* dir) {
+  char path[PATH_MAX];
+  if (snprintf(path, sizeof path, "%s", dir) >= static_cast<int>(sizeof path)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  size_t len = strlen(path);
+  while (len > 1 && path[len - 1] == '/') path[--len] = '\0';
+  for (char* p = path + 1; *p; ++p) {
+    if (*p != '/') continue;
+    *p = '\0';
+    if (mkdir(path, 0700) != 0 && errno != EEXIST) return -1;
+    *p = '/';
+  }
+  if (mkdir(path, 0700) != 0 && errno != EEXIST) return -1;
+  return safe_dir_check(path);
+}
+
+void safe_fake_uid(long uid) { fake_uid = uid; }
+
+int safe_sweep_temporaries(const char* dir, const char* suffix, long age) {
+  DIR* d = opendir(dir && *dir ? dir : ".");
+  if (!d) return 0;
+  size_t sl = strlen(suffix);
+  time_t now = time(nullptr);
+  int removed = 0;
+  while (struct dirent* e = readdir(d)) {
+    const char* nm = e->d_name;
+    size_t n = strlen(nm);
+    // ".NAME.XXXXXX": NAME ends with suffix, XXXXXX as mkstemp makes it.
+    if (nm[0] != '.' || n < 1 + sl + 7 || nm[n - 7] != '.') continue;
+    bool rnd = true;
+    for (size_t i = n - 6; i < n; ++i)
+      if (!isalnum(static_cast<unsigned char>(nm[i]))) rnd = false;
+    if (!rnd || n - 8 <= sl || strncasecmp(nm + n - 7 - sl, suffix, sl) != 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(d), nm, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != user_uid()) continue;
+    if (now - st.st_mtime <= age) continue;
+    if (unlinkat(dirfd(d), nm, 0) == 0) ++removed;
+  }
+  closedir(d);
+  return removed;
+}
+
+void safe_inject_write_fault(long after_bytes, int err) {
+  fault_after = after_bytes;
+  fault_err = err;
+}
+
+void safe_inject_create_fault(int err) { create_fault = err; }
+
+void safe_file_reset() {
+  fake_uid = -1;
+  create_fault = 0;
+  fault_after = -1;
+  fault_err = 0;
+}

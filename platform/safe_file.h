@@ -1,0 +1,104 @@
+// Creating files safely.  Every file the program creates (data files,
+// indexes, reports, backups, .save files, exports) goes through here, so
+// that no symbolic link, FIFO or other user's file planted under a name is
+// ever written through, and no half-written file is ever left under the
+// real name.
+//
+// Replacing or creating a whole file:
+//
+//   SafeFile f;
+//   if (safe_create(f, "dir/name.k71", SF_ASK) != 0) return fail;  // errno says why
+//   if (safe_write(f, data, len) != 0) { safe_discard(f); return fail; }
+//   if (safe_commit(f) != 0) return fail;        // the old file is untouched
+//
+//   safe_create  makes a new temporary file "dir/.name.k71.XXXXXX" beside
+//                the target with mkstemp (O_CREAT|O_EXCL, which never
+//                follows a link), so the final rename stays on one file
+//                system.  The name is registered with fatal_signals.h: a
+//                SIGTERM, SIGHUP, Ctrl+C or crash before commit/discard
+//                unlinks it.  An existing target must be a regular file the
+//                user may write (else -1, errno EISDIR/EACCES/EROFS); its
+//                permission bits are kept, a new file gets 0666 & ~umask
+//                (SF_PRIVATE: 0600).
+//   safe_write   writes all of len bytes (may be called many times).
+//   safe_commit  fsyncs, closes, renames over the target and fsyncs the
+//                directory.  On failure the temporary file is removed.
+//   safe_discard closes and removes the temporary file; harmless after a
+//                commit.  The destructor discards an unfinished file.
+//
+//   Flags of safe_create:
+//     SF_ASK     device failures (disk full, write protected, I/O error) go
+//                to the device-error handler of fileio.h, which may answer
+//                retry; without it they simply fail.
+//     SF_FOLLOW  a symbolic link at the target name is followed and the file
+//                it names replaced (for a name the user typed), but only
+//                where the kernel would follow it in a sticky directory:
+//                the link is the user's own, or its directory's owner's, or
+//                the directory is not world-writable and sticky.  Without
+//                it the rename replaces the link itself.
+//     SF_PRIVATE a new file gets mode 0600.
+//
+// Writing to a named output that may be a device (a printer port):
+//   safe_open_output(path, extra_flags) opens an existing device or FIFO as
+//   it is, truncates an existing regular file, creates a missing one with
+//   O_CREAT|O_EXCL; a link is followed under the same rule as SF_FOLLOW.
+//   Answers the descriptor or -1 (errno).  extra_flags: e.g. O_NONBLOCK.
+//
+// Reading: safe_open_read(path) opens for reading without blocking on a
+//   FIFO and refuses anything but a regular file (errno EINVAL); the
+//   descriptor is left in blocking mode.  -1 on failure.
+//
+// Directories of ours (a cache, backups):
+//   safe_dir_check(dir) answers 0 when dir is a directory owned by the user
+//     and writable by nobody else; else -1 with errno ENOTDIR, EPERM (owned
+//     by someone else) or EACCES (group or others may write).
+//   safe_dir_make(dir) creates dir with mode 0700 (missing parents too, also
+//     0700) when it is not there, then checks it as safe_dir_check does.
+//   safe_fake_uid(uid) (tests) makes the checks take uid as the user's own;
+//     -1 returns to the real one.
+//
+// Leftovers: safe_sweep_temporaries(dir, suffix, age) removes the user's own
+//   temporary files ".NAME.XXXXXX" in dir whose NAME ends with suffix
+//   (without regard to case) and that are older than age seconds, such as
+//   those left by a power cut.  Answers how many were removed.
+#pragma once
+#include <climits>
+#include <cstddef>
+#include <sys/types.h>
+
+enum { SF_ASK = 1, SF_FOLLOW = 2, SF_PRIVATE = 4 };
+
+struct SafeFile {
+  int fd = -1;
+  int slot = -1;             // the fatal-signal clean-up entry of tmp
+  char tmp[PATH_MAX] = "";   // the temporary file
+  char target[PATH_MAX] = "";
+  mode_t mode = 0;
+  int flags = 0;
+  long sent = 0;             // bytes written so far
+  SafeFile() = default;
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+  ~SafeFile();
+};
+
+int safe_create(SafeFile& f, const char* target, int flags);
+int safe_write(SafeFile& f, const void* data, size_t len);
+int safe_commit(SafeFile& f);
+void safe_discard(SafeFile& f);
+
+int safe_open_output(const char* path, int extra_flags);
+int safe_open_read(const char* path);
+
+int safe_dir_check(const char* dir);
+int safe_dir_make(const char* dir);
+void safe_fake_uid(long uid);
+
+int safe_sweep_temporaries(const char* dir, const char* suffix, long age_seconds);
+
+// Tests: the writes of the next safe file fail with err once after_bytes
+// bytes have gone out (-1 turns the fault off again); the next temporary
+// file's creation fails once with err.
+void safe_inject_write_fault(long after_bytes, int err);
+void safe_inject_create_fault(int err);
+void safe_file_reset();
