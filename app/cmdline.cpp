@@ -76,12 +76,9 @@ int parse_command_line(int argc, char** argv) {
     }
     if (files > 0) return USAGE_TWO_FILES;
     files++;
-    // The extension goes on only when the name has no '.' anywhere.
-    const char* ext = strchr(a, '.') ? "" : ".k71";
-    size_t n = strlen(a), e = strlen(ext);
-    if (n + e >= sizeof curr_file) return USAGE_LONG_NAME;
-    memcpy(curr_file, a, n);
-    memcpy(curr_file + n, ext, e + 1);
+    char name[CURR_FILE_SIZE];
+    if (!data_file_name(a, name, sizeof name)) return USAGE_LONG_NAME;
+    memcpy(curr_file, name, sizeof name);
   }
   return CMD_RUN;
 }

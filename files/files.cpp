@@ -77,12 +77,13 @@ int disc_read(const char* name) {
 }
 
 void disc_save() {
-  char name[FSEL_NAME_MAX + 1];
-  if (!choose(save_atr, FSEL_SAVE, save_pattern, name)) return;
+  char typed[FSEL_NAME_MAX + 1];
+  if (!choose(save_atr, FSEL_SAVE, save_pattern, typed)) return;
 
   // OK on a pattern gives no file name; this host would make a file of
   // that name, where the program means the save to fail.
-  if (has_wildcard(name)) {
+  char name[CURR_FILE_SIZE];
+  if (has_wildcard(typed) || !data_file_name(typed, name, sizeof name)) {
     notice(8, 20, "Problem opening file");
     return;
   }

@@ -1,5 +1,6 @@
 // Data files: a file is exactly the 2048-byte radio image, no header.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 enum { CURR_FILE_SIZE = 80, DATA_FILE_SIZE = 2048, DATA_RECORD = 512 };
@@ -13,6 +14,11 @@ void disc_load();
 // Reads a file into eeprom_data without decoding it: 1, or 0 after the
 // failure was shown.
 int disc_read(const char* name);
+
+// A data file's name as the user gave it, with ".k71" put on when it has no
+// '.' anywhere (so that the Open dialog's *.k71 lists it).  false when the
+// result does not fit size bytes.
+bool data_file_name(const char* given, char* out, size_t size);
 
 // Run by Open File once the new image has been decoded, so that the main
 // screen can redraw the channel table (the table lives above this layer).

@@ -136,6 +136,28 @@ TEST_F(FilesTest, SaveWritesTheFormattedImage) {
   EXPECT_EQ(headless::script_left(), 0u);
 }
 
+TEST_F(FilesTest, SaveGivesANameWithoutADotTheExtension) {
+  struct Case { const char* typed; const char* file; };
+  const Case cases[] = {{"test1", "test1.k71"}, {"radio.dat", "radio.dat"}, {"v1.2", "v1.2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    choose(c.typed);
+    disc_save();
+    EXPECT_EQ(TempDir::read(c.file), image());
+    EXPECT_STREQ(curr_file, c.file);
+    if (strcmp(c.typed, c.file) != 0) {
+      EXPECT_FALSE(TempDir::exists(c.typed));
+    }
+  }
+  // The overwrite question is about the file that would be replaced.
+  auto old = pattern_image(EEPROM_SIZE, 3);
+  ASSERT_TRUE(TempDir::write("radio.k71", old));
+  headless::set_stall_handler(capture_and_stop);
+  choose("radio");
+  EXPECT_THROW(disc_save(), std::runtime_error);
+  EXPECT_TRUE(on_screen(stalled_screen, "<radio.k71> exists! Overwrite?"));
+}
+
 TEST_F(FilesTest, OverwriteAsksFirst) {
   auto old = pattern_image(EEPROM_SIZE, 3);
   ASSERT_TRUE(TempDir::write("radio.k71", old));
