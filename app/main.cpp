@@ -8,6 +8,7 @@
 #include "files/config.h"
 #include "help/help.h"
 #include "platform/console.h"
+#include "platform/safe_file.h"
 #include "platform/terminal_backend.h"
 
 namespace {
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     char buf[4096];
     if (getcwd(buf, sizeof buf)) start_dir = buf;
   }
+  // Temporary files of saves that a power cut or a kill -9 cut short.
+  safe_sweep_temporaries(".", ".k71", 24L * 60 * 60);
 
   if (!terminal_console_start()) {
     std::fprintf(stderr, "mola: cannot use this terminal: it must be a terminal (a tty)\n");

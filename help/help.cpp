@@ -12,6 +12,7 @@
 #include "platform/dirlist.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/safe_file.h"
 #include "toolkit/box.h"
 #include "toolkit/eq.h"
 #include "toolkit/notice.h"
@@ -68,7 +69,8 @@ int topic_number(const char* s) {
 // DOS date and time?  Later date, or the same date and a time not earlier.
 bool index_current(const char* path, uint16_t hdate, uint16_t htime) {
   struct stat st;
-  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // A link or FIFO under the index's name is no index: a new one replaces it.
+  if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   uint16_t d, t;
   dos_stamp(st.st_mtime, d, t);
   return d > hdate || (d == hdate && t >= htime);
@@ -90,20 +92,33 @@ int take_first(const DirEntry& e, void* ctx) {
   return 1;
 }
 
-// Creates a directory and its parents.
-bool make_dirs(const char* path) {
-  char p[PATH_MAX];
-  if (snprintf(p, sizeof p, "%s", path) >= (int)sizeof p) return false;
-  for (char* s = p + 1; *s; ++s) {
-    if (*s != '/') continue;
-    *s = '\0';
-    if (mkdir(p, 0777) != 0 && errno != EEXIST) return false;
-    *s = '/';
-  }
-  return mkdir(p, 0777) == 0 || errno == EEXIST;
+// Opens a regular file for reading; a FIFO or device under its name is
+// refused rather than waited on.
+FILE* open_regular(const char* path) {
+  int fd = safe_open_read(path);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "rb");
+  if (!f) close(fd);
+  return f;
 }
 
 }  // namespace
+
+int help_cache_dir(char* out, size_t size) {
+  const char* xdg = getenv("XDG_CACHE_HOME");
+  const char* home = getenv("HOME");
+  int n;
+  if (xdg && xdg[0] == '/')
+    n = snprintf(out, size, "%s/mola", xdg);
+  else if (home && *home)
+    n = snprintf(out, size, "%s/.cache/mola", home);
+  else
+    n = snprintf(out, size, "/tmp/mola-%d", (int)getuid());
+  if (n < 0 || (size_t)n >= size) return -1;
+  // Another user's directory, or one others may write, could hold links
+  // planted to files of ours: no index then.
+  return safe_dir_make(out);
+}
 
 Help::Help(const char* n, const char* c) : colours(c) {
   name[0] = '\0';
@@ -196,20 +211,10 @@ void Help::choose_index_path() {
   }
 
   char cache[PATH_MAX];
-  const char* xdg = getenv("XDG_CACHE_HOME");
-  const char* home = getenv("HOME");
-  int n;
-  if (xdg && xdg[0] == '/')
-    n = snprintf(cache, sizeof cache, "%s/mola", xdg);
-  else if (home && *home)
-    n = snprintf(cache, sizeof cache, "%s/.cache/mola", home);
-  else
-    n = snprintf(cache, sizeof cache, "/tmp/mola-%d", (int)getuid());
-  if (n >= (int)sizeof cache) {
+  if (help_cache_dir(cache, sizeof cache) != 0) {
     hdx_path[0] = '\0';
     return;
   }
-  make_dirs(cache);
   // Help files of different directories get different indexes.
   char real[PATH_MAX];
   const char* key = realpath(dir, real) ? real : dir;
@@ -228,7 +233,7 @@ int Help::open() {
     tell(help_boot_atr, "Sorry, no help file available\nCheck your distrubution disc\n     for 'MOLA.HLP'");
     return 0;
   }
-  hlp = fopen(hlp_path, "rb");
+  hlp = open_regular(hlp_path);
   if (!hlp) {
     tell(help_boot_atr, "Problem opening the help file");
     return 0;
@@ -240,7 +245,7 @@ int Help::open() {
     hlp = nullptr;
     return 0;
   }
-  hdx = fopen(hdx_path, "r");
+  hdx = open_regular(hdx_path);
   if (!hdx) {
     tell(help_boot_atr, "Cannot open help files");
     fclose(hlp);
@@ -254,11 +259,8 @@ int Help::make_new_indx(const char* index_name) {
   auto progress = std::make_unique<zNotice>(11, 30, help_boot_atr, "Building Help\nPlease wait", 1);
   // Written aside and renamed, so that a broken run never leaves a short
   // index that looks current.
-  char tmp[PATH_MAX];
-  FILE* out = nullptr;
-  if (index_name && *index_name && snprintf(tmp, sizeof tmp, "%s.tmp", index_name) < (int)sizeof tmp)
-    out = fopen(tmp, "w");
-  if (!out) {
+  SafeFile out;
+  if (!index_name || !*index_name || safe_create(out, index_name, 0) != 0) {
     tell(help_boot_atr, "Can't create Help Index");
     return -1;
   }
@@ -266,13 +268,15 @@ int Help::make_new_indx(const char* index_name) {
   if (ok) {
     rewind(hlp);
     char line[HELP_SLOT];
-    while (read_line(hlp, line)) {
-      if (line[0] == '\\' && fprintf(out, "%d, %ld\n", topic_number(line + 1), ftell(hlp)) < 0) ok = false;
+    while (ok && read_line(hlp, line)) {
+      if (line[0] != '\\') continue;
+      char entry[48];
+      int n = snprintf(entry, sizeof entry, "%d, %ld\n", topic_number(line + 1), ftell(hlp));
+      if (safe_write(out, entry, (size_t)n) != 0) ok = false;
     }
   }
-  if (fclose(out) != 0) ok = false;
-  if (!ok || rename(tmp, index_name) != 0) {
-    remove(tmp);
+  if (!ok || safe_commit(out) != 0) {
+    safe_discard(out);
     tell(help_boot_atr, "Can't create Help Index");
     return -1;
   }

@@ -69,6 +69,11 @@ private:
 
 extern Help help;
 
+// The user's cache directory for indexes (made 0700 when missing) into
+// out: 0, or -1 when there is none to trust (someone else's, or writable by
+// others).
+int help_cache_dir(char* out, size_t size);
+
 // help.display(topic) as a plain function, for hooks such as the editing
 // layer's help_hook.
 void help_topic(int topic);

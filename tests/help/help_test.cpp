@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/safe_file.h"
 #include "support/headless_fixture.h"
 #include "support/tempdir.h"
 
@@ -104,6 +105,7 @@ protected:
   }
   void TearDown() override {
     unsetenv("XDG_CACHE_HOME");
+    safe_file_reset();
     HeadlessTest::TearDown();
   }
   // The notice texts seen at row 10 and 11 (the notice's text rows).
@@ -189,7 +191,7 @@ TEST_F(HelpTest, IndexThatCannotBeCreated) {
 
 TEST_F(HelpTest, IndexThatCannotBeBuiltAtOpenLeavesHelpUnavailable) {
   write_help("TEST.HLP", {"\\1", "x"});
-  ASSERT_EQ(mkdir("TEST.HDX.tmp", 0700), 0);   // the index cannot be written
+  ASSERT_EQ(mkdir("TEST.HDX", 0700), 0);   // the index cannot be written
   std::string before = headless::screen_text();
   Help h("TEST", menu3_atr);
   EXPECT_EQ(h.open(), 0);
@@ -200,11 +202,72 @@ TEST_F(HelpTest, IndexThatCannotBeBuiltAtOpenLeavesHelpUnavailable) {
   EXPECT_EQ(row_of(snaps[1], 11, 27, 17), "Cannot build help");
   EXPECT_EQ(snaps[1].find("Please wait"), std::string::npos);
   EXPECT_EQ(headless::screen_text(), before);
-  EXPECT_FALSE(TempDir::exists("TEST.HDX"));
   snaps.clear();
   h.display(1);
   ASSERT_EQ(snaps.size(), 1u);
   EXPECT_EQ(row_of(snaps[0], 11, 27, 29), "Sorry, no help file available");
+}
+
+TEST_F(HelpTest, PlantedLinksAndFifosAreNeverWrittenThroughOrWaitedOn) {
+  const std::vector<unsigned char> keep = {'k', 'e', 'e', 'p'};
+  struct Case {
+    const char* what;
+    const char* name;     // planted beside the help file
+    bool fifo;
+    int opens;            // what open answers
+  } cases[] = {
+    {"link as the old temporary name", "TEST.HDX.tmp", false, 1},
+    {"link as the index", "TEST.HDX", false, 1},
+    {"FIFO as the old temporary name", "TEST.HDX.tmp", true, 1},
+    {"FIFO as the index", "TEST.HDX", true, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    remove("TEST.HDX");
+    remove("TEST.HDX.tmp");
+    ASSERT_TRUE(TempDir::write("keep.k71", keep));
+    write_help("TEST.HLP", {"\\1", "one"});
+    set_mtime("TEST.HLP", time(nullptr) - 60);
+    ASSERT_EQ(k.fifo ? mkfifo(k.name, 0600) : symlink("keep.k71", k.name), 0);
+    Help h("TEST", menu3_atr);
+    snaps.clear();
+    EXPECT_EQ(h.open(), k.opens);   // a FIFO opened for reading would block here
+    EXPECT_EQ(TempDir::read("keep.k71"), keep);
+    if (k.opens) {
+      EXPECT_EQ(read_text("TEST.HDX"), "1, 4\n");
+      next_keys = {{ESC}};
+      h.display(1);
+      EXPECT_TRUE(saw("one"));
+    } else {
+      EXPECT_TRUE(saw("Can't create Help Index"));
+    }
+  }
+}
+
+TEST_F(HelpTest, CacheDirectoryOfAnotherOwnerOrOpenToOthersIsRefused) {
+  setenv("XDG_CACHE_HOME", dir.path(), 1);
+  char out[PATH_MAX];
+  ASSERT_EQ(help_cache_dir(out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), std::string(dir.path()) + "/mola");
+  struct stat st;
+  ASSERT_EQ(stat(out, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  safe_fake_uid(4242);   // made by someone else
+  EXPECT_EQ(help_cache_dir(out, sizeof out), -1);
+  safe_fake_uid(-1);
+  ASSERT_EQ(chmod("mola", 0777), 0);   // as another user's /tmp/mola-<uid> was
+  EXPECT_EQ(help_cache_dir(out, sizeof out), -1);
+  // Without HOME and XDG_CACHE_HOME the fallback under /tmp is checked too.
+  const char* home = getenv("HOME");
+  std::string saved = home ? home : "";
+  unsetenv("XDG_CACHE_HOME");
+  unsetenv("HOME");
+  int got = help_cache_dir(out, sizeof out);
+  if (home) setenv("HOME", saved.c_str(), 1);
+  char want[64];
+  snprintf(want, sizeof want, "/tmp/mola-%d", (int)getuid());
+  EXPECT_STREQ(out, want);
+  EXPECT_EQ(got, safe_dir_check(want));
 }
 
 TEST_F(HelpTest, ErrorsWhenShowingATopic) {
