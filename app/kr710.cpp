@@ -13,6 +13,7 @@
 #include "model/hardware.h"
 #include "model/image.h"
 #include "model/misc.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keycodes.h"
@@ -30,6 +31,7 @@ const char* const mola_version = "1.00";
 namespace {
 
 int16_t first_call = 1;
+bool calibrated = false;   // the Clock Index is shown once it is measured
 
 // Passes of a clock-reading loop per centisecond.  A clock that does not
 // move (the virtual one of the tests) ends each loop after a fixed count.
@@ -67,6 +69,7 @@ int quit_check(zTUI& tui) {
 
 void kr710_reset() {
   first_call = 1;
+  calibrated = false;
   count_10ms = 0;
   reset_vsb = 0;
 }
@@ -75,8 +78,10 @@ void disp_params() {
   hardware.disp_params();
   misc.disp_params();
   disp_setattr((unsigned char)main_atr[4]);
-  disp_move(4, 12);
-  disp_printf("%ld", (long)count_10ms);
+  if (calibrated) {
+    disp_move(4, 12);
+    disp_printf("%ld", (long)count_10ms);
+  }
   // Shown in lower case; the stored name keeps its case, which names a
   // different file on this host.  The field runs to the screen's edge: a
   // longer name is cut, and its last column marks the cut.
@@ -103,7 +108,6 @@ int kr710() {
     else
       snprintf(curr_file, sizeof curr_file, "%s", "<NONE>");
     first_call = 0;
-    calibrate();
     zEQ.hidemouse();
   }
   disc_loaded_hook = redraw_table;
@@ -127,6 +131,14 @@ int kr710() {
   }
   redraw_table();
   disp_params();
+  if (!calibrated) {
+    // The measurement keeps the program busy for a moment: the screen is
+    // shown first and the Clock Index joins it after.
+    console_present();
+    calibrate();
+    calibrated = true;
+    disp_params();
+  }
   zEQ.showmouse();
 
   int restore = 1;

@@ -28,6 +28,10 @@ ConsoleBackend& backend();
 void set_backend(ConsoleBackend* b);   // not owned; nullptr gives the headless default
 
 // One poll: runs the tick hooks, presents the screen, then waits up to
-// timeout_ms (-1: until the next tick) for input.  Every loop that waits
+// timeout_ms (-1: until a tick hook next has work) for input.  Every loop that waits
 // for the keyboard or the mouse calls this when nothing is ready.
 int console_poll(int timeout_ms = -1, int extra_fd = -1);
+
+// Brings the display up to date now, without waiting for input: for work
+// that keeps the program busy before its next poll.
+void console_present();

@@ -6,6 +6,7 @@ namespace {
 struct Hook {
   int vector;
   int_handler handler;
+  tick_wait_fn wait;   // nullptr: needs every tick
 };
 // Oldest first.  Never destroyed: program-wide objects remove their hooks
 // from their destructors at exit, in any order.
@@ -24,7 +25,30 @@ void run_hooks(int vector) {
 }
 }  // namespace
 
-void int_intercept(int vector, int_handler handler, unsigned) { hook_list().push_back({vector, handler}); }
+void int_intercept(int vector, int_handler handler, unsigned) { hook_list().push_back({vector, handler, nullptr}); }
+
+void int_tick_wait(int_handler handler, tick_wait_fn wait) {
+  for (Hook& h : hook_list())
+    if (h.vector == VEC_TICK && h.handler == handler) h.wait = wait;
+}
+
+long tick_sleep_ms(long limit_ms) {
+  uint32_t seen = ticks_started ? last_ticks : bios_ticks();
+  uint64_t soonest = TICK_NO_WORK;
+  for (const Hook& h : hook_list()) {
+    if (h.vector != VEC_TICK) continue;
+    uint64_t k = h.wait ? h.wait(seen) : 1;
+    if (k == 0) k = 1;
+    if (k < soonest) soonest = k;
+  }
+  if (soonest == TICK_NO_WORK) return limit_ms;
+  // The first millisecond of that tick, past midnight when the count passes
+  // the day's last tick.
+  long long at = (long long)(((uint64_t)seen + soonest) * 86400000 / 1573040) + 1;
+  long long ms = at - backend().time_of_day_ms();
+  if (ms < 1) ms = 1;
+  return ms < limit_ms ? (long)ms : limit_ms;
+}
 
 void int_restore(int vector, int_handler handler) {
   std::vector<Hook>& hooks = hook_list();

@@ -16,6 +16,17 @@ void int_intercept(int vector, int_handler handler, unsigned stack_bytes);
 // Removes the newest hook on the vector, or the given one when not null.
 void int_restore(int vector, int_handler handler = nullptr);
 
+// A tick hook with work only at some ticks says when: given the tick count
+// it last saw, the ticks until its next work, or TICK_NO_WORK.  A tick hook
+// that does not say needs every tick.  Lets an idle wait sleep through the
+// ticks nobody needs (they are caught up on waking, as always).
+typedef uint32_t (*tick_wait_fn)(uint32_t now);
+const uint32_t TICK_NO_WORK = 0xFFFFFFFFu;
+void int_tick_wait(int_handler handler, tick_wait_fn wait);
+// Milliseconds from now to the earliest tick at which a tick hook has work,
+// at least 1 and at most limit_ms.
+long tick_sleep_ms(long limit_ms);
+
 uint32_t bios_ticks();        // tick count since midnight
 long clock_cs();              // monotonic clock in hundredths of a second
 long clock_ms();              // monotonic clock in milliseconds

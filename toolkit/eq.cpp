@@ -24,6 +24,8 @@ int on_tick() {
   if (countdown) --countdown;
   return 0;
 }
+
+uint32_t ticks_to_timeout(uint32_t) { return countdown ? countdown : TICK_NO_WORK; }
 }  // namespace
 
 zEventQueue zEQ;
@@ -213,6 +215,7 @@ unsigned long zEventQueue::set_timer(unsigned long ticks) {
   countdown = (uint32_t)ticks;
   if (!timer_on) {
     int_intercept(VEC_TICK, on_tick, 256);
+    int_tick_wait(on_tick, ticks_to_timeout);
     timer_on = 1;
   }
   return prev;

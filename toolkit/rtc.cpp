@@ -1,24 +1,56 @@
 #include "toolkit/rtc.h"
 #include <cstdio>
+#include <cstring>
 #include "platform/clock.h"
 #include "platform/console.h"
 
 zRTClock* zRTClock::current_clock = nullptr;
 
 namespace {
+// HH:MM:SS for a tick count.
+void clock_text(uint32_t t, char* buf, size_t size) {
+  unsigned h = t / 65543, r = t % 65543;
+  unsigned m = r / 1092, s = (r % 1092) * 100 / 1821;
+  // An hour of 65543 ticks holds 60 minutes of 1092 and 23 ticks more, and a
+  // day ends 8 ticks after hour 24 begins: those last ticks would read
+  // "hh:60:0s" and "24:00:00".  They are the hour's (the day's) last second.
+  if (m > 59) m = 59, s = 59;
+  if (h > 23) h = 23, m = 59, s = 59;
+  std::snprintf(buf, size, "%02u:%02u:%02u", h % 100, m % 100, s % 100);
+}
+
 int on_tick() {
   zRTClock* c = zRTClock::current_clock;
   if (c && c->active) c->show(bios_ticks());
   return 0;
 }
+
+// The clock has work only at the tick where its text changes.
+uint32_t ticks_to_change(uint32_t now) {
+  zRTClock* c = zRTClock::current_clock;
+  if (!c || !c->active) return TICK_NO_WORK;
+  const uint32_t day = 1573040;   // the count goes back to 0 at midnight
+  char shown[16], later[16];
+  clock_text(now, shown, sizeof shown);
+  for (uint32_t k = 1;; ++k) {
+    if (now + k >= day) return day - now;
+    clock_text(now + k, later, sizeof later);
+    if (std::strcmp(shown, later) != 0) return k;
+  }
+}
 }  // namespace
 
 zRTClock::zRTClock(int r, int c, int a) : row((unsigned char)r), col((unsigned char)c), attr((unsigned char)a) {
   if (!disp_inited) disp_open();
-  if (!current_clock) int_intercept(VEC_TICK, on_tick, 256);
+  if (!current_clock) {
+    int_intercept(VEC_TICK, on_tick, 256);
+    int_tick_wait(on_tick, ticks_to_change);
+  }
   active = 1;
   previous = current_clock;
   current_clock = this;
+  // Shown at once rather than at the next tick.
+  show(bios_ticks());
 }
 
 zRTClock::~zRTClock() {
@@ -36,15 +68,7 @@ zRTClock::~zRTClock() {
 }
 
 void zRTClock::show(unsigned long ticks) {
-  uint32_t t = (uint32_t)ticks;
-  unsigned h = t / 65543, r = t % 65543;
-  unsigned m = r / 1092, s = (r % 1092) * 100 / 1821;
-  // An hour of 65543 ticks holds 60 minutes of 1092 and 23 ticks more, and a
-  // day ends 8 ticks after hour 24 begins: those last ticks would read
-  // "hh:60:0s" and "24:00:00".  They are the hour's (the day's) last second.
-  if (m > 59) m = 59, s = 59;
-  if (h > 23) h = 23, m = 59, s = 59;
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", h % 100, m % 100, s % 100);
+  clock_text((uint32_t)ticks, buf, sizeof buf);
   for (int i = 0; i < 8; ++i) disp_pokew(row, col + i, (cell_t)(attr << 8 | (unsigned char)buf[i]));
 }

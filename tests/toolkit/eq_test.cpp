@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <vector>
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
@@ -284,6 +287,48 @@ TEST_F(ClockTest, ShowsTicksAsTime) {
   }
   EXPECT_EQ(headless::attr(0, 77), 0x1E);
   EXPECT_EQ(headless::ch(0, 78), ' ');
+}
+
+TEST_F(ClockTest, IdleWaitsWakeOnlyWhenTheTextChanges) {
+  // Across the end of an hour, whose last second lasts 41 ticks.
+  struct Start { int h, m, s; } starts[] = {{10, 59, 50}, {23, 59, 55}, {7, 15, 3}};
+  for (const auto& st : starts) {
+    headless::start();
+    headless::set_stall_limit_ms(60000);
+    headless::set_time_of_day(st.h, st.m, st.s);
+    uint32_t t0 = bios_ticks();
+    zRTClock c(0, 70, 0x1E);
+    EXPECT_EQ(headless::row_text(0, 70, 2), std::to_string(100 + st.h).substr(1)) << "drawn when made";
+    // What a clock redrawn at every tick shows, second by second.
+    std::vector<std::string> want;
+    std::vector<uint32_t> want_at;   // the tick where each text starts
+    for (uint32_t t = t0; t < t0 + 20 * 18; ++t) {
+      char b[16];
+      std::snprintf(b, sizeof b, "%02u:%02u:%02u", (t % 1573040) / 65543 % 24,
+                    (t % 1573040) % 65543 / 1092 > 59 ? 59 : (t % 1573040) % 65543 / 1092,
+                    (t % 1573040) % 65543 / 1092 > 59 ? 59 : (t % 1573040) % 65543 % 1092 * 100 / 1821);
+      if (t % 1573040 >= 1573032) std::snprintf(b, sizeof b, "23:59:59");
+      if (want.empty() || want.back() != b) {
+        want.push_back(b);
+        want_at.push_back(t);
+      }
+    }
+    std::vector<std::string> seen{headless::row_text(0, 70, 8)};
+    std::vector<uint32_t> seen_at{t0};
+    long polls = 0;
+    while (seen.size() < want.size()) {
+      console_poll();
+      ++polls;
+      std::string now = headless::row_text(0, 70, 8);
+      if (now != seen.back()) {
+        seen.push_back(now);
+        seen_at.push_back(t0 + (bios_ticks() + 1573040 - t0) % 1573040);
+      }
+    }
+    EXPECT_EQ(seen, want) << st.h << ":" << st.m;
+    EXPECT_EQ(seen_at, want_at) << "each change shown at its tick";
+    EXPECT_EQ(polls, (long)want.size() - 1) << "one wake-up per change";
+  }
 }
 
 TEST_F(ClockTest, RedrawsAtTicksAndNestedClocksTakeTurns) {
