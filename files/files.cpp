@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "files/config.h"
+#include "files/file_notices.h"
 #include "files/fselect.h"
 #include "model/chanaloc.h"
 #include "model/image.h"
@@ -19,8 +20,14 @@ namespace {
 
 enum { FILE_ATTRIBUTES = 16, SAVED_OK_TICKS = 18 };
 
-// A name as it fits into a message line: a long one keeps its end, where
-// the file's own name is.
+// Keeps a box on the screen when its text is wide.
+int fit_col(int col, int width) {
+  if (col + width > DISP_COLS) col = DISP_COLS - width;
+  return col < 0 ? 0 : col;
+}
+
+}  // namespace
+
 const char* short_name(const char* name, char* buf, size_t size, size_t most) {
   size_t len = strlen(name);
   if (len <= most) {
@@ -31,17 +38,13 @@ const char* short_name(const char* name, char* buf, size_t size, size_t most) {
   return buf;
 }
 
-// Keeps a box on the screen when its text is wide.
-int fit_col(int col, int width) {
-  if (col + width > DISP_COLS) col = DISP_COLS - width;
-  return col < 0 ? 0 : col;
-}
-
-void notice(int row, int col, const char* text) {
+void warning_notice(int row, int col, const char* text) {
   zNotice::howhigh(text);
   zNotice n(row, fit_col(col, zNotice::howwide()), warning_atr, text, 0);
   n.wait();
 }
+
+namespace {
 
 bool has_wildcard(const char* s) { return strchr(s, '*') || strchr(s, '?'); }
 
@@ -65,10 +68,10 @@ int disc_read(const char* name) {
     case DATA_OPEN_FAILED:
       snprintf(text, sizeof text, "Problem opening file\n    %s\n\n   Press any key",
                short_name(name, shown, sizeof shown, 60));
-      notice(8, 20, text);
+      warning_notice(8, 20, text);
       return 0;
     case DATA_SHORT:
-      notice(8, 20, "Problem reading from file");
+      warning_notice(8, 20, "Problem reading from file");
       return 0;
     default:
       data_edited = 0;
@@ -84,7 +87,7 @@ void disc_save() {
   // that name, where the program means the save to fail.
   char name[CURR_FILE_SIZE];
   if (has_wildcard(typed) || !data_file_name(typed, name, sizeof name)) {
-    notice(8, 20, "Problem opening file");
+    warning_notice(8, 20, "Problem opening file");
     return;
   }
   if (file_size(name) >= 0) {
@@ -102,13 +105,13 @@ void disc_save() {
   format(image);
   int r = data_write(name, image);
   if (r == FW_OPEN_FAILED) {
-    notice(8, 20, "Problem opening file");
+    warning_notice(8, 20, "Problem opening file");
     return;
   }
   memcpy(eeprom_data, image, sizeof image);
   if (r != FW_OK) {
     // The previous file is still there, untouched.
-    notice(8, 20, "Problem writing to file");
+    warning_notice(8, 20, "Problem writing to file");
     return;
   }
   snprintf(curr_file, sizeof curr_file, "%s", name);
