@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include "backend.h"
 
 long long mono_ns() {
   timespec ts;
@@ -31,36 +32,84 @@ long spacing_from_setting(const char* text) {
 
 long byte_spacing_ns() { return spacing_from_setting(std::getenv("MOLA_BYTE_SPACING_MS")); }
 
-void BytePacer::reset(long spacing_ns) {
-  spacing = spacing_ns < MIN_SPACING_NS ? MIN_SPACING_NS : spacing_ns;
-  any = false;
+// ---------------------------------------------------------------- clock
+
+namespace {
+const long long POLL_WAIT_NS = 2000000LL;     // shorter waits are only slept
+const long long POLL_EVERY_NS = 20000000LL;   // the longest stretch without a poll
+}  // namespace
+
+long long MonoClock::now_ns() { return mono_ns(); }
+
+void MonoClock::wait_until(long long t) {
+  for (;;) {
+    long long now = mono_ns();
+    if (now >= t) return;
+    if (poll_console_ && t - now > POLL_WAIT_NS && now - last_poll_ns_ >= POLL_EVERY_NS) {
+      console_poll(0, -1);
+      last_poll_ns_ = now = mono_ns();
+      if (now >= t) return;
+    }
+    long long until = t - now > POLL_EVERY_NS ? now + POLL_EVERY_NS : t;
+    const timespec ts = ns_to_timespec(until);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+  }
 }
 
-static long long ts_ns(const timespec& t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; }
+MonoClock& mono_clock() {
+  static MonoClock c;
+  return c;
+}
+
+// ---------------------------------------------------------------- pacer
+
+void BytePacer::reset(long spacing_ns, PaceClock* clock) {
+  clk = clock;
+  spacing = spacing_ns < MIN_SPACING_NS ? MIN_SPACING_NS : spacing_ns;
+  grid = false;
+  slot = earliest = last_start = 0;
+}
+
+PaceClock& BytePacer::clock() const { return clk ? *clk : mono_clock(); }
+
+long long BytePacer::next_slot_ns() const {
+  if (!grid) return 0;
+  return slot > earliest ? slot : earliest;
+}
 
 long BytePacer::wait_left_ns() const {
-  if (!any) return 0;
-  long long left = ts_ns(slot) - mono_ns();
+  if (!grid) return 0;
+  long long left = next_slot_ns() - clock().now_ns();
   return left > 0 ? (long)left : 0;
 }
 
 void BytePacer::wait_turn() {
-  if (!any) return;
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &slot, nullptr) == EINTR) {
-  }
+  if (grid) clock().wait_until(next_slot_ns());
 }
 
-void BytePacer::sent() { sent_at(mono_ns()); }
+void BytePacer::sent() { sent_at(clock().now_ns()); }
 
-long long BytePacer::next_slot_ns() const { return any ? ts_ns(slot) : 0; }
+void BytePacer::sent_at(long long start) {
+  slot = (grid ? slot : start) + spacing;
+  earliest = start + MIN_SPACING_NS;
+  last_start = start;
+  grid = true;
+}
 
-void BytePacer::sent_at(long long now) {
-  long long due = any ? ts_ns(slot) : now;
-  long long next = due + spacing;
-  // A byte that went a little late keeps the absolute rhythm; one so late
-  // that the next slot would come less than two character times after it
-  // (a pause between frames, a busy machine) starts the rhythm afresh.
-  if (next < now + MIN_SPACING_NS) next = now + spacing;
-  slot = ns_to_timespec(next);
-  any = true;
+void BytePacer::extend(int n180) {
+  if (!grid) return;
+  const long long extra = (long long)spacing * n180 / 180;
+  slot += extra;
+  // From the byte's real start: a late byte must not shorten its gap.
+  const long long gap = last_start + spacing + extra;
+  if (gap > earliest) earliest = gap;
+}
+
+void BytePacer::pause_ms(long ms) {
+  long long now = clock().now_ns();
+  long long base = grid && next_slot_ns() > now ? next_slot_ns() : now;
+  slot = earliest = base + ms * 1000000LL;
+  grid = true;
+  clock().wait_until(slot);
 }

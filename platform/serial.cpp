@@ -283,7 +283,7 @@ int SerialPort::open_path(const char* path, int port) {
 
   fd_ = fd;
   pacer_.reset(byte_spacing_ns());
-  last_poll_ns_ = mono_ns();
+  last_write_ns_ = 0;
   return 1;
 }
 
@@ -305,15 +305,14 @@ void SerialPort::fail(int) {
 
 int SerialPort::send_byte(unsigned char c) {
   if (fd_ < 0 || failed_) return 0;
-  // Waits of more than a couple of milliseconds keep the screen, the clock
-  // and the keyboard alive; the last stretch is slept to the exact slot.
-  long long now = mono_ns();
-  if (pacer_.wait_left_ns() > 2000000L && now - last_poll_ns_ > 20000000LL) {
-    console_poll(0, -1);
-    last_poll_ns_ = mono_ns();
-  }
   pacer_.wait_turn();
+  int r = write_byte(c);
+  if (r) pacer_.sent();
+  return r;
+}
 
+int SerialPort::write_byte(unsigned char c) {
+  if (fd_ < 0 || failed_) return 0;
   const long long deadline = mono_ns() + TX_READY_MS * 1000000LL;
   for (;;) {
     int queued = 0;
@@ -327,7 +326,7 @@ int SerialPort::send_byte(unsigned char c) {
     if (r > 0 && (p.revents & POLLOUT) && queued < TX_BACKLOG) {
       ssize_t w = ::write(fd_, &c, 1);
       if (w == 1) {
-        pacer_.sent();
+        last_write_ns_ = mono_ns();
         return 1;
       }
       if (w < 0 && errno != EAGAIN && errno != EINTR) {
@@ -459,7 +458,7 @@ int SerialPort::receive(unsigned char& b, int timeout_ms) {
     if (console_poll((int)wait_ms, fd_) == 1) {
       if (fill() < 0) return RX_FAILED;
     }
-    last_poll_ns_ = mono_ns();
+    mono_clock().polled_at(mono_ns());
   }
 }
 
@@ -477,8 +476,7 @@ int SerialPort::line_status() {
   unsigned int lsr = 0;
   bool shift_empty = ::ioctl(fd_, TIOCSERGETLSR, &lsr) != 0 || (lsr & TIOCSER_TEMT);
   // The last byte is on the wire until one character time after it started.
-  if ((s & LSR_THR_EMPTY) && queued == 0 && shift_empty &&
-      pacer_.wait_left_ns() <= pacer_.spacing_ns() - CHAR_TIME_NS)
+  if ((s & LSR_THR_EMPTY) && queued == 0 && shift_empty && mono_ns() - last_write_ns_ >= CHAR_TIME_NS)
     s |= LSR_TX_EMPTY;
   return s;
 }

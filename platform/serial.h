@@ -94,6 +94,8 @@ public:
   // within 700 ms (a stuck line) or the line failed.  Keeps the screen and
   // the tick services going while it paces.
   int send_byte(unsigned char c);
+  // The same at once, unpaced, for a caller that paces the stream itself.
+  int write_byte(unsigned char c);
   // LSR_* bits: data ready, transmitter state, and the error bits seen
   // since the last call.
   int line_status();
@@ -118,7 +120,7 @@ private:
   char path_[SERIAL_PATH_SIZE] = "";
   char message_[SERIAL_MSG_SIZE] = "";
   BytePacer pacer_;
-  long long last_poll_ns_ = 0;
+  long long last_write_ns_ = 0;
 
   // Received bytes after undoing the PARMRK marks, with their error bits.
   enum { QSIZE = 1024 };

@@ -91,7 +91,7 @@ public:
   long below = 0;
   void reset() { last = min_gap = 0, below = 0; }
   int send_byte(unsigned char c) override {
-    int r = port.send_byte(c);
+    int r = SerialCloneLine::send_byte(c);
     long long now = mono_ns();
     if (r && last) {
       long long gap = now - last;

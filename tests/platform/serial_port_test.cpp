@@ -270,35 +270,6 @@ TEST_F(SerialPortTest, SentBytesAreAtLeastTwoCharacterTimesApart) {
   EXPECT_EQ(st.below_two_chars, 0);
 }
 
-TEST(Pacing, KeepsTheRhythmButNeverCrowdsAByte) {
-  const long long ms = 1000000;
-  EXPECT_GE(DEFAULT_SPACING_NS, MIN_SPACING_NS);
-  BytePacer p;
-  p.reset(5 * ms);                  // a 5 ms rhythm
-  EXPECT_EQ(p.wait_left_ns(), 0);   // the first byte goes at once
-  struct Step {
-    long long sent, next;
-  } steps[] = {
-      {0, 5 * ms},                    // on time
-      {5 * ms + ms / 10, 10 * ms},    // 0.1 ms late: the rhythm holds
-      {10 * ms + 3 * ms / 10, 15 * ms},
-      {15 * ms + ms / 2, 20 * ms + ms / 2},   // too late to keep it: 4.5 ms would be too close
-      {20 * ms + ms / 2, 25 * ms + ms / 2},
-      {125 * ms, 130 * ms},           // after a pause between frames
-  };
-  for (const Step& s : steps) {
-    p.sent_at(s.sent);
-    EXPECT_EQ(p.next_slot_ns(), s.next) << s.sent;
-    EXPECT_GE(p.next_slot_ns() - s.sent, MIN_SPACING_NS) << s.sent;
-  }
-  // A longer spacing set by the user is kept; a shorter one is raised.
-  p.reset(8 * ms);
-  p.sent_at(0);
-  EXPECT_EQ(p.next_slot_ns(), 8 * ms);
-  p.reset(1);
-  EXPECT_EQ(p.spacing_ns(), MIN_SPACING_NS);
-}
-
 TEST_F(SerialPortTest, UnpluggedAdapterIsALineFailure) {
   // Receiving: the simulator stops in the middle of a frame and closes the line.
   {

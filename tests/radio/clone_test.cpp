@@ -171,7 +171,7 @@ public:
   }
   int send_byte(unsigned char c) override {
     if (++sent == refuse_at) return 0;
-    return port.send_byte(c);
+    return SerialCloneLine::send_byte(c);
   }
 };
 
@@ -300,9 +300,9 @@ TEST_F(CloneTest, UploadAfterNoiseReplacesTheImageAndTellsSo) {
   SimRunner sim(o);
   ASSERT_TRUE(sim.ok());
   use_device(sim.device());
-  // Virtual idle time: 16 pauses of 110 ms, then the end pause of 36 ticks
-  // is where the first stall falls, with the transfer box still up.
-  headless::set_stall_limit_ms(3000);
+  // The end pause of 36 ticks (2 s of virtual idle time) is where the first
+  // stall falls, with the transfer box still up.
+  headless::set_stall_limit_ms(1500);
   answers = {K_ENTER, K_ENTER};
   headless::key(K_SPACE);
   headless::pause_ms(300);
