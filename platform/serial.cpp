@@ -18,6 +18,7 @@
 #include <vector>
 #include "backend.h"
 #include "keyboard.h"
+#include "serial_ports.h"
 
 namespace {
 
@@ -75,10 +76,12 @@ void serial_device_path(int port, char* buf, size_t n) {
   char var[16];
   std::snprintf(var, sizeof var, "MOLA_COM%d", port + 1);
   const char* v = std::getenv(var);
-  if (v && *v)
-    std::snprintf(buf, n, "%s", v);
-  else
+  std::string found = (v && *v) ? std::string(v) : com_port_device(port);
+  // With fewer ports found, the old default: its open then says what is there.
+  if (found.empty())
     std::snprintf(buf, n, "/dev/ttyS%d", port);
+  else
+    std::snprintf(buf, n, "%s", found.c_str());
 }
 
 int serial_error_kind(int err) {
@@ -96,38 +99,15 @@ int serial_error_kind(int err) {
 }
 
 void serial_list_devices(char* buf, size_t n) {
-  std::vector<std::string> lines;
-  std::vector<std::string> seen;
-  // By-id names first: they say which adapter is which.
-  if (DIR* d = ::opendir("/dev/serial/by-id")) {
-    std::vector<std::string> names;
-    while (dirent* e = ::readdir(d))
-      if (e->d_name[0] != '.') names.push_back(e->d_name);
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-      std::string link = "/dev/serial/by-id/" + name;
-      char real[SERIAL_PATH_SIZE];
-      if (!::realpath(link.c_str(), real)) continue;
-      seen.push_back(real);
-      lines.push_back(std::string(real) + " " + name);
-    }
-  }
-  std::vector<std::string> plain;
-  if (DIR* d = ::opendir("/dev")) {
-    while (dirent* e = ::readdir(d)) {
-      if (std::strncmp(e->d_name, "ttyUSB", 6) != 0 && std::strncmp(e->d_name, "ttyACM", 6) != 0) continue;
-      std::string p = std::string("/dev/") + e->d_name;
-      if (std::find(seen.begin(), seen.end(), p) == seen.end()) plain.push_back(p);
-    }
-    ::closedir(d);
-  }
-  std::sort(plain.begin(), plain.end());
-  lines.insert(lines.end(), plain.begin(), plain.end());
+  // By-id names beside the devices: they say which adapter is which.
+  std::vector<SerialPortInfo> ports = serial_ports_find();
   std::string out;
-  for (const std::string& l : lines) {
+  for (size_t i = 0; i < ports.size(); ++i) {
     if (!out.empty()) out += '\n';
-    out += l;
+    out += ports[i].device;
+    const int com = com_port_of(ports[i].device, ports);
+    if (com >= 0) out += " (COM" + std::to_string(com + 1) + ")";
+    if (!ports[i].by_id.empty()) out += " " + ports[i].by_id.substr(ports[i].by_id.rfind('/') + 1);
   }
   std::snprintf(buf, n, "%s", out.c_str());
 }

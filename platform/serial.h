@@ -1,5 +1,6 @@
 // The PC serial port on a host serial device (termios).  COM1..COM4 are the
-// devices named by MOLA_COM1..MOLA_COM4, else /dev/ttyS0../dev/ttyS3.  The
+// devices named by MOLA_COM1..MOLA_COM4, else the ports found on the machine
+// (serial_ports.h), else /dev/ttyS0../dev/ttyS3.  The
 // line is set up for the clone link: raw, 4800 baud, 8 data bits, no parity,
 // 2 stop bits, no flow control, modem lines ignored.  The port is held
 // exclusively (flock, then TIOCEXCL) until it is closed.
@@ -133,7 +134,8 @@ private:
   termios saved_{};                   // the settings found at open
 };
 
-// The device path of COM n: MOLA_COMn, else /dev/ttyS(n-1).
+// The device path of COM n: MOLA_COMn, else the n-th port found, else
+// /dev/ttyS(n-1).
 void serial_device_path(int port, char* buf, size_t n);
 // How an errno from opening or locking a device is reported.
 int serial_error_kind(int err);
@@ -141,6 +143,7 @@ int serial_error_kind(int err);
 // found on the machine for SE_NO_DEVICE (nullptr: look them up).
 void serial_open_message(int kind, int err, int port, const char* path, const char* devices,
                          char* buf, size_t n);
-// The serial devices present: one per line, "/dev/ttyUSB0" or
-// "/dev/ttyUSB0 usb-<maker>-<model>" for those with a /dev/serial/by-id name.
+// The serial ports found (serial_ports.h), one per line: the device, its COM
+// number where it has one, and its /dev/serial/by-id name where there is one:
+// "/dev/ttyUSB0 (COM1) usb-<maker>-<model>".
 void serial_list_devices(char* buf, size_t n);

@@ -169,6 +169,7 @@ TEST_F(SerialPortTest, NotATerminalIsRefused) {
 
 TEST_F(SerialPortTest, ComPortsMapToTheEnvironmentOrTtyS) {
   char buf[SERIAL_PATH_SIZE];
+  setenv("MOLA_SERIAL_ROOT", "/nonexistent-mola-root", 1);  // a machine with no ports
   unsetenv("MOLA_COM2");
   serial_device_path(1, buf, sizeof buf);
   EXPECT_STREQ(buf, "/dev/ttyS1");
@@ -186,6 +187,7 @@ TEST_F(SerialPortTest, ComPortsMapToTheEnvironmentOrTtyS) {
   EXPECT_STREQ(port.device(), "/dev/mola-no-such-port");
   EXPECT_EQ(port.error(), SE_NO_DEVICE);
   unsetenv("MOLA_COM4");
+  unsetenv("MOLA_SERIAL_ROOT");
 }
 
 TEST_F(SerialPortTest, ReceiveTimesOutAndLeavesAWaitingKeyToTheCaller) {
