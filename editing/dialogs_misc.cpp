@@ -28,9 +28,6 @@ const char* const misc_notes[MISC_ITEMS][2] = {
 const uint16_t misc_hot[MISC_ITEMS] = {1 << 8 | 'U', 'S', 'A', 'D', 'M', 'P', 1 << 8 | 'T'};
 
 const char* const off_on[2] = {"Off", "On "};
-const char* const resume_str[2] = {"Carrier", "5 Secs "};
-const char* const ani_str[2] = {"Enabled", "Disabled"};
-const char* const seq_str[2] = {"Disabled", "Enabled"};
 
 struct MiscTexts : DialogTexts<MISC_ITEMS> {
   MiscTexts() {

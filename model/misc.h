@@ -8,6 +8,9 @@ inline constexpr const char* rxsave_tab[16] = {"Off ", "ABS ", "1:1 ", "1:2 ", "
                                                "1:5 ", "1:6 ", "1:7 ", "1:8 ", "1:9 ", "1:10",
                                                "(12)", "(13)", "(14)", "(15)"};
 inline constexpr const char* tot_str[8] = {"Off", "1  ", "2  ", "3  ", "4  ", "5  ", "10 ", "(7)"};
+inline constexpr const char* resume_str[2] = {"Carrier", "5 Secs "};
+inline constexpr const char* ani_str[2] = {"Enabled", "Disabled"};        // ani 0 = enabled
+inline constexpr const char* seq_str[2] = {"Disabled", "Enabled"};        // dtmf_seq_out 0 = disabled
 enum { APO_CHOICES = 4, RX_SAVE_CHOICES = 12, TX_TIMER_CHOICES = 7 };
 
 class MiscParams {
