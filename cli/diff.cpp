@@ -1,0 +1,107 @@
+// mola-cli diff A B [--bytes]: what differs between two set-ups, field by
+// field by name and value; exit 0 when they are the same set-up.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/fields.h"
+#include "cli/image_file.h"
+#include "model/image.h"
+
+namespace {
+struct DiffOptions {
+  std::string a, b;
+  bool bytes = false;
+};
+
+// One side: the file as read, the image as the program would send it, and
+// the decoded fields.
+struct Side {
+  unsigned char raw[DATA_FILE_SIZE];
+  unsigned char sent[DATA_FILE_SIZE];
+  std::vector<Field> fields;
+};
+
+int load_side(const std::string& name, Side& s) {
+  // Each file starts from the program's starting state: a field that a
+  // record leaves alone must not carry over from the other file.
+  reset_model();
+  if (!cli_load(name.c_str())) return 0;
+  std::memcpy(s.raw, eeprom_data, sizeof s.raw);
+  std::memcpy(s.sent, eeprom_data, sizeof s.sent);
+  format(s.sent);
+  s.fields = collect_fields();
+  return 1;
+}
+
+// Addresses where the two encoded images differ in bits that the encoding
+// passes through unchanged (found by encoding an all-0 and an all-1 image
+// with the same objects: the bits that come out as they went in).
+std::vector<int> unwritten_differences(const unsigned char* a, const unsigned char* b) {
+  unsigned char zeros[DATA_FILE_SIZE], ones[DATA_FILE_SIZE];
+  std::memset(zeros, 0x00, sizeof zeros);
+  std::memset(ones, 0xFF, sizeof ones);
+  format(zeros);
+  format(ones);
+  std::vector<int> at;
+  for (int i = 0; i < DATA_FILE_SIZE; ++i)
+    if ((a[i] ^ b[i]) & (zeros[i] ^ ones[i])) at.push_back(i);
+  return at;
+}
+
+std::string shown(const Field& f, const Field& other) {
+  // Two values that read alike still differ: show the stored value too.
+  return f.text == other.text ? f.text + " (" + f.json() + ")" : f.text;
+}
+
+int run_diff(const DiffOptions& o) {
+  auto a = std::make_unique<Side>();
+  auto b = std::make_unique<Side>();
+  if (!load_side(o.a, *a) || !load_side(o.b, *b)) return CLI_FAILED;
+
+  int differ = 0;
+  for (size_t i = 0; i < a->fields.size() && i < b->fields.size(); ++i) {
+    const Field& fa = a->fields[i];
+    const Field& fb = b->fields[i];
+    if (fa.same_value(fb)) continue;
+    ++differ;
+    std::printf("%s (%s): %s -> %s\n", fa.where().c_str(), fa.label.c_str(), shown(fa, fb).c_str(),
+                shown(fb, fa).c_str());
+  }
+  // Bytes the program never writes go to the radio as they came: a
+  // difference there is a difference of set-up too.
+  std::vector<int> passed = unwritten_differences(a->sent, b->sent);
+  if (!passed.empty()) {
+    std::printf("%d byte%s the program does not write differ%s (they go to the radio as they are):",
+                (int)passed.size(), passed.size() == 1 ? "" : "s", passed.size() == 1 ? "s" : "");
+    for (size_t i = 0; i < passed.size() && i < 8; ++i) std::printf(" 0x%03X", passed[i]);
+    std::printf("%s\n", passed.size() > 8 ? " ..." : "");
+  }
+
+  if (o.bytes) {
+    bool head = false;
+    for (int i = 0; i < DATA_FILE_SIZE; ++i) {
+      if (a->raw[i] == b->raw[i]) continue;
+      if (!head) std::printf("Bytes that differ (address: %s %s):\n", o.a.c_str(), o.b.c_str());
+      head = true;
+      std::printf("  0x%03X: 0x%02X 0x%02X\n", i, a->raw[i], b->raw[i]);
+    }
+  }
+  if (std::fflush(stdout) != 0) return CLI_FAILED;
+  return differ || !passed.empty() ? CLI_FAILED : CLI_OK;
+}
+}  // namespace
+
+CliCommand add_diff_command(CLI::App& parent) {
+  auto o = std::make_shared<DiffOptions>();
+  CLI::App* sub = parent.add_subcommand(
+      "diff", "Show what differs between two data files, setting by setting; exit 1 when they differ");
+  sub->add_option("A", o->a, "first data file")->required();
+  sub->add_option("B", o->b, "second data file")->required();
+  sub->add_flag("--bytes", o->bytes, "also list the raw bytes that differ, with their addresses");
+  return {sub, [o] { return run_diff(*o); }};
+}

@@ -1,0 +1,42 @@
+// Every decoded field of a set-up as a flat list in a fixed order, with the
+// program's own field names, a label and a readable value: what show prints,
+// what --json nests, what diff compares.
+#pragma once
+#include <string>
+#include <vector>
+
+struct Field {
+  enum Kind { INT, REAL, TEXT };
+
+  std::string block;   // top-level object: "hardware", "common", ..., "channels"
+  std::string array;   // "" for a plain field of the block; else "ch", "mem", "dtmf_code", ...
+  int index = -1;      // element of the array (0-based)
+  std::string key;     // field name inside the element; "" for an array of plain values
+  std::string label;   // what a person reads: "Squelch Level", "RX"
+  Kind kind = INT;
+  long num = 0;
+  double real = 0.0;
+  std::string str;     // TEXT: code page 437 bytes, NULs kept
+  std::string text;    // readable value, UTF-8
+
+  // Where the field is, for a person: "common.sq_level", "channel 12 rx",
+  // "HOME tx", "DTMF  3".
+  std::string where() const;
+  // The value as JSON.
+  std::string json() const;
+  bool same_value(const Field& other) const;
+};
+
+// The fields of the decoded objects (hardware, common, control, misc,
+// mrecall, signal, channels) as they are now.
+std::vector<Field> collect_fields();
+
+// Names of the three special channel records.
+extern const char* const mem_names[3];
+
+// UTF-8 of code page 437 text; NUL shows as a blank.
+std::string cp437_text(const std::string& s);
+// A table text without its padding blanks.
+std::string trimmed(const char* s);
+// The shortest decimal that reads back as the same double.
+std::string real_text(double v);

@@ -1,0 +1,68 @@
+#include "cli/image_file.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "model/chanaloc.h"
+#include "model/image.h"
+#include "platform/fileio.h"
+
+void cli_error(const char* fmt, ...) {
+  std::fputs("mola-cli: ", stderr);
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(stderr, fmt, ap);
+  va_end(ap);
+  std::fputc('\n', stderr);
+}
+
+namespace {
+// The system's reason, where it gave one.
+const char* reason(int err) { return err ? std::strerror(err) : "not a regular file"; }
+}  // namespace
+
+int cli_read_image(const char* name, unsigned char* image) {
+  errno = 0;
+  const long size = file_size(name);
+  switch (data_read(name, image)) {
+    case DATA_OK:
+      return 1;
+    case DATA_SHORT:
+      cli_error("Problem reading from file %s: %ld bytes, a data file has %d", name, size, DATA_FILE_SIZE);
+      return 0;
+    default: {
+      const int err = errno;
+      cli_error("Problem opening file %s: %s", name, reason(err));
+      return 0;
+    }
+  }
+}
+
+int cli_load(const char* name) {
+  if (!cli_read_image(name, eeprom_data)) return 0;
+  extract(eeprom_data);
+  channels.init_group();
+  snprintf(curr_file, sizeof curr_file, "%s", name);
+  data_edited = 0;
+  return 1;
+}
+
+int cli_save_image(const char* name, const unsigned char* image) {
+  errno = 0;
+  switch (data_write(name, image)) {
+    case FW_OK:
+      return 1;
+    case FW_OPEN_FAILED: {
+      const int err = errno;
+      cli_error("Problem opening file %s: %s", name, reason(err));
+      return 0;
+    }
+    default: {
+      const int err = errno;
+      cli_error("Problem writing to file %s: %s", name, reason(err));
+      return 0;
+    }
+  }
+}

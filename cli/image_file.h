@@ -1,0 +1,16 @@
+// Data files for the shell program: loaded and decoded as Open File does,
+// saved as Save File does (temporary file, then renamed into place), with
+// the screen's failure texts on stderr.
+#pragma once
+#include "files/files.h"
+
+// Reads name into image without decoding it.  1, or 0 after saying why.
+int cli_read_image(const char* name, unsigned char* image);
+// Reads name into eeprom_data and decodes it into the block objects, as
+// Open File does; curr_file takes the name.  1, or 0 after saying why.
+int cli_load(const char* name);
+// Writes the image to name as it stands.  1, or 0 after saying why.
+int cli_save_image(const char* name, const unsigned char* image);
+
+// "mola-cli: " + the text on stderr, with a line end.
+void cli_error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,57 @@
+// mola-cli ports: the serial ports of this machine and the COM number each
+// one is for mola.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "platform/serial_ports.h"
+
+namespace {
+
+std::string pad(const std::string& s, size_t width) {
+  return s.size() >= width ? s + " " : s + std::string(width - s.size(), ' ');
+}
+
+int run_ports() {
+  const std::vector<SerialPortInfo> ports = serial_ports_find();
+  size_t dev_w = 12, id_w = 1;
+  for (const SerialPortInfo& p : ports) {
+    if (p.device.size() + 2 > dev_w) dev_w = p.device.size() + 2;
+    if (p.by_id.size() + 2 > id_w) id_w = p.by_id.size() + 2;
+  }
+  for (const SerialPortInfo& p : ports) {
+    const int com = com_port_of(p.device, ports);
+    const std::string com_text = com >= 0 ? "COM" + std::to_string(com + 1) : "-";
+    std::printf("%s%s%s%s\n", pad(p.device, dev_w).c_str(), pad(com_text, 6).c_str(),
+                pad(p.by_id.empty() ? "-" : p.by_id, id_w).c_str(), p.description.c_str());
+  }
+  // A COM number set by hand may name a device the look-up does not know.
+  for (int n = 0; n < COM_PORTS; ++n) {
+    char var[16];
+    std::snprintf(var, sizeof var, "MOLA_COM%d", n + 1);
+    const char* v = std::getenv(var);
+    if (v && *v) std::printf("COM%d is %s (set by %s)\n", n + 1, v, var);
+  }
+  if (ports.empty()) {
+    std::fprintf(stderr,
+                 "mola-cli: no serial port found.\n"
+                 "  Is the programming lead plugged in?  A USB lead shows up as /dev/ttyUSB0 or\n"
+                 "  /dev/ttyACM0, with a name under /dev/serial/by-id/.\n"
+                 "  Plugged in but not there: the brltty package (for braille displays) takes some\n"
+                 "  USB serial leads; remove it (sudo apt remove brltty) and plug the lead in again.\n"
+                 "  To use a port you must be in its group, usually dialout:\n"
+                 "    sudo usermod -aG dialout $USER   (then log out and back in)\n");
+  }
+  return std::fflush(stdout) == 0 ? CLI_OK : CLI_FAILED;
+}
+}  // namespace
+
+CliCommand add_ports_command(CLI::App& parent) {
+  CLI::App* sub = parent.add_subcommand(
+      "ports", "List the serial ports: device, COM number for mola, /dev/serial/by-id name, description");
+  sub->footer("COM1..COM4 are the ports in this order, USB leads first; MOLA_COM1..MOLA_COM4 override them.");
+  return {sub, [] { return run_ports(); }};
+}

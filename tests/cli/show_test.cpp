@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "images.h"
+#include "json_read.h"
+#include "model/common.h"
+#include "model/control.h"
+#include "model/hardware.h"
+#include "model/misc.h"
+#include "model/mrecall.h"
+#include "platform/cp437.h"
+
+namespace {
+
+std::string utf8_of(const char* cp437, size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = (unsigned char)cp437[i];
+    if (c == 0) {
+      s += '\0';
+      continue;
+    }
+    char u[4];
+    s.append(u, cp437_utf8(c, u));
+  }
+  return s;
+}
+
+std::vector<std::string> keys(const Json& o) {
+  std::vector<std::string> k;
+  for (const auto& kv : o.obj) k.push_back(kv.first);
+  return k;
+}
+
+void expect_channel(const Json& j, const Channel& c, bool special, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(j["rx"].num, c.rx);
+  EXPECT_EQ(j["tx"].num, c.tx);
+  EXPECT_EQ(j["offset"].num, c.offset);
+  const struct {
+    const char* key;
+    int16_t value;
+  } ints[] = {{"no_offset", c.no_offset}, {"tx_mode", c.tx_mode},     {"enc", c.enc},
+              {"dec", c.dec},             {"tone_mode", c.tone_mode}, {"power", c.power},
+              {"shift", c.shift},         {"in_use", c.in_use},       {"scan", c.scan},
+              {"tag_shown", c.tag_shown}, {"tx_raster", c.tx_raster}, {"clock_shift", c.clock_shift},
+              {"step", c.step}};
+  for (const auto& f : ints) {
+    EXPECT_EQ(j[f.key].kind, Json::NUM) << f.key;
+    EXPECT_EQ(j[f.key].num, f.value) << f.key;
+  }
+  if (special)
+    EXPECT_EQ(j["tag"].kind, Json::NUL);
+  else
+    EXPECT_EQ(j["tag"].str, utf8_of(c.tag, 4));
+}
+
+// show --json read back: every value equals the decoded object's field.
+void expect_json_matches_model(const std::vector<unsigned char>& img) {
+  write_image("a.k71", img);
+  CliResult r = run_cli({"show", "a.k71", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Json j;
+  ASSERT_TRUE(JsonReader(r.out).parse(j)) << r.out;
+  decode(img);
+
+  EXPECT_EQ(keys(j), (std::vector<std::string>{"hardware", "common", "control", "misc", "mrecall", "signal",
+                                                "channels"}));
+  EXPECT_EQ(j["hardware"]["band"].num, hardware.band);
+  EXPECT_EQ(j["hardware"]["xtal"].num, hardware.xtal);
+  EXPECT_EQ(j["hardware"]["first_if"].num, hardware.first_if);
+  EXPECT_EQ(j["hardware"]["injection"].num, hardware.injection);
+  EXPECT_EQ(j["hardware"]["ps_on_time"].num, hardware.ps_on_time);
+  const struct {
+    const char* block;
+    const char* key;
+    int16_t value;
+  } ints[] = {{"common", "lighting", common.lighting},       {"common", "tone_lockout", common.tone_lockout},
+              {"common", "beep", common.beep},               {"common", "bell", common.bell},
+              {"common", "lock_status", common.lock_status}, {"common", "ptt_lock", common.ptt_lock},
+              {"common", "key_lock", common.key_lock},       {"common", "dial_lock", common.dial_lock},
+              {"common", "lamp_mode", common.lamp_mode},     {"common", "sq_level", common.sq_level},
+              {"control", "vfo_a", control.vfo_a},           {"control", "vfo_b", control.vfo_b},
+              {"control", "mr_mode", control.mr_mode},       {"control", "m_tune", control.m_tune},
+              {"control", "home_mode", control.home_mode},   {"misc", "apo_time", misc.apo_time},
+              {"misc", "rx_save", misc.rx_save},             {"misc", "tx_timer", misc.tx_timer},
+              {"misc", "subfreq_display", misc.subfreq_display},
+              {"misc", "scan_resume", misc.scan_resume},     {"misc", "dtmf_mem_mode", misc.dtmf_mem_mode},
+              {"misc", "mem_only", misc.mem_only},           {"misc", "dual_watch", misc.dual_watch},
+              {"misc", "ani", misc.ani},                     {"misc", "dtmf_seq_out", misc.dtmf_seq_out},
+              {"mrecall", "mr_skip", mrecall.mr_skip},       {"mrecall", "mr_rev", mrecall.mr_rev},
+              {"mrecall", "mr_scan", mrecall.mr_scan},       {"mrecall", "mr_dual_watch", mrecall.mr_dual_watch},
+              {"mrecall", "mr_hi_low", mrecall.mr_hi_low},   {"mrecall", "mr_dtmf", mrecall.mr_dtmf},
+              {"mrecall", "mr_dtmf_mr", mrecall.mr_dtmf_mr}};
+  for (const auto& f : ints) {
+    EXPECT_EQ(j[f.block][f.key].kind, Json::NUM) << f.block << "." << f.key;
+    EXPECT_EQ(j[f.block][f.key].num, f.value) << f.block << "." << f.key;
+  }
+  // Nothing more than the fields named above.
+  EXPECT_EQ(j["common"].obj.size(), 10u);
+  EXPECT_EQ(j["control"].obj.size(), 5u);
+  EXPECT_EQ(j["misc"].obj.size(), 10u);
+  EXPECT_EQ(j["mrecall"].obj.size(), 7u);
+
+  ASSERT_EQ(j["signal"]["dtmf_code"].arr.size(), 10u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(j["signal"]["dtmf_code"][i].str, mola::signal.dtmf_code[i]) << i;
+
+  const Json& ch = j["channels"];
+  ASSERT_EQ(ch["group_size"].arr.size(), 9u);
+  for (int g = 0; g < 9; ++g) EXPECT_EQ(ch["group_size"][g].num, channels.group_size[g]) << g;
+  EXPECT_EQ(ch["left"].num, channels.left);
+  ASSERT_EQ(ch["mem"].arr.size(), 3u);
+  for (int m = 0; m < 3; ++m) expect_channel(ch["mem"][m], channels.mem[m], true, "mem " + std::to_string(m));
+  EXPECT_EQ(ch["mem"][1]["name"].str, "VFO-A");
+  ASSERT_EQ(ch["ch"].arr.size(), 99u);
+  for (int n = 0; n < 99; ++n) {
+    EXPECT_EQ(ch["ch"][n]["number"].num, n + 1);
+    expect_channel(ch["ch"][n], channels.ch[n], false, "channel " + std::to_string(n + 1));
+  }
+  EXPECT_EQ(keys(ch["ch"][0]),
+            (std::vector<std::string>{"number", "rx", "tx", "offset", "no_offset", "tx_mode", "enc", "dec",
+                                      "tone_mode", "power", "shift", "in_use", "scan", "tag_shown", "tag",
+                                      "tx_raster", "clock_shift", "step"}));
+}
+
+TEST(CliShow, JsonReadsBackAsTheDecodedObjects) {
+  TempDir dir;
+  {
+    SCOPED_TRACE("plain");
+    expect_json_matches_model(plain_image());
+  }
+  {
+    SCOPED_TRACE("unusual");
+    expect_json_matches_model(unusual_image());
+  }
+  // The key order does not depend on the data.
+  write_image("a.k71", plain_image());
+  write_image("b.k71", unusual_image());
+  Json a, b;
+  ASSERT_TRUE(JsonReader(run_cli({"show", "a.k71", "--json"}).out).parse(a));
+  ASSERT_TRUE(JsonReader(run_cli({"show", "b.k71", "--json"}).out).parse(b));
+  EXPECT_EQ(keys(a["misc"]), keys(b["misc"]));
+  EXPECT_EQ(keys(a["channels"]["mem"][0]), keys(b["channels"]["mem"][0]));
+}
+
+TEST(CliShow, TextListsSettingsGroupsAndTheChannelsInUse) {
+  TempDir dir;
+  write_image("a.k71", plain_image());
+  CliResult r = run_cli({"show", "a.k71"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string& t = r.out;
+  EXPECT_NE(t.find("  Squelch Level:           3\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("  DTMF  1:                 123\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("  Group 1: channels 1-4\n  Group 2: channels 5-7\n  Channels not in a group: 92\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("Channels (6 of 99 in use)"), std::string::npos) << t;
+  // Repeater channel 5: offset and shift; split channel 6: its own TX.
+  EXPECT_NE(t.find("  5     CH05  145.62500  145.02500  0.60000  \"-\"   Off    88.5   Hi  12.5k -    -\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("  6     CH06  145.65000  150.50000  -        DUP"), std::string::npos) << t;
+  EXPECT_EQ(t.find("\n  3     "), std::string::npos) << "channel 3 is not in use\n" << t;
+  EXPECT_NE(t.find("  HOME  "), std::string::npos) << t;
+}
+
+TEST(CliShow, TextOfOddValuesNamesThemByNumber) {
+  TempDir dir;
+  write_image("a.k71", unusual_image());
+  CliResult r = run_cli({"show", "a.k71"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string& t = r.out;
+  for (const char* line : {"  Tone Lock Out:           (3)\n", "  Lamp Mode:               (3)\n",
+                           "  Receive Save Mode:       (15)\n", "  Tx Timeout Timer:        (7)\n",
+                           "  Power Save On Time:      315 ms\n", "  Ref Xtal:                12.80 MHz\n",
+                           "  DTMF  1:                 0123456789ABCD*\n", "  DTMF  2:                 (empty)\n"})
+    EXPECT_NE(t.find(line), std::string::npos) << line << t;
+  // Channel 1 (all ones) is not in use by the bitmap; channel 2 shows its
+  // out-of-band frequency and the house and mu glyphs of its tag.
+  EXPECT_NE(t.find("  2     \u2302\u00b5  "), std::string::npos) << t;
+  EXPECT_NE(t.find(" 29.12500"), std::string::npos) << t;
+}
+
+TEST(CliShow, FileErrorsSayWhatWentWrong) {
+  TempDir dir;
+  TempDir::write("short.k71", std::vector<unsigned char>(2047, 0));
+  const struct {
+    const char* file;
+    const char* says;
+  } cases[] = {{"missing.k71", "mola-cli: Problem opening file missing.k71: No such file or directory\n"},
+               {"short.k71", "mola-cli: Problem reading from file short.k71: 2047 bytes, a data file has 2048\n"},
+               {".", "mola-cli: Problem opening file .: "}};
+  for (const auto& c : cases) {
+    for (const char* json : {"", "--json"}) {
+      std::vector<std::string> args = {"show", c.file};
+      if (*json) args.push_back(json);
+      CliResult r = run_cli(args);
+      EXPECT_EQ(r.status, 1) << c.file;
+      EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  // A longer file: its first 2048 bytes, as Open File takes them.
+  std::vector<unsigned char> img = plain_image();
+  std::vector<unsigned char> longer = img;
+  longer.resize(4096, 0xAA);
+  write_image("a.k71", img);
+  write_image("long.k71", longer);
+  EXPECT_EQ(run_cli({"show", "long.k71", "--json"}).out, run_cli({"show", "a.k71", "--json"}).out);
+}
+
+}  // namespace
