@@ -15,7 +15,7 @@ int16_t reset_vsb = 0;
 
 namespace {
 
-enum { FIRST_ROW = 12, ROWS = 12, LAST_CELL = 11 };
+enum { FIRST_ROW = 12, ROWS = 12, LAST_CELL = 11, WHEEL_LINES = 3 };
 
 const int table_width = 79;   // column 79 is the scroll bar's
 const int tag_col = 7;        // first character of the tag
@@ -208,6 +208,10 @@ void disabled_notice() {
 
 int Channels::process_event(zEvent& ev) {
   if (ev.type == EV_MOUSE) {
+    if (int k = wheel_key(ev)) {   // a notch moves the cursor as three arrow presses
+      for (int i = 0; i < WHEEL_LINES; ++i) k == K_UP ? cursor_up() : cursor_down();
+      return 0;
+    }
     if (ev.code != M_LEFT_DOWN && ev.code != M_RIGHT_DOWN) return 0;
     if (ev.row < FIRST_ROW || ev.row >= FIRST_ROW + ROWS) return 0;
     int n = ev.row - FIRST_ROW + top;

@@ -600,6 +600,12 @@ int FileSelect::process_event(zEvent& e, int& buttons) {
     if (r == Z_INTERRUPT) return 0;
   }
 
+  if (int k = wheel_key(e)) {   // the wheel moves the list's highlight as Up and Down do
+    zEvent key = e;
+    key.type = EV_KEY;
+    key.code = static_cast<int16_t>(k);
+    return process_event(key, buttons);
+  }
   if (e.type == EV_MOUSE) {
     int r = e.row - row0, c = e.col - col0;
     if (e.code == M_LEFT_DOWN && r == 4 && c == 2) {

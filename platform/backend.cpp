@@ -1,5 +1,6 @@
 #include "backend.h"
 #include "clock.h"
+#include "mouse.h"
 
 ConsoleBackend* headless_backend();   // headless.cpp
 
@@ -18,6 +19,7 @@ int console_poll(int timeout_ms, int extra_fd) {
   // long sleep from outliving a change of the wall clock by much.
   if (timeout_ms < 0) timeout_ms = (int)tick_sleep_ms(5000);
   int r = b.wait_input(timeout_ms, extra_fd);
+  if (!msm_wanted()) msm_discard();
   run_ticks();
   return r;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum ItemKind { IK_KEY, IK_MOUSE, IK_BREAK, IK_PAUSE };
+enum ItemKind { IK_KEY, IK_MOUSE, IK_WHEEL, IK_BREAK, IK_PAUSE };
 struct Item {
   ItemKind kind;
   int a, b, c;
@@ -107,6 +107,7 @@ public:
       switch (it.kind) {
         case IK_KEY: kbd_push((uint16_t)it.a, it.b); break;
         case IK_MOUSE: msm_report(it.a, it.b, it.c); break;
+        case IK_WHEEL: msm_report_wheel(it.a, it.b, it.c); break;
         case IK_BREAK:
           kbd_push_break();
           run_break();
@@ -148,6 +149,10 @@ void type(const std::string& text) {
   for (unsigned char c : text) key(ascii_key_code(c), (c >= 'A' && c <= 'Z') ? KF_LSHIFT : 0);
 }
 void mouse(int col, int row, int buttons) { hl().script.push_back({IK_MOUSE, col, row, buttons, 0}); }
+void wheel(int col, int row, int notches) {
+  for (int i = 0; i < (notches < 0 ? -notches : notches); ++i)
+    hl().script.push_back({IK_WHEEL, col, row, notches < 0 ? -1 : 1, 0});
+}
 void click(int col, int row, int button) {
   mouse(col, row, button);
   mouse(col, row, 0);

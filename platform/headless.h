@@ -19,6 +19,7 @@ void key(uint16_t code, int shift = 0);
 void type(const std::string& text);        // printable characters, Enter for '\r'
 void mouse(int col, int row, int buttons); // a mouse report in cells
 void click(int col, int row, int button = 1);
+void wheel(int col, int row, int notches);  // notches < 0 up, > 0 down
 void ctrl_break();
 void pause_ms(long ms);
 size_t script_left();

@@ -225,6 +225,7 @@ void TermInput::reset() {
   len_ = 0;
   skipping_ = false;
   mouse_buttons_ = 0;
+  held_inside_ = 0;
 }
 
 long TermInput::delay() const {
@@ -491,13 +492,33 @@ void TermInput::decode_ss3(const int* p, int np, unsigned char fin, bool alt, st
 
 void TermInput::mouse(int b, int x, int y, bool release, bool legacy, std::vector<TermEvent>& out) {
   if (b < 0 || x < 1 || y < 1) return;
-  if (b & (64 | 128)) return;         // wheel and extra buttons
+  if (b & 128) return;                // extra buttons
+  // Beside the 80x25 screen of a larger terminal a press hits nothing, and
+  // so do its drag and release; a drag begun on the screen goes on at the
+  // nearest cell.
+  const bool outside = x > DISP_COLS || y > DISP_ROWS;
+  auto place = [&](TermEvent& e, bool nowhere) {
+    if (nowhere) {
+      e.col = DISP_COLS;
+      e.row = DISP_ROWS;
+    } else {
+      e.col = x - 1 < DISP_COLS - 1 ? x - 1 : DISP_COLS - 1;
+      e.row = y - 1 < DISP_ROWS - 1 ? y - 1 : DISP_ROWS - 1;
+    }
+    e.shift = ((b & 4) ? KF_LSHIFT : 0) | ((b & 8) ? KF_ALT : 0) | ((b & 16) ? KF_CTRL : 0);
+  };
+  if (b & 64) {                       // the wheel: one notch a report, no release
+    if ((b & 3) > 1 || release || (b & 32)) return;   // sideways, or not a notch
+    TermEvent e;
+    e.kind = TermEvent::WHEEL;
+    e.wheel = (b & 1) ? 1 : -1;
+    place(e, outside);
+    out.push_back(e);
+    return;
+  }
   int btn = b & 3;
   int bit = btn == 0 ? MSM_LEFT : btn == 1 ? MSM_MIDDLE : btn == 2 ? MSM_RIGHT : 0;
-  // A press beside the 80x25 screen of a larger terminal hits nothing; a
-  // release or a drag there still counts, at the nearest cell.
-  bool outside = x > DISP_COLS || y > DISP_ROWS;
-  if (outside && bit && !(b & 32) && !release) return;
+  const int before = mouse_buttons_;
   if (b & 32) {                       // motion: the button held, or none
     if (bit) mouse_buttons_ |= bit;
     else mouse_buttons_ = 0;
@@ -507,12 +528,13 @@ void TermInput::mouse(int b, int x, int y, bool release, bool legacy, std::vecto
     else mouse_buttons_ = 0;
   } else {
     mouse_buttons_ |= bit;
+    if (!outside) held_inside_ |= bit;
   }
+  const bool nowhere = outside && !(held_inside_ & (before | mouse_buttons_));
+  held_inside_ &= mouse_buttons_;
   TermEvent e;
   e.kind = TermEvent::MOUSE;
-  e.col = x - 1 < DISP_COLS - 1 ? x - 1 : DISP_COLS - 1;
-  e.row = y - 1 < DISP_ROWS - 1 ? y - 1 : DISP_ROWS - 1;
   e.buttons = mouse_buttons_;
-  e.shift = ((b & 4) ? KF_LSHIFT : 0) | ((b & 8) ? KF_ALT : 0) | ((b & 16) ? KF_CTRL : 0);
+  place(e, nowhere);
   out.push_back(e);
 }

@@ -8,12 +8,14 @@
 #include <vector>
 
 struct TermEvent {
-  enum Kind : uint8_t { KEY, MOUSE, BREAK };
+  enum Kind : uint8_t { KEY, MOUSE, BREAK, WHEEL };
   Kind kind = KEY;
   uint16_t code = 0;     // KEY: scan code x 256 + character
   int shift = 0;         // KEY, MOUSE: KF_* flags as far as the terminal tells
-  int col = 0, row = 0;  // MOUSE: cell, from 0
+  int col = 0, row = 0;  // MOUSE, WHEEL: cell, from 0; (DISP_COLS, DISP_ROWS)
+                         // beside the screen, where a click hits nothing
   int buttons = 0;       // MOUSE: MSM_LEFT | MSM_RIGHT | MSM_MIDDLE held
+  int wheel = 0;         // WHEEL: -1 up (away from the user), 1 down
 };
 
 // A key string of the running terminal and the key it stands for.
@@ -63,6 +65,7 @@ private:
   bool skipping_ = false;      // the rest of an over-long sequence is thrown away
   int esc_delay_;
   int mouse_buttons_ = 0;
+  int held_inside_ = 0;        // buttons whose press was on the screen
   std::vector<TermKeyString> keys_;
 
   void push(unsigned char b, long now_ms, std::vector<TermEvent>& out);

@@ -300,6 +300,11 @@ void TerminalBackend::deliver(const std::vector<TermEvent>& evs) {
         kbd_set_shift(e.shift);
         msm_report(e.col, e.row, e.buttons);
         break;
+      case TermEvent::WHEEL:
+        if (small_) break;
+        kbd_set_shift(e.shift);
+        msm_report_wheel(e.col, e.row, e.wheel);
+        break;
       case TermEvent::BREAK:
         kbd_push_break();
         run_break();

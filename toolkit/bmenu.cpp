@@ -259,6 +259,12 @@ int BigMenu::process_event(zEvent& e, int& buttons) {
     }
   }
   case EV_MOUSE: {
+    if (int k = wheel_key(e)) {
+      zEvent key = e;
+      key.type = EV_KEY;
+      key.code = (int16_t)k;
+      return process_event(key, buttons);
+    }
     if (e.code == M_RIGHT_DOWN) return Z_CANCEL;
     if (!inside(e.row, e.col)) return e.code == M_LEFT_DOWN ? Z_CANCEL : Z_NOT_MINE;
     int r, c;

@@ -52,6 +52,7 @@ void zEventQueue::start() {
     slot[i] = zEvent();
   }
   mouse_col = mouse_row = mouse_buttons = 0;
+  wheel = 0;
   screen_mode = (unsigned char)disp_getmode();
   countdown = 0;
   breaks = 0;
@@ -159,7 +160,12 @@ zEvent& zEventQueue::get(event_t mask, int wait) {
       null_event = zEvent();
       return null_event;
     }
-    console_poll();
+    if (mask & EV_MOUSE) {
+      MouseWait w;
+      console_poll();
+    } else {
+      console_poll();
+    }
   }
 }
 
@@ -186,6 +192,7 @@ int zEventQueue::mevent() {
   if (putback_kind == EV_MOUSE || full[0]) return 1;
   unsigned x = 0, y = 0;
   int b = msm_getstatus(&x, &y) & 7;
+  if (int w = msm_getwheel()) wheel = (int8_t)w;
   int c = (int)(screen_mode <= 1 ? x / 16 : x / 8);
   int r = (int)(y / 8);
   if (c != mouse_col || r != mouse_row) {
@@ -193,6 +200,12 @@ int zEventQueue::mevent() {
     mouse_row = (int16_t)r;
     full[0] = 1;
     slot[0].set(EV_MOUSE, c, r, M_MOVE, 0);
+    return 1;
+  }
+  if (wheel) {   // a notch read with a move comes after the move
+    full[0] = 1;
+    slot[0].set(EV_MOUSE, c, r, wheel < 0 ? M_WHEEL_UP : M_WHEEL_DOWN, 0);
+    wheel = 0;
     return 1;
   }
   if (b == mouse_buttons) return 0;

@@ -40,6 +40,7 @@ public:
 
 private:
   zEvent taken;      // the event last removed by get(mask, 1)
+  int8_t wheel = 0;  // a wheel notch read but not yet made an event
   void start();
   event_t first_full(event_t mask) const;
   void take_key();

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "platform/backend.h"
+#include "platform/keycodes.h"
 
 void z_assert_fail(const char* expr, unsigned line, const char* file) {
   // Give the terminal back first so the message can be read.
@@ -25,3 +26,10 @@ void zEvent::set(event_t t, int c, int r, int k, int s) {
 }
 
 int zEventTarget::process_event(zEvent&, int&) { return Z_NOT_MINE; }
+
+int wheel_key(const zEvent& e) {
+  if (e.type != EV_MOUSE) return 0;
+  if (e.code == M_WHEEL_UP) return K_UP;
+  if (e.code == M_WHEEL_DOWN) return K_DOWN;
+  return 0;
+}

@@ -119,6 +119,7 @@ int zMenuSystem::handler(zEvent& e, int buttons) {
     return Z_NOT_MINE;
   }
   case EV_MOUSE:
+    if (wheel_key(e)) return Z_NOT_MINE;   // for the open list, or the table
     if (e.code == M_RIGHT_DOWN) {
       if (!pulldown) return Z_NOT_MINE;
       close();

@@ -195,6 +195,12 @@ int zMenu::process_event(zEvent& e, int& buttons) {
     }
   }
   case EV_MOUSE: {
+    if (int k = wheel_key(e)) {
+      zEvent key = e;
+      key.type = EV_KEY;
+      key.code = (int16_t)k;
+      return process_event(key, buttons);
+    }
     if (e.code == M_RIGHT_DOWN) {
       active = 0;
       return Z_CANCEL;

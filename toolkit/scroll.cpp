@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/keycodes.h"
+#include "platform/mouse.h"
 
 namespace {
 enum : unsigned char { UP_ARROW = 0x18, DOWN_ARROW = 0x19, LEFT_ARROW = 0x1B, RIGHT_ARROW = 0x1A,
@@ -107,6 +108,7 @@ bool zScrollbar::wait_repeat(zEvent& e, int& buttons) {
     }
     long left = repeat_at - clock_ms();
     if (left <= 0) return true;
+    MouseWait w;
     console_poll(left > 55 ? 55 : (int)left);
   }
 }

@@ -14,7 +14,7 @@ void chirp() {
 void wait() {
   for (;;) {
     zEvent& e = zEQ.get(EV_ANY, 1);
-    if (!(e.type == EV_MOUSE && e.code == M_MOVE)) return;
+    if (!(e.type == EV_MOUSE && (e.code == M_MOVE || wheel_key(e)))) return;
   }
 }
 

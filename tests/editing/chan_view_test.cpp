@@ -193,6 +193,26 @@ std::vector<int> click_bar(int row) {
   return answers;
 }
 
+TEST_F(ChanViewTest, WheelMovesTheCursorThreeLinesANotch) {
+  groups(20, 0);
+  struct Step {
+    int code, cursor, top;
+  } steps[] = {
+      {M_WHEEL_DOWN, 3, 1}, {M_WHEEL_DOWN, 6, 1}, {M_WHEEL_DOWN, 9, 1},
+      {M_WHEEL_DOWN, 12, 2},   // past the last row: the table scrolls as Down does
+      {M_WHEEL_DOWN, 15, 5}, {M_WHEEL_DOWN, 18, 8}, {M_WHEEL_DOWN, 19, 9},   // stops at the group's end
+      {M_WHEEL_UP, 16, 9}, {M_WHEEL_UP, 13, 9}, {M_WHEEL_UP, 10, 9}, {M_WHEEL_UP, 7, 8},
+      {M_WHEEL_UP, 4, 5}, {M_WHEEL_UP, 1, 2}, {M_WHEEL_UP, 0, 1},
+  };
+  for (const Step& s : steps) {
+    press(10, 3, s.code);   // where the pointer is does not matter
+    EXPECT_EQ(channels.cursor, s.cursor);
+    EXPECT_EQ(channels.top, s.top);
+  }
+  EXPECT_EQ(channels.column, 0);
+  EXPECT_EQ(cur_row(), 12);
+}
+
 TEST_F(ChanViewTest, ThirteenChannelsScrollByLineButNotByThumb) {
   groups(13, 0);
   EXPECT_EQ(click_bar(23), std::vector<int>{0x2001});

@@ -103,7 +103,7 @@ TEST(TermInput, DroppedWhole) {
   // Unknown, foreign or uncodable input leaves nothing behind, and what
   // follows it is read normally.
   const char* dropped[] = {"\x1b[99~", "\x1b[?1;2c", "\x1b[200~", "\x1b[E", "\x1b[1;5Y", "\x1b[5x",
-                           "\x1b[<64;5;5M", "\x1b[<65;5;5M", "\xe2\x82\xac", "\xe2\x98\xba", "\x80", "\xff",
+                           "\x1b[<66;5;5M", "\x1b[<67;5;5m", "\xe2\x82\xac", "\xe2\x98\xba", "\x80", "\xff",
                            "\xc3", "\xe2\x96", "\x1b[1;5", "\x1b[<0;5"};
   for (const char* d : dropped) {
     TermInput in;
@@ -234,8 +234,14 @@ TEST(TermInput, SgrMouse) {
     EXPECT_EQ(ev[0].buttons, s.buttons) << s.bytes + 1;
     EXPECT_EQ(ev[0].shift, s.shift) << s.bytes + 1;
   }
-  // Wheel and a press beside the 80x25 screen do nothing.
-  EXPECT_TRUE(decode("\x1b[<64;5;5M\x1b[<0;81;3M\x1b[<0;3;26M", in).empty());
+  // A press beside the 80x25 screen, its drag and its release hit nothing.
+  for (const char* beside : {"\x1b[<0;81;3M", "\x1b[<32;90;3M", "\x1b[<0;81;3m", "\x1b[<2;3;26M", "\x1b[<2;3;26m"}) {
+    auto ev = decode(beside, in);
+    ASSERT_EQ(ev.size(), 1u) << beside + 1;
+    EXPECT_EQ(ev[0].kind, TermEvent::MOUSE);
+    EXPECT_EQ(ev[0].col, 80) << beside + 1;
+    EXPECT_EQ(ev[0].row, 25) << beside + 1;
+  }
   // The old report form: button, column and row as bytes offset by 32.
   auto ev = decode(std::string("\x1b[M") + char(32 + 0) + char(32 + 10) + char(32 + 5), in);
   ASSERT_EQ(ev.size(), 1u);
@@ -245,6 +251,37 @@ TEST(TermInput, SgrMouse) {
   ev = decode(std::string("\x1b[M") + char(32 + 3) + char(32 + 10) + char(32 + 5), in);
   ASSERT_EQ(ev.size(), 1u);
   EXPECT_EQ(ev[0].buttons, 0);
+}
+
+TEST(TermInput, WheelNotches) {
+  TermInput in;
+  decode("\x1b[<0;10;5M", in);   // left held
+  struct Case {
+    std::string bytes;
+    int wheel, col, row;
+  } cases[] = {
+      {"\x1b[<64;10;5M", -1, 9, 4},    // up, SGR
+      {"\x1b[<65;12;7M", 1, 11, 6},     // down
+      {"\x1b[<81;12;7M", 1, 11, 6},     // with Ctrl
+      {"\x1b[<64;200;90M", -1, 80, 25},  // beside the screen
+      {std::string("\x1b[M") + char(32 + 64) + char(32 + 3) + char(32 + 4), -1, 2, 3},
+      {std::string("\x1b[M") + char(32 + 65) + char(32 + 3) + char(32 + 4), 1, 2, 3},
+  };
+  for (const auto& c : cases) {
+    auto ev = decode(c.bytes, in);
+    ASSERT_EQ(ev.size(), 1u) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(ev[0].kind, TermEvent::WHEEL);
+    EXPECT_EQ(ev[0].wheel, c.wheel);
+    EXPECT_EQ(ev[0].col, c.col);
+    EXPECT_EQ(ev[0].row, c.row);
+  }
+  // The notches leave the held button alone: its release still comes.
+  auto ev = decode("\x1b[<0;10;5m", in);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].kind, TermEvent::MOUSE);
+  EXPECT_EQ(ev[0].buttons, 0);
+  // Sideways scrolling and wheel "releases" are not notches.
+  EXPECT_TRUE(decode("\x1b[<66;5;5M\x1b[<67;5;5M\x1b[<64;5;5m", in).empty());
 }
 
 TEST(TermInput, BurstTypedAheadArrivesInOrder) {
@@ -290,7 +327,8 @@ TEST(TermInput, RandomBytesNeverCrashOrLeaveTheScreen) {
       if (e.kind == TermEvent::KEY) {
         ASSERT_NE(e.code, 0);
       }
-      if (e.kind == TermEvent::MOUSE) {
+      if (e.kind == TermEvent::MOUSE || e.kind == TermEvent::WHEEL) {
+        if (e.col == 80 && e.row == 25) continue;   // beside the screen
         ASSERT_GE(e.col, 0);
         ASSERT_LT(e.col, 80);
         ASSERT_GE(e.row, 0);

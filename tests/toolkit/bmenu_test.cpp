@@ -167,6 +167,16 @@ TEST_F(BigMenuTest, DownOnTheLastLineScrollsAndMovesTheThumb) {
   EXPECT_EQ(m->hrow, 9);
 }
 
+TEST_F(BigMenuTest, WheelStepsOneLineANotch) {
+  make(all);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(mouse(M_WHEEL_DOWN, 0, 0, 0), 0);
+  EXPECT_EQ(m->item(), 11);
+  EXPECT_EQ(m->top_item, 2);
+  EXPECT_EQ(mouse(M_WHEEL_UP, 70, 20, 0), 0);
+  EXPECT_EQ(m->item(), 10);
+  EXPECT_EQ(line(8), "Tone 10");
+}
+
 TEST_F(BigMenuTest, DisallowedItemsAreSkipped) {
   zBitVecX some(all);
   some.reset(0);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
@@ -159,6 +161,68 @@ TEST_F(QueueTest, ClickThroughTheConsole) {
     EXPECT_EQ(e.col, 40);
     EXPECT_EQ(e.row, 12);
   }
+}
+
+TEST_F(QueueTest, WheelNotchesComeAsEventsAfterTheMove) {
+  headless::wheel(30, 14, -2);
+  headless::wheel(30, 14, 1);
+  const int16_t want[] = {M_MOVE, M_WHEEL_UP, M_WHEEL_UP, M_WHEEL_DOWN};
+  for (int16_t w : want) {
+    zEvent e = zEQ.get(EV_ANY, 1);
+    EXPECT_EQ(e.code, w);
+    EXPECT_EQ(e.col, 30);
+    EXPECT_EQ(e.row, 14);
+  }
+  EXPECT_EQ(wheel_key(zEvent(EV_MOUSE, 0, 0, M_WHEEL_UP, 0)), K_UP);
+  EXPECT_EQ(wheel_key(zEvent(EV_MOUSE, 0, 0, M_WHEEL_DOWN, 0)), K_DOWN);
+  EXPECT_EQ(wheel_key(zEvent(EV_KEY, 0, 0, K_UP, 0)), 0);
+}
+
+// Waits that take no mouse input drop what the mouse sent meanwhile; the
+// event queue's waits keep it.
+TEST_F(QueueTest, KeyOnlyWaitsDropClicksAndNotches) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  struct Wait {
+    const char* name;
+    void (*run)(int fd);
+  } waits[] = {
+      {"key wait", [](int) { bioskey(0); }},
+      {"key events only", [](int) { zEQ.get(EV_KEY, 1); }},
+      {"device and keyboard", [](int fd) {
+         while (!bioskey(1)) console_poll(10, fd);
+         bioskey(0);
+       }},
+      {"pause", [](int) {
+         console_poll(10);
+         console_poll(10);
+         bioskey(0);
+       }},
+  };
+  for (const Wait& w : waits) {
+    headless_reset();
+    headless::click(66, 13, 2);
+    headless::wheel(66, 13, 1);
+    headless::mouse(40, 5, 1);   // pressed during the wait, let go after it
+    headless::pause_ms(20);
+    headless::key(K_ESC);
+    w.run(fds[0]);
+    headless::mouse(40, 5, 0);
+    headless::key(K_ENTER);
+    for (;;) {
+      zEvent e = zEQ.get(EV_ANY, 1);
+      if (e.type == EV_KEY) break;
+      EXPECT_TRUE(e.code == M_MOVE || e.code == M_LEFT_UP || e.code == M_RIGHT_UP) << w.name << ": " << e.code;
+    }
+  }
+  // The event queue's own wait keeps them.
+  headless_reset();
+  headless::click(66, 13, 2);
+  headless::wheel(66, 13, 1);
+  const int16_t want[] = {M_MOVE, M_RIGHT_DOWN, M_RIGHT_UP, M_WHEEL_DOWN};
+  for (int16_t c : want) EXPECT_EQ(zEQ.get(EV_ANY, 1).code, c);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST_F(QueueTest, CtrlBreakGivesOneEventThenLaterKeys) {

@@ -153,6 +153,32 @@ TEST_F(MenuBarTest, EscapeAndRightButtonCloseEverything) {
   EXPECT_EQ(ev.col, 40);
 }
 
+TEST_F(MenuBarTest, WheelStepsTheOpenListAndClickBesideTheScreenClosesIt) {
+  std::string before = screen_rect(0, 0, 24, 80);
+  headless::key(K_ALT_E);
+  headless::pause_ms(10);
+  headless::wheel(1, 0, 2);              // over the bar: still the list's
+  headless::wheel(9, 4, -1);
+  headless::pause_ms(10);
+  headless::key(K_ENTER);
+  EXPECT_EQ(source_nomove(), 0x202);     // one item a notch: 1 + 2 - 1
+
+  // A press beside the 80x25 screen (what the terminal reports there) is a
+  // click on nothing: the open menu closes as for any click outside it.
+  headless::key(K_F10);
+  headless::pause_ms(10);
+  headless::click(80, 25);
+  EXPECT_EQ(source_nomove(), Z_CANCEL);
+  EXPECT_EQ(screen_rect(0, 0, 24, 80), before);
+  EXPECT_EQ(source_nomove(), Z_NOT_MINE);   // the release is the caller's
+  EXPECT_EQ(ev.code, M_LEFT_UP);
+
+  // With nothing open the wheel is the caller's.
+  headless::wheel(30, 10, 1);
+  EXPECT_EQ(source_nomove(), Z_NOT_MINE);
+  EXPECT_EQ(ev.code, M_WHEEL_DOWN);
+}
+
 TEST_F(MenuBarTest, EventsForTheMainAreaPassThrough) {
   headless::key(K_LEFT);                 // nothing open: not the bar's
   EXPECT_EQ(source(), Z_NOT_MINE);
