@@ -48,12 +48,22 @@ void raw_write(int fd, const char* p, size_t n) {
   }
 }
 
-// Async-signal-safe: only write and tcsetattr.
+// Async-signal-safe: only write, tcsetattr and the calls around them.
+// After Ctrl+Z under a wrapper shell the interactive shell may have taken
+// the terminal back before this runs: from the background SIGTTOU would
+// stop us half way (and the stop of our own would follow on fg), so it is
+// held off, and the terminal's modes, by then the shell's, are left alone.
 void restore_terminal() {
   if (!g_active) return;
   g_active = 0;
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
   raw_write(g_fd, g_leave, g_leave_len);
-  tcsetattr(g_fd, TCSANOW, &g_saved);
+  pid_t fg = tcgetpgrp(g_fd);
+  if (fg < 0 || fg == getpgrp()) tcsetattr(g_fd, TCSANOW, &g_saved);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void on_notify(int sig) {

@@ -249,3 +249,86 @@ TEST_F(TerminalOnPty, EveryWayOutRestoresTheTerminal) {
     EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos) << "signal " << sig;
   }
 }
+
+namespace {
+volatile sig_atomic_t g_quit = 0;
+void on_usr1(int) { g_quit = 1; }
+
+// The program's side: takes the terminal, runs until SIGUSR1, then answers
+// whether the terminal was in its mode again.
+[[noreturn]] void run_program(int tty, int ready) {
+  signal(SIGUSR1, on_usr1);
+  while (tcgetpgrp(tty) != getpgrp()) usleep(1000);
+  TerminalBackend t(tty, true);
+  if (!t.start()) _exit(20);
+  (void)!write(ready, "r", 1);
+  while (!g_quit) t.wait_input(20, -1);
+  termios tio;
+  bool raw = tcgetattr(tty, &tio) == 0 && !(tio.c_lflag & ICANON);
+  t.stop();
+  _exit(raw ? 0 : 21);
+}
+
+// The interactive shell's side of Ctrl+Z and fg for a program started
+// through a wrapper: the shell takes the terminal back before the program
+// has handled its stop.  Exit status 0 when it went as it should.
+[[noreturn]] void run_shell(const char* tty_name) {
+  alarm(20);
+  setsid();
+  int tty = open(tty_name, O_RDWR);   // the session's controlling terminal
+  if (tty < 0) _exit(10);
+  signal(SIGTTOU, SIG_IGN);            // as shells do
+  int ready[2];
+  if (pipe(ready) != 0) _exit(11);
+  pid_t prog = fork();
+  if (prog == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_DFL);          // a job gets the default back
+    run_program(tty, ready[1]);
+  }
+  setpgid(prog, prog);
+  tcsetpgrp(tty, prog);
+  char c;
+  if (read(ready[0], &c, 1) != 1) _exit(12);
+
+  tcsetpgrp(tty, getpgrp());           // the wrapper stopped first: the shell is back
+  kill(-prog, SIGTSTP);
+  int st = 0;
+  if (waitpid(prog, &st, WUNTRACED) != prog || !WIFSTOPPED(st)) _exit(13);
+  if (WSTOPSIG(st) != SIGTSTP) _exit(14);   // stopped while putting the terminal back
+
+  tcsetpgrp(tty, prog);                // fg
+  kill(-prog, SIGCONT);
+  if (waitpid(prog, &st, WCONTINUED) != prog || !WIFCONTINUED(st)) _exit(15);
+  for (int i = 0; i < 50; ++i) {       // it must not stop again of itself
+    pid_t r = waitpid(prog, &st, WUNTRACED | WNOHANG);
+    if (r == prog && WIFSTOPPED(st)) {
+      kill(prog, SIGKILL);
+      _exit(16);
+    }
+    usleep(10000);
+  }
+  kill(prog, SIGUSR1);
+  if (waitpid(prog, &st, 0) != prog || !WIFEXITED(st)) _exit(17);
+  _exit(WEXITSTATUS(st));
+}
+}  // namespace
+
+TEST_F(TerminalOnPty, StopAndResumeWhenTheShellTookTheTerminalFirst) {
+  std::string name = ptsname(master);
+  for (int round = 0; round < 3; ++round) {
+    pid_t shell = fork();
+    ASSERT_GE(shell, 0);
+    if (shell == 0) run_shell(name.c_str());
+    int st = 0;
+    for (;;) {   // keep the terminal's output flowing while the shell runs
+      screen_bytes();
+      pid_t r = waitpid(shell, &st, WNOHANG);
+      ASSERT_GE(r, 0);
+      if (r == shell) break;
+    }
+    ASSERT_TRUE(WIFEXITED(st)) << "round " << round << " status " << st;
+    // 14: SIGTTOU stopped the restore; 16: a second stop after fg.
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "round " << round;
+  }
+}
