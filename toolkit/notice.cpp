@@ -1,4 +1,5 @@
 #include "toolkit/notice.h"
+#include "platform/backend.h"
 #include "toolkit/eq.h"
 
 int16_t zNotice::maxw = 0;
@@ -37,6 +38,9 @@ zNotice::zNotice(int row, int col, const char* colours, const char* text, int sh
   }
   active = 1;
   zEQ.showmouse();
+  // A notice often stands over work that blocks (printing, building the
+  // help index): it must be on the terminal before that work starts.
+  console_present();
 }
 
 zNotice::~zNotice() {}

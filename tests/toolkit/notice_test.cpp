@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <string>
 #include <vector>
 #include "platform/keycodes.h"
 #include "platform/mouse.h"
+#include "platform/terminal_backend.h"
 #include "support/headless_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/decision.h"
@@ -75,6 +82,46 @@ TEST_F(NoticeTest, WaitEndsOnKeyOrPressButNotTimer) {
       {zEvent(EV_BREAK, 0, 0, 0, 0), Z_NOT_MINE},
   };
   for (auto& k : cases) EXPECT_EQ(n.process_event(k.e, b), k.want) << k.e.type << " " << k.e.code;
+}
+
+// A progress notice stands over work that does not poll for input (a print
+// job, building the help index): it must reach the terminal at once.
+TEST_F(NoticeTest, ReachesTheTerminalBeforeTheWorkItStandsOver) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  ioctl(master, TIOCSWINSZ, &ws);
+  auto sent = [&] {
+    std::string s;
+    char buf[8192];
+    pollfd p{master, POLLIN, 0};
+    while (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      s.append(buf, (size_t)n);
+    }
+    return s;
+  };
+  {
+    TerminalBackend term(slave, false);
+    ASSERT_TRUE(term.start());
+    set_backend(&term);
+    sent();
+    {
+      zNotice busy(8, 25, colours, "Printing ... please wait", 1);
+      // No poll for input here, as while the job runs.
+      EXPECT_NE(sent().find("Printing ... please wait"), std::string::npos);
+    }
+    set_backend(nullptr);
+  }
+  close(slave);
+  close(master);
 }
 
 TEST_F(NoticeTest, NoMemoryDrawsNothing) {
