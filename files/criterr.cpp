@@ -26,6 +26,7 @@ const char* const messages[] = {
   "Sharing violation", "Lock violation", "Invalid disk change",
   "FCB unavailable", "Sharing buffer full", "Code page mismatch",
   "Out of input", "Disk full",
+  "Path not found",
 };
 enum { N_MESSAGES = sizeof messages / sizeof messages[0] };
 

@@ -33,6 +33,8 @@ enum {
   DE_CODE_PAGE = 18,
   DE_OUT_OF_INPUT = 19,
   DE_DISK_FULL = 20,
+  // Ours: a file named for output lies in a directory that is not there.
+  DE_PATH_NOT_FOUND = 21,
 };
 
 // Device word: bit 15 set for a character device such as a printer; clear

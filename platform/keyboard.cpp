@@ -26,6 +26,15 @@ void kbd_push_break() {
 }
 int kbd_count() { return (int)key_buffer().size(); }
 void kbd_flush() { key_buffer().clear(); }
+int kbd_take(uint16_t code) {
+  auto& b = key_buffer();
+  for (auto it = b.begin(); it != b.end(); ++it)
+    if (it->code == code) {
+      b.erase(it);
+      return 1;
+    }
+  return 0;
+}
 int break_flag() { return brk; }
 void set_break_flag(int v) { brk = v; }
 

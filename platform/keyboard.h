@@ -13,6 +13,9 @@ enum {
 // 0 when none; 2: the shift flags.
 int bioskey(int cmd);
 void kbd_flush();            // empty the type-ahead buffer
+// Takes the first waiting key with this code out of the buffer, leaving
+// the others in their order: 1 when there was one.
+int kbd_take(uint16_t code);
 
 // Break flag: set by Ctrl+C / Ctrl+Break, which also leaves an empty key
 // code 0x0000 in the buffer as the BIOS does.

@@ -85,14 +85,17 @@ int write_all(SafeFile& f, const unsigned char* buf, size_t len) {
   size_t done = 0;
   while (done < len) {
     size_t chunk = len - done;
-    if (fault_after >= 0) {
-      if (f.sent >= fault_after) {
-        errno = fault_err;
-        return -1;
-      }
-      if (static_cast<long>(chunk) > fault_after - f.sent) chunk = static_cast<size_t>(fault_after - f.sent);
+    ssize_t n;
+    if (fault_after >= 0 && f.sent >= fault_after) {
+      // Once, as a real failure would come: asked about like one.
+      fault_after = -1;
+      errno = fault_err;
+      n = -1;
+    } else {
+      if (fault_after >= 0 && static_cast<long>(chunk) > fault_after - f.sent)
+        chunk = static_cast<size_t>(fault_after - f.sent);
+      n = write(f.fd, buf + done, chunk);
     }
-    ssize_t n = write(f.fd, buf + done, chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;

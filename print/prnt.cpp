@@ -15,7 +15,12 @@
 #include "model/misc.h"
 #include "model/names.h"
 #include "model/signal.h"
+#include "platform/backend.h"
+#include "platform/device_error.h"
+#include "platform/keyboard.h"
+#include "platform/keycodes.h"
 #include "platform/printer.h"
+#include "toolkit/criterr.h"
 #include "toolkit/decision.h"
 #include "toolkit/notice.h"
 
@@ -179,20 +184,60 @@ char* printer_text(size_t* len) {
   return out;
 }
 
+namespace {
+std::unique_ptr<zNotice> busy;
+zCEHandler* print_handler = nullptr;
+
+void show_busy() { busy = std::make_unique<zNotice>(8, 25, warning_atr, "Printing ... please wait", 1); }
+
+// The device-error box is one column narrower than the notice: the notice
+// goes while the box is up, so that no edge of it is left beside the box.
+int print_error(int drive, int device, int code) {
+  bool shown = busy != nullptr;
+  busy.reset();
+  zCEHandler::handler_fn next = print_handler ? print_handler->prev : nullptr;
+  int r = next ? next(drive, device, code) : CE_FAIL;
+  if (shown && r == CE_RETRY) show_busy();
+  return r;
+}
+}  // namespace
+
+int print_wait_default(int fd) {
+  console_poll(-1, fd);
+  // Esc ends the wait; any other key stays for afterwards.
+  return !kbd_take(K_ESC);
+}
+
+lpt_wait_fn print_wait = print_wait_default;
+
 void printout() {
   {
     zDecision ask(8, 30, "Set up printer", warning_atr, 1);
     if (!ask.choice()) return;
   }
-  zNotice busy(8, 25, warning_atr, "Printing ... please wait", 1);
+  show_busy();
   size_t len = 0;
   char* text = printer_text(&len);
-  if (!text) return;
+  if (!text) {
+    busy.reset();
+    return;
+  }
   // LPT2 for any nonzero setting.
   int port = lpt != 0 ? 2 : 1;
-  lpt_print(port, text, len);
-  // The cancel of a device error ends the printout without a message of
-  // its own; the flag has then done its work.
+  int done;
+  {
+    zCEHandler guard(print_error);
+    print_handler = &guard;
+    done = lpt_print(port, text, len, print_wait);
+    print_handler = nullptr;
+  }
+  // The cancel of a device error has done its work once the printout
+  // ends; the user is told that nothing (or not all) was printed.
   crit_err_flag = 0;
   free(text);
+  busy.reset();
+  if (done != 1) {
+    zNotice n(8, 25, warning_atr, "Printing cancelled", 1);
+    n.wait();
+  }
 }

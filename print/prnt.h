@@ -4,8 +4,16 @@
 #include <cstdio>
 
 // Files, Print: asks "Set up printer", shows "Printing ... please wait" and
-// sends the report to LPT2 when lpt is nonzero, else LPT1.
+// sends the report to LPT2 when lpt is nonzero, else LPT1.  While a print
+// command runs on, the clock and keyboard stay alive and Esc ends it; a
+// report that did not go out ends with "Printing cancelled".
 void printout();
+
+// The wait while a print command runs: one poll of the console, then 0
+// when Esc was pressed (other keys stay in the buffer).  print_wait is the
+// one printout uses, replaceable by tests.
+int print_wait_default(int fd);
+extern int (*print_wait)(int fd);
 
 // The report text from the decoded objects, with "\n" line ends.
 void print_report(FILE* out);

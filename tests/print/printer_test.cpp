@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <dirent.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include "platform/device_error.h"
+#include "platform/fileio.h"
+#include "platform/safe_file.h"
+#include "toolkit/criterr.h"
 #include "platform/printer.h"
+#include "support/proc_group.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -65,27 +75,58 @@ TEST(Printer, FailuresReachTheHookAsPrinterErrors) {
   struct Case {
     const char* env;
     int code;
+    int device;
+    long full_after = -1;   // a file target's disk fills up after so many bytes
   } cases[] = {
-    {"no/such/dir/out.txt", DE_NOT_READY},
-    {"/dev/full", DE_OUT_OF_PAPER},
-    {"|exit 1", DE_WRITE_FAULT},
-    {"fifo", DE_NOT_READY},   // a pipe nobody reads: no hang
-    {"adir", DE_GENERAL_FAILURE},   // not a device failure, still no silent end
+    {"no/such/dir/out.txt", DE_PATH_NOT_FOUND, DEVW_DISK},
+    {"full.txt", DE_DISK_FULL, DEVW_DISK, 1},      // a file is a disk: not "Out of Paper"
+    {"/dev/full", DE_OUT_OF_PAPER, DEVW_CHAR | 2},
+    {"/dev/no-such-printer", DE_NOT_READY, DEVW_CHAR | 2},
+    {"|exit 1", DE_WRITE_FAULT, DEVW_CHAR | 2},
+    {"fifo", DE_NOT_READY, DEVW_CHAR | 2},         // a pipe nobody reads: no hang
+    {"adir", DE_GENERAL_FAILURE, DEVW_CHAR | 2},   // not a device failure, still no silent end
   };
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
   ASSERT_EQ(mkdir("adir", 0700), 0);
+  zCEHandler guard(nullptr);   // file targets report through the disk handler too
   set_crit_error_hook(count_and_fail);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.env);
     setenv("MOLA_LPT2", k.env, 1);
     asked = 0;
+    safe_inject_write_fault(k.full_after, ENOSPC);
     EXPECT_EQ(lpt_print(2, "x\r\n", 3), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(last_code, k.code);
-    EXPECT_EQ(last_device, DEVW_CHAR | 2);
+    EXPECT_EQ(last_device, k.device);
   }
+  EXPECT_FALSE(TempDir::exists("full.txt"));
+  EXPECT_FALSE(TempDir::exists("/dev/no-such-printer"));
   device_error_reset();
+  fileio_reset();
   unsetenv("MOLA_LPT2");
+}
+
+// A command that never ends: the wait gives up when told, and the command
+// and what it started are gone afterwards.
+int waits;
+int give_up_third_time(int fd) {
+  pollfd p = {fd, POLLIN, 0};
+  poll(&p, 1, 100);
+  return ++waits < 3;
+}
+TEST(Printer, CommandThatNeverEndsIsEndedWhenTheWaitGivesUp) {
+  TempDir dir;
+  setenv("MOLA_LPT1", "|echo $$ > pid; trap '' TERM; sleep 100", 1);
+  waits = 0;
+  EXPECT_EQ(lpt_print(1, "x", 1, give_up_third_time), LPT_CANCELLED);
+  EXPECT_GE(waits, 3);
+  auto pid = TempDir::read("pid");
+  ASSERT_FALSE(pid.empty());
+  pid_t group = (pid_t)atol(std::string(pid.begin(), pid.end()).c_str());
+  ASSERT_GT(group, 1);
+  EXPECT_EQ(live_in_group(group), 0);
+  unsetenv("MOLA_LPT1");
 }
 
 }  // namespace

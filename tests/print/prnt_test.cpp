@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "print/prnt.h"
 #include "support/headless_fixture.h"
+#include "support/proc_group.h"
 #include "support/tempdir.h"
 #include "toolkit/criterr.h"
 
@@ -251,44 +254,124 @@ TEST_F(PrintoutTest, DecliningPrintsNothing) {
   EXPECT_FALSE(TempDir::exists("lpt1.txt"));
 }
 
-std::string seen_box;
-TEST_F(PrintoutTest, PrinterNotThereGoesThroughTheBoxAndCancelEndsQuietly) {
-  setenv("MOLA_LPT1", "no/such/dir/lpt1.txt", 1);
+// The screens of each wait for a key, answered in turn from a script.
+std::vector<std::string> stalls;
+std::vector<uint16_t> answers;
+void snap_and_answer() {
+  stalls.push_back(headless::screen_text());
+  if (stalls.size() > 10) throw std::runtime_error("the printout never finished");
+  kbd_push(stalls.size() <= answers.size() ? answers[stalls.size() - 1] : 0x011B, 0);
+}
+std::string rect(const std::string& screen, int row, int col, int rows, int cols) {
+  std::string out;
+  for (int r = row; r < row + rows; ++r) out += screen.substr((size_t)r * (DISP_COLS + 1) + col, cols) + "\n";
+  return out;
+}
+
+TEST_F(PrintoutTest, CancelledDeviceErrorLeavesNoEdgeAndSaysSo) {
+  setenv("MOLA_LPT1", "/dev/no-such-printer", 1);
   std::string before = headless::screen_text();
   headless::key(0x1C0D);   // Enter: yes
-  headless::set_stall_handler([] {
-    seen_box = headless::row_text(10, 26, 27);
-    kbd_push(0x2E63, 0);   // c
-  });
+  stalls.clear();
+  answers = {0x2E63, 0x1C0D};   // c in the box, then any key for the notice
+  headless::set_stall_handler(snap_and_answer);
   printout();
-  EXPECT_NE(seen_box.find("Not ready"), std::string::npos);
+  ASSERT_EQ(stalls.size(), 2u);
+  EXPECT_NE(rect(stalls[0], 10, 26, 1, 27).find("Not ready"), std::string::npos);
+  // Column 25, where the notice's left edge was, shows the table again.
+  EXPECT_EQ(rect(stalls[0], 8, 25, 4, 1), rect(before, 8, 25, 4, 1));
+  EXPECT_EQ(rect(stalls[1], 8, 25, 3, 22), "\xDA" + std::string(20, '\xC4') + "\xBF\n"
+                                          "\xB3 Printing cancelled \xB3\n"
+                                          "\xC0" + std::string(20, '\xC4') + "\xD9\n");
   EXPECT_EQ(crit_err_flag, 0);
   EXPECT_EQ(headless::screen_text(), before);
 }
 
+TEST_F(PrintoutTest, RetryBringsTheNoticeBack) {
+  setenv("MOLA_LPT1", "no/such/dir/lpt1.txt", 1);
+  headless::key(0x1C0D);
+  stalls.clear();
+  static int tries;
+  tries = 0;
+  answers = {0x1372, 0x2E63, 0x1C0D};   // r: the directory is there now; c; a key
+  headless::set_stall_handler([] {
+    if (++tries == 1) mkdir("no", 0700);
+    snap_and_answer();
+  });
+  printout();
+  ASSERT_EQ(stalls.size(), 3u);
+  EXPECT_NE(stalls[0].find("Path not found"), std::string::npos);
+  EXPECT_NE(stalls[1].find("Path not found"), std::string::npos);
+  EXPECT_NE(stalls[2].find("Printing cancelled"), std::string::npos);
+}
+
 // The question and the notice at their places.  The notice is read while
-// the printer is failing: a hook that looks at the screen and gives up.
+// a print command runs.
 std::string asked_rows, busy_rows;
-int look_and_fail(int, int) {
+int look_and_wait(int fd) {
   busy_rows = screen_rect(8, 25, 3, 28);
-  return CE_FAIL;
+  return print_wait_default(fd);
 }
 TEST_F(PrintoutTest, QuestionAndNoticeAtTheirPlaces) {
-  setenv("MOLA_LPT1", "no/such/dir/lpt1.txt", 1);
+  setenv("MOLA_LPT1", "|cat > /dev/null", 1);
   asked_rows.clear();
   busy_rows.clear();
   headless::set_stall_handler([] {
     asked_rows = screen_rect(8, 30, 6, 22);
     kbd_push(0x1C0D, 0);   // Enter: yes
   });
-  crit_error_fn old = set_crit_error_hook(look_and_fail);
+  print_wait = look_and_wait;
   printout();
-  set_crit_error_hook(old);
+  print_wait = print_wait_default;
   // Both boxes exactly in their rectangles: corners at the given places.
   EXPECT_EQ(asked_rows.substr(0, 23), "\xDA" + std::string(20, '\xC4') + "\xBF\n") << asked_rows;
   EXPECT_EQ(asked_rows.substr(23, 23), "\xB3   Set up printer   \xB3\n") << asked_rows;
   EXPECT_EQ(busy_rows.substr(0, 1), "\xDA") << busy_rows;
   EXPECT_EQ(busy_rows.substr(29, 29), "\xB3 Printing ... please wait \xB3\n") << busy_rows;
+}
+
+// A command that does not end: the screen stays alive (the clock goes on),
+// Esc ends the wait and the command.
+int polls;
+long first_ms, last_ms;
+int type_then_escape(int fd) {
+  if (++polls == 1) first_ms = headless::now_ms();
+  last_ms = headless::now_ms();
+  if (polls == 5) kbd_push(0x011B, 0);
+  return print_wait_default(fd);
+}
+TEST_F(PrintoutTest, CommandThatNeverEndsIsCancelledWithEsc) {
+  setenv("MOLA_LPT1", "|echo $$ > pid; sleep 100", 1);
+  headless::key(0x1579);   // y
+  stalls.clear();
+  answers = {};
+  headless::set_stall_handler(snap_and_answer);
+  polls = 0;
+  print_wait = type_then_escape;
+  printout();
+  print_wait = print_wait_default;
+  EXPECT_GE(polls, 5);
+  EXPECT_GT(last_ms, first_ms);   // time went on while waiting
+  ASSERT_EQ(stalls.size(), 1u);
+  EXPECT_NE(stalls[0].find("Printing cancelled"), std::string::npos);
+  auto pid = TempDir::read("pid");
+  pid_t group = (pid_t)atol(std::string(pid.begin(), pid.end()).c_str());
+  ASSERT_GT(group, 1);
+  EXPECT_EQ(live_in_group(group), 0);
+}
+
+TEST_F(PrintoutTest, KeysTypedWhileACommandRunsAreKept) {
+  setenv("MOLA_LPT1", "| cat > piped.txt; sleep 0.3", 1);
+  headless::key(0x1579);
+  polls = 0;
+  print_wait = [](int fd) {
+    if (++polls == 1) kbd_push(0x2D78, 0);
+    return print_wait_default(fd);
+  };
+  printout();
+  print_wait = print_wait_default;
+  EXPECT_EQ(read_all("piped.txt"), expected());
+  EXPECT_EQ(bioskey(1), 0x2D78);
 }
 
 TEST_F(PrintoutTest, ReportIsPipedIntoACommand) {
@@ -300,16 +383,20 @@ TEST_F(PrintoutTest, ReportIsPipedIntoACommand) {
   EXPECT_EQ(headless::screen_text(), before);
 }
 
+std::string seen_box, write_fault_box;
 TEST_F(PrintoutTest, FailingCommandIsAWriteFault) {
   setenv("MOLA_LPT1", "|exit 3", 1);
   headless::key(0x1579);
   seen_box.clear();
+  write_fault_box.clear();
   headless::set_stall_handler([] {
-    seen_box = headless::row_text(10, 26, 27);
+    if (write_fault_box.empty()) write_fault_box = headless::row_text(10, 26, 27);
+    seen_box = headless::row_text(9, 25, 28);
     kbd_push(0x2E63, 0);
   });
   printout();
-  EXPECT_NE(seen_box.find("Write fault"), std::string::npos);
+  EXPECT_NE(seen_box.find("Printing cancelled"), std::string::npos);
+  EXPECT_NE(write_fault_box.find("Write fault"), std::string::npos);
   EXPECT_EQ(crit_err_flag, 0);
 }
 
