@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 #include "backend.h"
+#include "fatal_signals.h"
 #include "keyboard.h"
 #include "serial_ports.h"
 
@@ -65,6 +67,43 @@ std::string group_of(const char* path) {
     }
   }
   return "dialout";
+}
+
+// The open ports' settings as found, for a signal that ends the program
+// while a port is ours: the handler may only read them and tcsetattr().
+// fd_plus1 is written last when a port is taken and cleared first when it
+// is given back, so the handler never sees half an entry.
+struct HeldPort {
+  volatile sig_atomic_t fd_plus1;
+  termios saved;
+};
+HeldPort held_ports[8];
+
+void restore_held_ports() {
+  for (HeldPort& h : held_ports) {
+    const int fd = h.fd_plus1 - 1;
+    if (fd >= 0) ::tcsetattr(fd, TCSANOW, &h.saved);
+  }
+}
+
+void hold_port(int fd, const termios& saved) {
+  for (HeldPort& h : held_ports) {
+    if (h.fd_plus1) continue;
+    h.saved = saved;
+    h.fd_plus1 = fd + 1;
+    fatal_cleanup_add(restore_held_ports);
+    fatal_signals_install();
+    return;
+  }
+}
+
+void release_port(int fd) {
+  for (HeldPort& h : held_ports) {
+    if (h.fd_plus1 != fd + 1) continue;
+    h.fd_plus1 = 0;
+    fatal_signals_remove();
+    return;
+  }
 }
 
 }  // namespace
@@ -186,6 +225,11 @@ void serial_open_message(int kind, int err, int port, const char* path, const ch
 SerialPort::~SerialPort() { close(); }
 
 int SerialPort::open(int port) {
+  char var[16];
+  env_name(port, var, sizeof var);
+  // A setting too long for the buffer is refused below, not cut short.
+  const char* v = std::getenv(var);
+  if (v && std::strlen(v) >= SERIAL_PATH_SIZE) return open_path(v, port);
   char path[SERIAL_PATH_SIZE];
   serial_device_path(port, path, sizeof path);
   return open_path(path, port);
@@ -193,7 +237,8 @@ int SerialPort::open(int port) {
 
 int SerialPort::open_path(const char* path, int port) {
   close();
-  std::snprintf(path_, sizeof path_, "%s", path ? path : "");
+  if (!path) path = "";
+  std::snprintf(path_, sizeof path_, "%s", path);
   error_ = SE_NONE;
   message_[0] = 0;
   failed_ = false;
@@ -203,9 +248,12 @@ int SerialPort::open_path(const char* path, int port) {
   overruns_ = -1;
 
   int err = 0, kind = SE_NONE;
-  // Non-blocking, so that a port waiting for carrier cannot hang the open.
-  int fd = ::open(path_, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  int fd = -1;
+  if (std::strlen(path) >= sizeof path_) {
+    err = ENAMETOOLONG;
+    kind = SE_OTHER;
+  } else if ((fd = ::open(path_, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+    // Non-blocking, so that a port waiting for carrier cannot hang the open.
     err = errno;
     kind = serial_error_kind(err);
   } else if (!::isatty(fd)) {
@@ -222,12 +270,14 @@ int SerialPort::open_path(const char* path, int port) {
   if (kind != SE_NONE) {
     if (fd >= 0) ::close(fd);   // closing drops the lock too
     error_ = kind;
-    serial_open_message(kind, err, port, path_, nullptr, message_, sizeof message_);
+    serial_open_message(kind, err, port, path, nullptr, message_, sizeof message_);
     return 0;
   }
   // Others may no longer open it (root still can, but not past the lock).
   ::ioctl(fd, TIOCEXCL);
 
+  // From before the first change: a signal must find the settings to restore.
+  hold_port(fd, saved_);
   termios t = saved_;
   cfmakeraw(&t);
   t.c_iflag &= ~(tcflag_t)(IXON | IXOFF | IXANY | IGNPAR | IGNBRK | BRKINT | ISTRIP);
@@ -246,6 +296,7 @@ int SerialPort::open_path(const char* path, int port) {
       (got.c_cflag & PARENB)) {
     err = errno;
     ::tcsetattr(fd, TCSANOW, &saved_);
+    release_port(fd);
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);
     error_ = SE_SETUP;
@@ -269,6 +320,7 @@ int SerialPort::open_path(const char* path, int port) {
 
 void SerialPort::close() {
   if (fd_ < 0) return;
+  release_port(fd_);
   if (!failed_ && have_saved_) ::tcsetattr(fd_, TCSANOW, &saved_);
   ::ioctl(fd_, TIOCNXCL);
   ::flock(fd_, LOCK_UN);

@@ -48,7 +48,8 @@ enum {
   RX_FAILED = 4    // the line is gone: adapter unplugged, device error
 };
 
-enum { SERIAL_MSG_COLS = 56, SERIAL_MSG_SIZE = 640, SERIAL_PATH_SIZE = 256 };
+// A device path as long as the system takes one (PATH_MAX).
+enum { SERIAL_MSG_COLS = 56, SERIAL_MSG_SIZE = 640, SERIAL_PATH_SIZE = 4096 };
 
 // Undoes the driver's marking of received bytes (PARMRK): a byte that came
 // with a framing or parity error, or a break, arrives as 0xFF 0x00 <byte>,
@@ -75,6 +76,8 @@ public:
 
   // Opens COM1..COM4 (port 0..3).  1 on success; 0 on failure, with
   // error() and message() set and nothing sent or changed on the device.
+  // While the port is open, a signal that ends the program gives the line
+  // settings back first (fatal_signals.h).
   int open(int port);
   // The same for an explicit device path; port (0..3, or -1) only names it
   // in messages.
