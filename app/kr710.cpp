@@ -9,6 +9,7 @@
 #include "files/config.h"
 #include "files/criterr.h"
 #include "files/files.h"
+#include "files/unsaved.h"
 #include "model/chanaloc.h"
 #include "model/hardware.h"
 #include "model/image.h"
@@ -101,7 +102,9 @@ void disp_params() {
 
 int kr710() {
   zCEHandler ce(crit_err_handler);
+  char started_on[CURR_FILE_SIZE] = "";
   if (first_call) {
+    snprintf(started_on, sizeof started_on, "%s", curr_file);
     channels.init();
     if (disc_read(curr_file))
       extract(eeprom_data);
@@ -140,6 +143,7 @@ int kr710() {
     disp_params();
   }
   zEQ.showmouse();
+  if (started_on[0]) unsaved_edits_notice(started_on);
 
   int restore = 1;
   int buttons = 0;

@@ -1,26 +1,25 @@
 // mola [<datafl>] [-h/?] [-c<n>] [-l<n>]
 #include <unistd.h>
 #include <cstdio>
-#include <string>
 #include "app/cmdline.h"
 #include "app/kr710.h"
 #include "editing/help_link.h"
 #include "files/config.h"
+#include "files/start_dir.h"
+#include "files/unsaved.h"
 #include "help/help.h"
 #include "platform/console.h"
+#include "platform/fatal_signals.h"
 #include "platform/safe_file.h"
 #include "platform/terminal_backend.h"
 
 namespace {
 void help_viewer(int topic) { help.display(topic); }
+void keep_edits(int) { keep_unsaved_edits(); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string start_dir;
-  {
-    char buf[4096];
-    if (getcwd(buf, sizeof buf)) start_dir = buf;
-  }
+  start_dir_remember();
   // Temporary files of saves that a power cut or a kill -9 cut short.
   safe_sweep_temporaries(".", ".k71", 24L * 60 * 60);
 
@@ -29,6 +28,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   help_hook = help_viewer;
+  // Unsaved edits outlive a closed terminal, a logout or a shutdown.
+  fatal_defer_work(keep_edits);
 
   read_config();
   help.open();
@@ -40,5 +41,5 @@ int main(int argc, char** argv) {
 
   disp_close();
   terminal_console_stop();
-  return start_dir.empty() ? 0 : (chdir(start_dir.c_str()) == 0 ? 0 : 1);
+  return start_dir()[0] == '\0' ? 0 : (chdir(start_dir()) == 0 ? 0 : 1);
 }

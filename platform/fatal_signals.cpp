@@ -1,6 +1,7 @@
 #include "fatal_signals.h"
 #include <errno.h>
 #include <signal.h>
+#include <unistd.h>
 #include <cstring>
 
 namespace {
@@ -14,8 +15,59 @@ constexpr int MAX_CLEANUPS = 16;
 fatal_cleanup_fn volatile cleanups[MAX_CLEANUPS];
 volatile sig_atomic_t n_cleanups = 0;
 
+fatal_work_fn volatile defer_work = nullptr;
+fatal_wake_fn volatile defer_wake = nullptr;
+volatile sig_atomic_t deferred = 0;
+int defer_seconds = FATAL_DEFER_SECONDS;
+
+// The clean-ups, then the signal with its own action, not held back by a
+// mask that was in force where it came.
+void end_by(int sig) {
+  fatal_cleanup_run();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+void on_deadline(int) { end_by(deferred ? (int)deferred : SIGTERM); }
+
+// The deadline starts once, with the first request.
+void start_deadline(int sig) {
+  if (deferred) return;
+  deferred = sig;
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = on_deadline;
+  sigaction(SIGALRM, &sa, nullptr);
+  alarm((unsigned)defer_seconds);
+}
+
+void on_fatal(int sig);
+
+void keep_handler(int sig) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = on_fatal;
+  sa.sa_flags = SA_RESETHAND;
+  sigaction(sig, &sa, nullptr);
+}
+
 void on_fatal(int sig) {
   int e = errno;
+  fatal_wake_fn wake = defer_wake;
+  if ((sig == SIGHUP || sig == SIGTERM) && defer_work && wake) {
+    start_deadline(sig);
+    keep_handler(sig);   // reset on entry: the next one must find us too
+    wake(sig);
+    errno = e;
+    return;
+  }
   fatal_cleanup_run();
   // The handler was reset on entry; the signal comes again on return and
   // does what it would have done.
@@ -50,6 +102,26 @@ void fatal_cleanup_run() {
     fatal_cleanup_fn fn = cleanups[i];
     if (fn) fn();
   }
+}
+
+void fatal_defer_work(fatal_work_fn work, int seconds) {
+  defer_seconds = seconds > 0 ? seconds : 1;
+  defer_work = work;
+}
+void fatal_defer_waker(fatal_wake_fn wake) { defer_wake = wake; }
+int fatal_deferred() { return deferred; }
+
+void fatal_finish(int sig) {
+  if (sig == 0) return;
+  start_deadline(sig);
+  // Further requests change nothing now.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGTERM);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  if (fatal_work_fn work = defer_work) work(sig);
+  end_by(sig);
 }
 
 void fatal_signals_install() {

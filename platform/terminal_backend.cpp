@@ -81,6 +81,8 @@ void install_handlers() {
   sigemptyset(&sa.sa_mask);
   fatal_cleanup_add(restore_terminal);
   fatal_signals_install();
+  // A deferred SIGHUP or SIGTERM wakes the wait below like the others.
+  fatal_defer_waker(on_notify);
   sa.sa_handler = on_notify;
   sa.sa_flags = SA_RESTART;
   for (size_t i = 0; i < sizeof notify_signals / sizeof notify_signals[0]; ++i)
@@ -88,6 +90,7 @@ void install_handlers() {
 }
 
 void remove_handlers() {
+  fatal_defer_waker(nullptr);
   fatal_signals_remove();
   fatal_cleanup_remove(restore_terminal);
   for (size_t i = 0; i < sizeof notify_signals / sizeof notify_signals[0]; ++i)
@@ -288,6 +291,11 @@ void TerminalBackend::handle_signal(char what) {
     case SIGCONT:
       enter_mode();
       break;
+    case SIGHUP:
+    case SIGTERM:
+      // Ended from outside: the deferred work, then the terminal back.
+      fatal_finish(fatal_deferred());
+      return;
     default:
       return;
   }
@@ -326,10 +334,7 @@ void TerminalBackend::deliver(const std::vector<TermEvent>& evs) {
 void TerminalBackend::hang_up() {
   // The terminal is gone: end as a hang-up would, rather than spin.
   stop();
-  if (signals_) {
-    signal(SIGHUP, SIG_DFL);
-    raise(SIGHUP);
-  }
+  if (signals_) fatal_finish(SIGHUP);
 }
 
 int TerminalBackend::wait_input(int timeout_ms, int extra_fd) {

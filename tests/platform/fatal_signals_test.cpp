@@ -72,3 +72,81 @@ TEST(FatalSignals, RemovedCleanupAndRemovedHandlersDoNothing) {
   EXPECT_EQ(got, "");
   EXPECT_EQ(termsig, SIGTERM);
 }
+
+namespace {
+
+int g_wake[2] = {-1, -1};
+void wake_up(int sig) {
+  char c = (char)sig;
+  (void)!write(g_wake[1], &c, 1);
+}
+void keep_work(int sig) {
+  char c = sig == SIGHUP ? 'H' : 'T';
+  (void)!write(g_out, &c, 1);
+}
+
+void defer_in_child() {
+  (void)!pipe(g_wake);
+  fatal_cleanup_add(say_a);
+  fatal_defer_work(keep_work, 1);
+  fatal_defer_waker(wake_up);
+  fatal_signals_install();
+}
+
+}  // namespace
+
+TEST(FatalSignals, DeferredEndRunsTheWorkOutsideTheHandlerThenTheCleanups) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    int termsig = 0;
+    static int s;
+    s = sig;
+    std::string got = run_child(SIGKILL, [] {
+      defer_in_child();
+      raise(s);
+      // The handler only noted it: the program goes on to its wait.
+      (void)!write(g_out, "-", 1);
+      char c = 0;
+      if (read(g_wake[0], &c, 1) != 1 || c != (char)s || fatal_deferred() != s) _exit(3);
+      raise(SIGTERM);   // a second request is the same one
+      raise(SIGHUP);
+      if (fatal_deferred() != s) _exit(4);
+      fatal_finish(fatal_deferred());
+    }, &termsig);
+    EXPECT_EQ(got, sig == SIGHUP ? "-Ha" : "-Ta") << sig;
+    EXPECT_EQ(termsig, sig);
+  }
+}
+
+TEST(FatalSignals, DeferredEndHasADeadline) {
+  int termsig = 0;
+  std::string got = run_child(SIGKILL, [] {
+    defer_in_child();
+    raise(SIGHUP);
+    // No wait ever looks: the deadline ends the program as the signal would.
+    for (;;) pause();
+  }, &termsig);
+  EXPECT_EQ(got, "a");
+  EXPECT_EQ(termsig, SIGHUP);
+
+  // Nor may work that hangs keep it alive.
+  got = run_child(SIGKILL, [] {
+    defer_in_child();
+    fatal_defer_work([](int) {
+      for (;;) pause();
+    }, 1);
+    fatal_finish(SIGTERM);
+  }, &termsig);
+  EXPECT_EQ(got, "a");
+  EXPECT_EQ(termsig, SIGTERM);
+}
+
+TEST(FatalSignals, WithoutAWakerTheSignalEndsAtOnce) {
+  int termsig = 0;
+  std::string got = run_child(SIGTERM, [] {
+    fatal_cleanup_add(say_a);
+    fatal_defer_work(keep_work, 1);
+    fatal_signals_install();
+  }, &termsig);
+  EXPECT_EQ(got, "a");
+  EXPECT_EQ(termsig, SIGTERM);
+}
