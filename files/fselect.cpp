@@ -117,7 +117,9 @@ LineField::LineField(int max_len, int w)
     : max_length(static_cast<int16_t>(std::min<int>(max_len, CAPACITY))), width(static_cast<int16_t>(w)) {}
 
 void LineField::set(const char* s) {
-  snprintf(text, static_cast<size_t>(max_length) + 1, "%s", s);
+  size_t n = strnlen(s, static_cast<size_t>(max_length));
+  memcpy(text, s, n);
+  text[n] = '\0';
   cursor = static_cast<int16_t>(length());
   offset = 0;
   follow();

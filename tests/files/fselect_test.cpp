@@ -148,7 +148,7 @@ TEST_F(FselectTest, EmptyDirectoryShowsParentOnly) {
   FileSelect fs(R, C, save_atr, warning_atr, FSEL_OPEN, pattern, 16);
   EXPECT_EQ(count(), "-  1");
   EXPECT_EQ(line(0), "\xFE..          ");
-  for (int i = 1; i < 8; i++) EXPECT_EQ(line(i), " " + std::string(12, '\xFA')) << i;
+  for (int i = 1; i < 8; i++) EXPECT_EQ(line(i), std::string(" ").append(12, '\xFA')) << i;
 }
 
 TEST_F(FselectTest, PatternTypedIntoNameField) {

@@ -86,7 +86,7 @@ std::vector<std::string> numbered(int n, const char* fmt = "line %02d") {
 std::vector<std::string> topics(std::initializer_list<std::pair<int, std::vector<std::string>>> list) {
   std::vector<std::string> v = {"text before the first topic"};
   for (const auto& t : list) {
-    v.push_back("\\" + std::to_string(t.first));
+    v.push_back(std::string("\\").append(std::to_string(t.first)));
     v.insert(v.end(), t.second.begin(), t.second.end());
   }
   return v;

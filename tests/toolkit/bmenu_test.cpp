@@ -78,9 +78,9 @@ TEST_F(BigMenuTest, DrawsLinesFrameAndBar) {
   EXPECT_EQ(m->status, 0);
   EXPECT_EQ(m->lines, 9);
   EXPECT_EQ(m->bar_width, 9);
-  EXPECT_EQ(headless::row_text(3, 30, 11), "\xDA" + std::string(9, '\xC4') + "\xBF");
+  EXPECT_EQ(headless::row_text(3, 30, 11), std::string("\xDA").append(9, '\xC4').append("\xBF"));
   EXPECT_EQ(headless::row_text(4, 30, 11), "\xB3 Tone 01 \x18");
-  EXPECT_EQ(headless::row_text(13, 30, 11), "\xC0" + std::string(9, '\xC4') + "\xD9");
+  EXPECT_EQ(headless::row_text(13, 30, 11), std::string("\xC0").append(9, '\xC4').append("\xD9"));
   EXPECT_EQ(headless::ch(12, 40), 0x19);
   EXPECT_EQ(headless::ch(5, 40), 0xB2);   // thumb at the top of the track
   EXPECT_EQ(line(9), "Tone 09");

@@ -48,10 +48,10 @@ TEST_F(MenuTest, DrawsFrameItemsHighlightHotLettersAndComment) {
   EXPECT_EQ(m->last_row, 7);
   EXPECT_EQ(m->last_col, 21);
   EXPECT_EQ(m->bar_width, 20);
-  EXPECT_EQ(headless::row_text(2, 10, 22), "\xDA" + std::string(20, '\xC4') + "\xBF");
+  EXPECT_EQ(headless::row_text(2, 10, 22), std::string("\xDA").append(20, '\xC4').append("\xBF"));
   EXPECT_EQ(headless::row_text(3, 10, 22), "\xB3 Hardware           \xB3");
   EXPECT_EQ(headless::row_text(7, 10, 22), "\xB3 Channel Allocation \xB3");
-  EXPECT_EQ(headless::row_text(9, 10, 22), "\xC0" + std::string(20, '\xC4') + "\xD9");
+  EXPECT_EQ(headless::row_text(9, 10, 22), std::string("\xC0").append(20, '\xC4').append("\xD9"));
   EXPECT_EQ(headless::attr(2, 10), 0x31);
   // Highlight on item 1, its hot letter still marked.
   EXPECT_EQ(headless::attr(3, 11), 0x13);
