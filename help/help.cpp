@@ -9,6 +9,7 @@
 
 #include "files/config.h"
 #include "platform/console.h"
+#include "platform/data_dirs.h"
 #include "platform/dirlist.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -150,7 +151,7 @@ void Help::reset(const char* new_name) {
 
 int Help::find_help_file(uint16_t& date, uint16_t& time) {
   const char* slash = strrchr(name, '/');
-  char dirs[3][PATH_MAX];
+  char dirs[1 + DATA_DIRS_MAX][PATH_MAX];
   int ndirs = 0;
   const char* base = name;
   if (slash) {
@@ -158,19 +159,7 @@ int Help::find_help_file(uint16_t& date, uint16_t& time) {
     base = slash + 1;
   } else {
     snprintf(dirs[ndirs++], PATH_MAX, ".");
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-      exe[n] = '\0';
-      char* s = strrchr(exe, '/');
-      if (s) {
-        *s = '\0';
-        snprintf(dirs[ndirs++], PATH_MAX, "%s", *exe ? exe : "/");
-      }
-    }
-#ifdef MOLA_DATA_DIR
-    snprintf(dirs[ndirs++], PATH_MAX, "%s", MOLA_DATA_DIR);
-#endif
+    ndirs += data_dirs(dirs + ndirs, DATA_DIRS_MAX);
   }
   for (int i = 0; i < ndirs; ++i) {
     char pattern[PATH_MAX];
