@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/kr710.h"
 #include "files/config.h"
 #include "files/files.h"
 
@@ -91,3 +92,37 @@ const char* usage_text(int reason, char* buf, int size) {
     snprintf(buf, static_cast<size_t>(size), "%s", usage_str);
   return buf;
 }
+
+int shell_option(int argc, char** argv) {
+  for (int i = 1; i < argc && argv[i] != nullptr; i++) {
+    if (strcmp(argv[i], "--help") == 0) return SHELL_HELP;
+    if (strcmp(argv[i], "--version") == 0) return SHELL_VERSION;
+  }
+  return SHELL_NONE;
+}
+
+void print_shell_help(FILE* out) {
+  fputs(
+      "Usage: mola [<datafl>] [-h/?] [-c<n>] [-l<n>]\n"
+      "       mola --help | --version\n"
+      "\n"
+      "The programming program of the KR-710 radio, on an 80x25 terminal.\n"
+      "\n"
+      "  <datafl>   data file to load (default DEFAULTV.K71; .k71 is added\n"
+      "             to a name without a dot)\n"
+      "  -? or -h   show the usage box\n"
+      "  -c<n>      COM port to use, 1..4\n"
+      "  -l<n>      LPT port to use, 1..2\n"
+      "  --help     show this text\n"
+      "  --version  show the version\n"
+      "\n"
+      "Environment:\n"
+      "  MOLA_COM1..MOLA_COM4  serial device of each COM port\n"
+      "  MOLA_LPT1, MOLA_LPT2  printer: a device or file, or |command\n"
+      "\n"
+      "MOLA.CFG (display type and ports) is kept in the directory mola is\n"
+      "started in.  See mola(1).\n",
+      out);
+}
+
+void print_version(FILE* out) { fprintf(out, "mola %s\n", mola_version); }

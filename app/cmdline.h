@@ -1,5 +1,6 @@
 // The command line: mola [<datafl>] [-h/?] [-c<n>] [-l<n>]
 #pragma once
+#include <cstdio>
 
 // Why the usage screen is shown.
 enum {
@@ -26,3 +27,15 @@ const char* usage_text(int reason, char* buf, int size);
 // The usage text and the error line of a reason (nullptr for none).
 extern const char* const usage_str;
 const char* usage_error_line(int reason);
+
+// The long options of the shell, looked at before the terminal is taken,
+// so that a script or a packager can ask without a screen opening.
+enum { SHELL_NONE = 0, SHELL_HELP, SHELL_VERSION };
+
+// SHELL_HELP or SHELL_VERSION for the first argument that is "--help" or
+// "--version", else SHELL_NONE.
+int shell_option(int argc, char** argv);
+
+// The text for --help and --version.
+void print_shell_help(FILE* out);
+void print_version(FILE* out);

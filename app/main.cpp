@@ -23,6 +23,12 @@ int main(int argc, char** argv) {
   // Temporary files of saves that a power cut or a kill -9 cut short.
   safe_sweep_temporaries(".", ".k71", 24L * 60 * 60);
 
+  switch (shell_option(argc, argv)) {
+    case SHELL_HELP: print_shell_help(stdout); return std::fflush(stdout) == 0 ? 0 : 1;
+    case SHELL_VERSION: print_version(stdout); return std::fflush(stdout) == 0 ? 0 : 1;
+    default: break;
+  }
+
   if (!terminal_console_start()) {
     std::fprintf(stderr, "mola: cannot use this terminal: it must be a terminal (a tty)\n");
     return 2;
