@@ -1,6 +1,9 @@
 // The kr710-sim program itself: its first line names the device, a session
 // runs over it, and the spacing record is written.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include "platform/headless.h"
 #include "platform/serial.h"
 #include "radio/clone_frame.h"
@@ -101,6 +105,8 @@ TEST(Kr710SimTool, HelpAndUsageErrors) {
       {"download --bogus", 2, "unknown option '--bogus'"},
       {"upload /nonexistent/image.k71", 1, "/nonexistent/image.k71"},
       {"upload /dev/null", 1, "exactly 2048 bytes"},
+      {"upload /dev/null --repeat", 2, "--repeat with upload needs --wait-enter or --delay"},
+      {"download --link", 2, "--link needs a path"},
   };
   for (const Case& c : cases) {
     std::string cmd = bin + " " + c.args + " 2>&1";
@@ -147,6 +153,162 @@ TEST(Kr710SimSpacing, StatsFromTimestamps) {
   EXPECT_DOUBLE_EQ(s.mean_ms, 3.75);
   EXPECT_EQ(s.below_two_chars, 2);
   EXPECT_EQ(kr710sim::spacing_stats({}).gaps, 0);
+}
+
+// The simulator started with --repeat and --link, as a user runs it: its
+// pid, and its stdout line by line.
+struct SimProcess {
+  FILE* out = nullptr;
+  pid_t pid = -1;
+  std::string buffered;
+  SimProcess() = default;
+  SimProcess(SimProcess&& o) noexcept { *this = std::move(o); }
+  SimProcess& operator=(SimProcess&& o) noexcept {
+    std::swap(out, o.out);
+    std::swap(pid, o.pid);
+    std::swap(buffered, o.buffered);
+    return *this;
+  }
+  // A test that failed half-way leaves no simulator behind.
+  ~SimProcess() {
+    if (!out) return;
+    kill(pid, SIGKILL);
+    pclose(out);
+  }
+  // The next line, "" at the end or after 20 s of silence: a stuck
+  // simulator fails the test instead of hanging it.
+  std::string line() {
+    for (;;) {
+      size_t nl = buffered.find('\n');
+      if (nl != std::string::npos) {
+        std::string l = buffered.substr(0, nl);
+        buffered.erase(0, nl + 1);
+        return l;
+      }
+      pollfd p{out ? fileno(out) : -1, POLLIN, 0};
+      char buf[256];
+      ssize_t n = poll(&p, 1, 20000) == 1 ? read(p.fd, buf, sizeof buf) : 0;
+      if (n <= 0) {
+        std::string l = buffered;
+        buffered.clear();
+        return l;
+      }
+      buffered.append(buf, (size_t)n);
+    }
+  }
+  bool wait_for(const std::string& what, std::string* seen = nullptr) {
+    for (;;) {
+      std::string l = line();
+      if (seen) *seen += l + "\n";
+      if (l.find(what) != std::string::npos) return true;
+      if (l.empty() && buffered.empty()) return false;
+    }
+  }
+  // Reads to the end; the exit status.
+  int finish(std::string* seen) {
+    while (wait_for("\x01", seen)) {
+    }
+    int status = pclose(out);
+    out = nullptr;
+    return exit_code(status);
+  }
+};
+
+SimProcess start_sim(const std::string& args) {
+  SimProcess s;
+  std::string cmd = "echo $$; exec " + sim_binary() + " " + args + " 2>&1";
+  s.out = popen(cmd.c_str(), "r");
+  if (s.out) s.pid = (pid_t)std::atoi(s.line().c_str());
+  return s;
+}
+
+std::string link_target(const std::string& path) {
+  char buf[256];
+  ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, (size_t)n) : "";
+}
+
+void send_image(const std::string& dev, unsigned char fill) {
+  SerialPort port;
+  ASSERT_EQ(port.open_path(dev.c_str()), 1) << port.message();
+  unsigned char img[CLONE_IMAGE_LEN];
+  std::memset(img, fill, sizeof img);
+  for (int b = 0; b < CLONE_BLOCKS; ++b) {
+    unsigned char f[CLONE_FRAME_LEN];
+    clone_build_frame(img, b, f);
+    ASSERT_EQ(write(port.fd(), f, sizeof f), (ssize_t)sizeof f);
+    unsigned char r = 0;
+    ASSERT_EQ(port.receive(r, 3000), RX_BYTE) << "block " << b;
+    ASSERT_EQ(r, CLONE_ACK);
+  }
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// One simulator, one device name: transfer after transfer through the link,
+// a new line behind the same link after a hang-up, and the link gone at exit.
+TEST(Kr710SimTool, RepeatServesTransfersThroughItsLink) {
+  if (sim_binary().empty()) GTEST_SKIP() << "kr710-sim not built";
+  headless::start();
+  char dir[] = "/tmp/mola-simlink-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string link = std::string(dir) + "/radio", out = std::string(dir) + "/got.k71";
+  SimProcess sim = start_sim("download " + out + " --repeat --fast --link " + link);
+  ASSERT_NE(sim.out, nullptr);
+  ASSERT_EQ(sim.line(), link);
+  std::string first = link_target(link);
+  EXPECT_EQ(first.rfind("/dev/pts/", 0), 0u) << first;
+
+  std::string seen;
+  for (unsigned char fill : {0x11, 0x22}) {
+    send_image(link, fill);
+    ASSERT_TRUE(sim.wait_for("image written", &seen)) << seen;
+    EXPECT_EQ(file_text(out), std::string(CLONE_IMAGE_LEN, (char)fill));
+  }
+  EXPECT_EQ(link_target(link), first);
+
+  kill(sim.pid, SIGTERM);
+  EXPECT_EQ(sim.finish(&seen), 0) << seen;
+  struct stat st;
+  EXPECT_NE(lstat(link.c_str(), &st), 0) << "link left behind";
+
+  // A hang-up ends the line; the next one is found through the same link.
+  sim = start_sim("download --repeat --fast --stop 0:10 --hangup --link " + link);
+  ASSERT_EQ(sim.line(), link);
+  first = link_target(link);
+  {
+    SerialPort port;
+    ASSERT_EQ(port.open_path(link.c_str()), 1) << port.message();
+    unsigned char f[CLONE_FRAME_LEN];
+    unsigned char img[CLONE_IMAGE_LEN] = {};
+    clone_build_frame(img, 0, f);
+    ASSERT_EQ(write(port.fd(), f, 10), 10);
+    ASSERT_TRUE(sim.wait_for("new line:", &seen)) << seen;
+  }
+  std::string second = link_target(link);
+  EXPECT_EQ(second.rfind("/dev/pts/", 0), 0u) << second;
+  EXPECT_NE(second, first);
+  EXPECT_EQ(access(link.c_str(), R_OK | W_OK), 0);
+  kill(sim.pid, SIGINT);
+  EXPECT_EQ(sim.finish(&seen), 0) << seen;
+  EXPECT_NE(lstat(link.c_str(), &st), 0) << "link left behind";
+
+  // A file that is not a link is never replaced.
+  {
+    std::ofstream keep(link);
+    keep << "mine";
+  }
+  sim = start_sim("download --link " + link);
+  std::string text = sim.line();
+  EXPECT_NE(text.find("not a symlink"), std::string::npos) << text;
+  EXPECT_EQ(sim.finish(nullptr), 1);
+  EXPECT_EQ(file_text(link), "mine");
+  unlink(link.c_str());
+  unlink(out.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

@@ -28,22 +28,42 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kr710-sim: %s\n", err.c_str());
     return 1;
   }
-  std::printf("%s\n", sim.device());
+  // The first line is what to point the program at: the link when there
+  // is one, since it stays right when the line is made anew.
+  const char* where = o.link_path.empty() ? sim.device() : o.link_path.c_str();
+  std::printf("%s\n", where);
   std::fflush(stdout);
   if (!o.quiet) {
-    std::printf("point the program at it: MOLA_COM1=%s mola\n", sim.device());
+    if (!o.link_path.empty()) std::printf("%s -> %s\n", o.link_path.c_str(), sim.device());
+    std::printf("point the program at it: MOLA_COM1=%s mola\n", where);
     std::fflush(stdout);
   }
-  // Ctrl+C ends the session cleanly, so the spacing record is still written.
+  // Ctrl+C ends the session cleanly, so the spacing record is still written
+  // and the link removed.
   running = &sim;
   struct sigaction sa {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
   int r = sim.run();
+  int sessions = 1;
+  while (o.repeat && !sim.stop_requested()) {
+    if (!sim.next_session(err)) {
+      std::fprintf(stderr, "kr710-sim: %s\n", err.c_str());
+      r = 1;
+      break;
+    }
+    if (!o.quiet) {
+      std::printf("ready for transfer %d\n", ++sessions);
+      std::fflush(stdout);
+    }
+    r = sim.run();
+  }
+  if (o.repeat && sim.stop_requested()) r = 0;
   sim.linger(2000);
   running = nullptr;
   if (!o.spacing_path.empty()) {

@@ -1,6 +1,7 @@
 #include "sim.h"
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 
 namespace kr710sim {
@@ -99,10 +101,17 @@ const char* usage() {
       "                   pseudo-terminal a byte can arrive a few ms late)\n"
       "  --spacing-list   list every gap in FILE as well\n"
       "  --quiet          print only the device name\n"
+      "\n"
+      "Session:\n"
+      "  --link PATH      make PATH a symlink to the pseudo-terminal, removed at\n"
+      "                   exit: MOLA_COM1=PATH stays right from run to run\n"
+      "  --repeat         serve transfers one after another until stopped\n"
+      "                   (Ctrl+C); upload needs --wait-enter or --delay to\n"
+      "                   start each one, and reads IMAGE afresh each time\n"
       "  -h, --help       this text\n"
       "\n"
-      "Exit status: 0 when the whole image went through, 1 when the session\n"
-      "ended otherwise, 2 for a usage error.\n";
+      "Exit status: 0 when the whole image went through (with --repeat: when\n"
+      "stopped), 1 when the session ended otherwise, 2 for a usage error.\n";
 }
 
 int parse_args(int argc, char** argv, Options& o, std::string& err) {
@@ -171,6 +180,13 @@ int parse_args(int argc, char** argv, Options& o, std::string& err) {
       o.quiet = true;
     } else if (!std::strcmp(a, "--spacing-list")) {
       o.spacing_list = true;
+    } else if (!std::strcmp(a, "--repeat")) {
+      o.repeat = true;
+    } else if (!std::strcmp(a, "--link")) {
+      if (!need("a path")) return 0;
+      o.link_path = v;
+      ok = *v != 0;
+      ++i;
     } else if (!std::strcmp(a, "--spacing")) {
       if (!need("a file name")) return 0;
       o.spacing_path = v;
@@ -198,6 +214,12 @@ int parse_args(int argc, char** argv, Options& o, std::string& err) {
   }
   if (o.hangup && o.stop_block < 0) {
     err = "--hangup goes with --stop";
+    return 0;
+  }
+  // Without a start signal the radio would send again at once, to a line
+  // that nobody reads yet.
+  if (o.repeat && o.mode == MODE_UPLOAD && !o.wait_enter && o.delay_ms <= 0) {
+    err = "--repeat with upload needs --wait-enter or --delay";
     return 0;
   }
   return 1;
@@ -261,29 +283,39 @@ Sim::Sim(const Options& o) : o_(o) {}
 
 Sim::~Sim() {
   hang_up();
+  if (linked_) remove_link(o_.link_path, slave_name_);
   for (int& p : stop_pipe_)
     if (p >= 0) ::close(p), p = -1;
 }
 
-int Sim::open(std::string& err) {
-  if (o_.mode == MODE_UPLOAD) {
-    FILE* f = std::fopen(o_.image_path.c_str(), "rb");
-    if (!f) {
-      err = o_.image_path + ": " + std::strerror(errno);
-      return 0;
-    }
-    size_t n = std::fread(image_, 1, IMAGE_LEN, f);
-    int extra = std::fgetc(f);
-    std::fclose(f);
-    if (n != IMAGE_LEN || extra != EOF) {
-      err = o_.image_path + ": not a radio image (it must be exactly 2048 bytes)";
-      return 0;
-    }
+int Sim::load_image(std::string& err) {
+  FILE* f = std::fopen(o_.image_path.c_str(), "rb");
+  if (!f) {
+    err = o_.image_path + ": " + std::strerror(errno);
+    return 0;
   }
+  unsigned char buf[IMAGE_LEN];
+  size_t n = std::fread(buf, 1, IMAGE_LEN, f);
+  int extra = std::fgetc(f);
+  std::fclose(f);
+  if (n != IMAGE_LEN || extra != EOF) {
+    err = o_.image_path + ": not a radio image (it must be exactly 2048 bytes)";
+    return 0;
+  }
+  std::memcpy(image_, buf, IMAGE_LEN);
+  return 1;
+}
+
+int Sim::open(std::string& err) {
+  if (o_.mode == MODE_UPLOAD && !load_image(err)) return 0;
   if (::pipe2(stop_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     err = std::string("pipe: ") + std::strerror(errno);
     return 0;
   }
+  return open_line(err);
+}
+
+int Sim::open_line(std::string& err) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
     err = std::string("pseudo-terminal: ") + std::strerror(errno);
@@ -311,10 +343,72 @@ int Sim::open(std::string& err) {
   }
   int fl = ::fcntl(master_, F_GETFL);
   ::fcntl(master_, F_SETFL, fl | O_NONBLOCK);
+  if (!o_.link_path.empty()) {
+    if (!make_link(o_.link_path, slave_name_, err)) return 0;
+    linked_ = true;
+  }
   return 1;
 }
 
+int Sim::next_session(std::string& err) {
+  if (master_ < 0) {
+    if (!open_line(err)) return 0;
+    say("new line: %s", slave_name_);
+  } else if (last_result_ != 0) {
+    drain(200);
+  }
+  pending_.clear();
+  blocks_done_ = 0;
+  frame_errors_ = 0;
+  if (o_.mode == MODE_UPLOAD && !load_image(err)) return 0;
+  return 1;
+}
+
+// Reads and drops what comes until the line has been quiet for quiet_ms:
+// the tail of a transfer that broke off must not start the next one.
+void Sim::drain(int quiet_ms) {
+  while (master_ >= 0 && !stop_requested_) {
+    pollfd p[2] = {{master_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+    int r = ::poll(p, 2, quiet_ms);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || p[1].revents || !(p[0].revents & POLLIN)) return;
+    unsigned char buf[512];
+    if (::read(master_, buf, sizeof buf) <= 0) return;
+  }
+}
+
+int make_link(const std::string& path, const char* target, std::string& err) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+    err = path + ": exists and is not a symlink; not replacing it";
+    return 0;
+  }
+  // A new link beside it, renamed over the old one: the path never points
+  // nowhere, and a name that appeared meanwhile is not followed.
+  std::string tmp = path + ".kr710-sim-" + std::to_string(::getpid());
+  ::unlink(tmp.c_str());
+  if (::symlink(target, tmp.c_str()) != 0) {
+    err = path + ": " + std::strerror(errno);
+    return 0;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    err = path + ": " + std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+void remove_link(const std::string& path, const char* target) {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+  if (n <= 0) return;
+  buf[n] = '\0';
+  if (std::strcmp(buf, target) == 0) ::unlink(path.c_str());
+}
+
 void Sim::stop() {
+  stop_requested_ = 1;
   if (stop_pipe_[1] >= 0) {
     char c = 1;
     ssize_t r = ::write(stop_pipe_[1], &c, 1);
@@ -457,7 +551,8 @@ int Sim::wait_start() {
 
 int Sim::run() {
   if (master_ < 0) return 1;
-  return o_.mode == MODE_UPLOAD ? run_upload() : run_download();
+  last_result_ = o_.mode == MODE_UPLOAD ? run_upload() : run_download();
+  return last_result_;
 }
 
 int Sim::run_upload() {

@@ -4,6 +4,7 @@
 // it takes frames, checks them and answers.  Faults can be injected, and
 // the spacing of the bytes it receives is recorded.
 #pragma once
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct Options {
   int idle_timeout_ms = -1;        // first frame (download), silence: -1 no limit
   int reply_delay_ms = 20;         // download: pause before answering
   bool quiet = false;              // no progress lines on stdout
+  std::string link_path;           // a stable symlink to the pseudo-terminal
+  bool repeat = false;             // serve one transfer after another until stopped
 };
 
 // Parses the command line.  1 run, 0 error (err says why), 2 help asked.
@@ -59,7 +62,8 @@ public:
   Sim(const Sim&) = delete;
   Sim& operator=(const Sim&) = delete;
 
-  // Creates the pseudo-terminal (and loads the upload image).  1 on success.
+  // Creates the pseudo-terminal and its link (and loads the upload image).
+  // 1 on success.
   int open(std::string& err);
   // The device the program is to open, e.g. /dev/pts/3.
   const char* device() const { return slave_name_; }
@@ -69,6 +73,11 @@ public:
   int run();
   // Asks run() to end soon; safe from another thread or a signal handler.
   void stop();
+  bool stop_requested() const { return stop_requested_ != 0; }
+  // Makes ready for the next session of --repeat: drops what is left on the
+  // line of a last one that broke off, and opens a new pseudo-terminal (the link follows
+  // it) when the last one was hung up.  1 on success.
+  int next_session(std::string& err);
   // Keeps the line up after a session until the program has closed its
   // side, at most max_ms: closing the line drops what it has not read yet,
   // such as the answer to the last frame.
@@ -92,6 +101,9 @@ private:
   // -1 stopped or failed.
   int recv(unsigned char& c, int timeout_ms);
   int wait_start();
+  int load_image(std::string& err);
+  int open_line(std::string& err);
+  void drain(int quiet_ms);
   void hang_up();
   void pull_lead();
 
@@ -108,6 +120,16 @@ private:
   std::vector<unsigned char> received_;
   std::vector<unsigned char> pending_;   // read but not yet taken
   long long next_send_ns_ = 0;
+  volatile sig_atomic_t stop_requested_ = 0;
+  int last_result_ = 0;
+  bool linked_ = false;            // link_path is ours to remove
 };
+
+// The link PATH -> target, made atomically.  An existing symlink (left by a
+// run that was killed) is replaced; any other file is left alone and is an
+// error.  1 on success.
+int make_link(const std::string& path, const char* target, std::string& err);
+// Removes PATH when it is still a link to target.
+void remove_link(const std::string& path, const char* target);
 
 }  // namespace kr710sim
