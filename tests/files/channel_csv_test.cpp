@@ -1,0 +1,504 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "files/channel_csv.h"
+#include "model/chanaloc.h"
+#include "model/channel.h"
+#include "model/hardware.h"
+#include "model/image.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using Image = std::vector<unsigned char>;
+
+const std::string header =
+  "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,"
+  "CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE,"
+  "Show Name,Clock Shift,TX Raster kHz,Duplex If TX On,Tone Mode Code,Tag Codes\n";
+
+// A set-up as the program starts with: channel 1 in use, default groups.
+Image fresh_image()
+{
+  reset_model();
+  channels.init();
+  Image img(EEPROM_SIZE, 0);
+  format(img.data());
+  return img;
+}
+
+CsvImportResult import_into(Image& img, const std::string& list, CsvImportOptions opt = {})
+{
+  extract(img.data());
+  CsvImportResult res;
+  csv_import(list.data(), list.size(), opt, res);
+  if (res.changed) format(img.data());
+  return res;
+}
+
+std::string export_of(const Image& img)
+{
+  Image copy = img;
+  extract(copy.data());
+  return channels_to_csv(channels);
+}
+
+std::string issues_text(const CsvImportResult& res)
+{
+  std::string s;
+  for (const CsvIssue& i : res.issues) s += csv_issue_text("list.csv", i) + "\n";
+  return s;
+}
+
+std::string without_channel_1(std::string text)
+{
+  size_t at = text.find("\n1,");
+  if (at != std::string::npos) text.erase(at + 1, text.find('\n', at + 1) - at);
+  return text;
+}
+
+class ChannelCsv : public ::testing::Test {
+protected:
+  void SetUp() override { reset_model(); }
+  void TearDown() override { reset_model(); }
+};
+
+// The build tree: <build>/tests/test_files runs this.
+std::string build_dir()
+{
+  if (const char* b = std::getenv("MOLA_BINARY_DIR")) return b;
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return ".";
+  self[n] = 0;
+  std::string dir = self;
+  for (int up = 0; up < 2 && dir.rfind('/') != std::string::npos; ++up) dir.erase(dir.rfind('/'));
+  return dir;
+}
+
+// The demo set-up: every kind of channel it holds comes back byte for byte.
+TEST_F(ChannelCsv, DemoImageRoundTripsByteForByte)
+{
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  std::string cmd = build_dir() + "/tools/demo-image/mola-demo demo.k71";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  Image demo = TempDir::read("demo.k71");
+  ASSERT_EQ(demo.size(), EEPROM_SIZE);
+
+  std::string csv;
+  std::string error;
+  ASSERT_EQ(csv_export_file("demo.k71", csv, error), CSV_DONE) << error;
+  ASSERT_EQ(csv_write_file("demo.csv", csv, error), CSV_DONE) << error;
+
+  EXPECT_EQ(csv.substr(0, header.size()), header);
+  // The rows of a repeater, a split channel and a receive-only channel.
+  EXPECT_NE(csv.find("\n7,RV48,145.600000,-,0.600000,Tone,88.5,88.5,023,NN,023,Tone->Tone,FM,12.50,,High,,,,,,"
+                     "Yes,Off,6.25,,,\n"),
+            std::string::npos)
+    << csv;
+  EXPECT_NE(csv.find("\n15,SITE,155.500000,split,150.500000,TSQL,88.5,131.8,023,NN,023,Tone->Tone,FM,12.50,,High,"
+                     ",,,,,Yes,Off,6.25,,,\n"),
+            std::string::npos)
+    << csv;
+  EXPECT_NE(csv.find("\n18,WX1,162.550000,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,High,,,,,,"
+                     "Yes,Off,6.25,,,\n"),
+            std::string::npos)
+    << csv;
+  EXPECT_EQ(csv.find("OLD"), std::string::npos) << "a channel not in use is not listed";
+
+  CsvImportResult res;
+  ASSERT_EQ(csv_import_file("demo.csv", "demo.k71", "out.k71", {}, res, error), CSV_DONE) << error << issues_text(res);
+  EXPECT_EQ(res.taken, 18);
+  EXPECT_EQ(res.refused, 0);
+  EXPECT_EQ(issues_text(res), "");
+  EXPECT_EQ(TempDir::read("out.k71"), demo);
+}
+
+// Channels the layout holds: frequencies on their step in the band,
+// offsets on the 50 kHz grid, own transmit frequencies on their raster,
+// and every in-use channel inside a group.
+void random_channel(std::mt19937& rng, Channel& c)
+{
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  c.step = static_cast<int16_t>(pick(7));
+  int32_t s = rx_steps[c.step];
+  int32_t lo = (13400000 + s - 1) / s, hi = 17400000 / s;
+  c.rx = (lo + pick(hi - lo + 1)) * static_cast<int64_t>(s) / 100000.0;
+  c.shift = static_cast<int16_t>(pick(4));
+  c.offset = 0.0;
+  c.tx = c.rx;
+  c.tx_raster = static_cast<int16_t>(pick(2));
+  if (c.shift == SHIFT_MINUS || c.shift == SHIFT_PLUS) {
+    c.offset = pick(200) * 0.05;
+    Channel::check_offset(&c.offset);
+    c.tx = c.shift == SHIFT_MINUS ? c.rx - c.offset : c.rx + c.offset;
+  } else if (c.shift == SHIFT_DUP) {
+    int32_t r = chan_space[c.tx_raster];
+    int32_t tlo = (13400000 + r - 1) / r, thi = 17400000 / r;
+    c.tx = (tlo + pick(thi - tlo + 1)) * static_cast<int64_t>(r) / 100000.0;
+  }
+  c.tx_mode = pick(4) == 0 ? TX_INHIBIT : (c.shift == SHIFT_DUP ? TX_OWN : TX_FOLLOWS);
+  c.tone_mode = static_cast<int16_t>(pick(4));
+  c.enc = static_cast<int16_t>(pick(40));
+  c.dec = static_cast<int16_t>(pick(40));
+  c.power = static_cast<int16_t>(pick(2));
+  c.scan = static_cast<int16_t>(pick(2));
+  c.clock_shift = static_cast<int16_t>(pick(2));
+  c.tag_shown = static_cast<int16_t>(pick(2));
+  // Now and then codes without a character, as an unprogrammed radio holds.
+  bool odd = pick(8) == 0;
+  for (int i = 0; i < 4; ++i) {
+    c.tag_code[i] = static_cast<unsigned char>(pick(odd ? 64 : 48));
+    c.tag[i] = get_tag(c.tag_code[i]);
+  }
+  c.tag[4] = '\0';
+}
+
+Image random_image(std::mt19937& rng)
+{
+  reset_model();
+  Image img(EEPROM_SIZE);
+  for (unsigned char& b : img) b = static_cast<unsigned char>(rng());
+  extract(img.data());
+  int left = CHANNEL_COUNT;
+  for (int g = 0; g < GROUP_COUNT; ++g) {
+    int n = left > 0 && (g == 0 || channels.group_size[g - 1] > 0) ? static_cast<int>(rng() % (left + 1)) : 0;
+    if (g == 0 && n == 0) n = 1;
+    channels.group_size[g] = static_cast<int8_t>(n);
+    left -= n;
+  }
+  int in_groups = CHANNEL_COUNT - left;
+  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
+    Channel& c = channels.ch[n - 1];
+    if (n <= in_groups && rng() % 3 != 0) {
+      random_channel(rng, c);
+      c.in_use = 1;
+    } else {
+      c.in_use = 0;
+    }
+  }
+  format(img.data());
+  // As the program saves it: a second pass changes nothing.
+  extract(img.data());
+  format(img.data());
+  return img;
+}
+
+TEST_F(ChannelCsv, RandomImagesRoundTripByteForByte)
+{
+  std::mt19937 rng(710);
+  for (int round = 0; round < 300; ++round) {
+    Image img = random_image(rng);
+    std::string csv = export_of(img);
+    Image out = img;
+    CsvImportResult res = import_into(out, csv);
+    ASSERT_TRUE(res.changed) << "round " << round << "\n" << issues_text(res) << csv;
+    ASSERT_EQ(res.refused, 0) << issues_text(res);
+    ASSERT_EQ(out, img) << "round " << round << "\n" << csv;
+
+    // Into some other set-up the same channels arrive, and nothing else is in use.
+    Image other = random_image(rng);
+    CsvImportOptions clear;
+    clear.clear_others = true;
+    import_into(other, csv, clear);
+    // Channel 1 stays in use whatever the list says.
+    std::string got = export_of(other);
+    if (csv.find("\n1,") == std::string::npos) got = without_channel_1(got);
+    EXPECT_EQ(got, csv)
+      << "round " << round;
+  }
+}
+
+// What a channel holds, in one line for comparing.
+std::string channel_text(const Channel& c)
+{
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "rx %.6f step %d shift %d off %.6f tx %.6f txm %d txr %d enc %d dec %d tm %d "
+                "pwr %d scan %d clk %d tag [%s] shown %d",
+                c.rx, c.step, c.shift, c.shift == SHIFT_DUP ? 0.0 : c.offset, c.tx, c.tx_mode, c.tx_raster,
+                c.enc, c.dec, c.tone_mode, c.power, c.scan, c.clock_shift, c.tag, c.tag_shown);
+  return buf;
+}
+
+struct RowCase {
+  const char* row;   // after the short header below
+  const char* want;  // channel_text of channel 2
+  const char* note;  // expected note, "" for none
+};
+
+TEST_F(ChannelCsv, EveryColumnValueGoesThroughTheTableRules)
+{
+  const std::string head = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,Mode,TStep,Skip,Power\n";
+  const RowCase cases[] = {
+    {"2,CALL,145.500000,,0.000000,,88.5,88.5,Tone->Tone,FM,5.00,,High",
+     "rx 145.500000 step 0 shift 0 off 0.000000 tx 145.500000 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag [CALL] shown 1", ""},
+    {"2,rv48,145.6,-,0.6,Tone,88.5,,,NFM,12.50,S,Low",
+     "rx 145.600000 step 2 shift 1 off 0.600000 tx 145.000000 txm 1 txr 1 enc 8 dec 39 tm 1 pwr 1 scan 0 clk 0 tag [RV48] shown 1", ""},
+    {"2,,147.12,+,0.600000,TSQL,67.0,103.5,,,,,Lo",
+     "rx 147.120000 step 0 shift 2 off 0.600000 tx 147.720000 txm 1 txr 0 enc 13 dec 13 tm 2 pwr 1 scan 1 clk 0 tag [    ] shown 0", ""},
+    {"2,SITE,155.5,split,150.5,Cross,131.8,71.9,Tone->Tone,FM,25.00,,",
+     "rx 155.500000 step 5 shift 3 off 0.000000 tx 150.500000 txm 0 txr 1 enc 20 dec 2 tm 2 pwr 0 scan 1 clk 0 tag [SITE] shown 1", ""},
+    {"2,WX1,162.55,off,0,Cross,100.0,,Tone->,FM,25.00,,",
+     "rx 162.550000 step 5 shift 0 off 0.000000 tx 162.550000 txm 2 txr 1 enc 12 dec 39 tm 1 pwr 0 scan 1 clk 0 tag [WX1 ] shown 1", ""},
+    {"2,W1AW-R,146.94,,,,,,,,,P,",
+     "rx 146.940000 step 0 shift 0 off 0.000000 tx 146.940000 txm 1 txr 0 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag [W1AW] shown 1",
+     "list.csv:2: note: Name \"W1AW-R\": cut to the tag's 4 characters: \"W1AW\"\n"
+     "list.csv:2: note: Skip \"P\": the radio has no priority channel: scanned like the others\n"},
+    {"2,K.1\xC2\xB5,145.5125,,,,,,,,6.25,,",
+     "rx 145.512500 step 2 shift 0 off 0.000000 tx 145.512500 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag [K 1\xE6] shown 1",
+     "list.csv:2: note: TStep \"6.25\": the radio has no such step; took 12.50 kHz, which holds the frequency\n"
+     "list.csv:2: note: Name \"K.1\xC2\xB5\": characters the tag cannot show became blanks: \"K 1\xC2\xB5\"\n"},
+  };
+  for (const RowCase& c : cases) {
+    Image img = fresh_image();
+    CsvImportResult res = import_into(img, head + c.row + "\n");
+    ASSERT_TRUE(res.changed) << c.row << "\n" << issues_text(res);
+    extract(img.data());
+    EXPECT_EQ(channel_text(channels.ch[1]), c.want) << c.row;
+    EXPECT_EQ(channels.ch[1].in_use, 1);
+    EXPECT_EQ(issues_text(res), c.note) << c.row;
+  }
+}
+
+// BOM, CR LF, comments, quoting, columns in another order, unknown and
+// missing columns: the same channel each time.
+TEST_F(ChannelCsv, FileShapesReadTheSame)
+{
+  const std::string want =
+    "rx 145.600000 step 2 shift 1 off 0.600000 tx 145.000000 txm 1 txr 1 enc 8 dec 39 tm 1 pwr 1 scan 0 clk 0 tag [R 1 ] shown 1";
+  const char* lists[] = {
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,TStep,Skip,Power\n3,R 1,145.6,-,0.6,Tone,88.5,12.50,S,Low\n",
+    "\xEF\xBB\xBF# exported for the club\r\nLocation,Name,Frequency,Duplex,Offset,Tone,rToneFreq,TStep,Skip,Power\r\n"
+    "\r\n# repeaters\r\n3,\"R 1\",\"145.600000\",-,0.600000,Tone,88.5,12.50,S,Low\r\n",
+    "Power , skip,TSTEP,Comment,rToneFreq,Tone,Offset,Duplex,Frequency,Name,Location,Extra\n"
+    "Low,S,12.50,\"Club, north \"\"A\"\"\",88.5,Tone,0.6,-,145.6,R 1,3,whatever\n",
+  };
+  for (const char* list : lists) {
+    Image img = fresh_image();
+    CsvImportResult res = import_into(img, list);
+    ASSERT_TRUE(res.changed) << list << issues_text(res);
+    EXPECT_EQ(res.taken, 1);
+    extract(img.data());
+    EXPECT_EQ(channel_text(channels.ch[2]), want) << list;
+  }
+}
+
+struct RefusalCase {
+  const char* row;
+  const char* want;  // the report, one line
+};
+
+// Each reason a row is refused for, with its message; a list with one such
+// row changes nothing.
+TEST_F(ChannelCsv, RefusedRowsAreReportedAndNothingIsTaken)
+{
+  const std::string head = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,Mode,TStep,Skip,Power\n";
+  const std::string good = "1,CALL,145.5,,,,,,,,,,\n";
+  const RefusalCase cases[] = {
+    {"0,A,145.5", "Location \"0\": outside the radio's channels 1 to 99"},
+    {"100,A,145.5", "Location \"100\": outside the radio's channels 1 to 99"},
+    {"x,A,145.5", "Location \"x\": not a channel number"},
+    {",A,145.5", "Location \"\": no channel number"},
+    {"1,A,145.5", "Location \"1\": channel 1 is given already on line 2"},
+    {"5,A,", "Frequency \"\": no frequency given"},
+    {"5,A,1e2", "Frequency \"1e2\": not a frequency in MHz with at most 6 decimals"},
+    {"5,A,180.0", "Frequency \"180.0\": frequency outside the radio's band, 134.000000 to 174.000000 MHz"},
+    {"5,A,145.5125,,,,,,,,5.00",
+     "Frequency \"145.5125\": not on the 5.00 kHz step: the radio would make it 145.510000; TStep 12.50 holds it"},
+    {"5,A,145.50625", "Frequency \"145.50625\": on none of the radio's steps (5, 10, 12.5, 15, 20, 25, 50 kHz)"},
+    {"5,A,145.5,,,,,,,,fast", "TStep \"fast\": not a step in kHz"},
+    {"5,A,145.5,dup", "Duplex \"dup\": unknown duplex: empty, +, -, split or off"},
+    {"5,A,145.5,-,", "Offset \"\": no offset given for the shift"},
+    {"5,A,145.5,-,0.62", "Offset \"0.62\": not on the 50 kHz grid of offsets: the radio would make it 0.600000"},
+    {"5,A,145.5,+,12", "Offset \"12\": outside the radio's offsets, 0.000000 to 9.950000 MHz"},
+    {"5,A,145.5,split,440.0", "Offset \"440.0\": transmit frequency outside the radio's band, 134.000000 to 174.000000 MHz"},
+    {"5,A,145.5,split,145.0001",
+     "Offset \"145.0001\": transmit frequency on neither the 5 kHz nor the 6.25 kHz raster: the radio would make it 145.005000"},
+    {"5,A,145.5,,,DTCS", "Tone \"DTCS\": digital code squelch (DTCS): the radio has CTCSS tones only"},
+    {"5,A,145.5,,,Cross,,,DTCS->Tone", "CrossMode \"DTCS->Tone\": digital code squelch (DTCS): the radio has CTCSS tones only"},
+    {"5,A,145.5,,,Cross,,88.5,->Tone",
+     "CrossMode \"->Tone\": a decode tone without an encode tone: the radio decodes only a tone it also sends"},
+    {"5,A,145.5,,,Cross,,,Tone->Bell", "CrossMode \"Tone->Bell\": unknown cross mode: Tone->Tone, Tone-> or ->Tone"},
+    {"5,A,145.5,,,Bell", "Tone \"Bell\": unknown tone mode: empty, Tone, TSQL or Cross"},
+    {"5,A,145.5,,,Tone,88.4", "rToneFreq \"88.4\": not one of the radio's CTCSS tones"},
+    {"5,A,145.5,,,TSQL,,high", "cToneFreq \"high\": not a tone in Hz with one decimal"},
+    {"5,A,145.5,,,,,,,DV", "Mode \"DV\": the radio works in FM only (FM or NFM)"},
+    {"5,A,145.5,,,,,,,AM", "Mode \"AM\": the radio works in FM only (FM or NFM)"},
+    {"5,A,145.5,,,,,,,,,X", "Skip \"X\": unknown skip mark: empty, S or P"},
+    {"5,A,145.5,,,,,,,,,,5.0W", "Power \"5.0W\": unknown power: the radio has High and Low"},
+    {"5,\"A\"B,145.5", "character 6: text after the closing quote"},
+    {"5,A,145.5,,,,,,,,,,,,x", "field 14 \"\": 15 fields where the header has 13"},
+  };
+  for (const RefusalCase& c : cases) {
+    Image img = fresh_image();
+    const Image before = img;
+    CsvImportResult res = import_into(img, head + good + c.row + "\n");
+    EXPECT_FALSE(res.changed) << c.row;
+    EXPECT_EQ(res.taken, 1);
+    EXPECT_EQ(res.refused, 1);
+    EXPECT_EQ(issues_text(res), std::string("list.csv:3: ") + c.want + "\n") << c.row;
+    EXPECT_EQ(img, before);
+    EXPECT_EQ(csv_summary_text(res, false), "1 row taken, 1 refused: nothing written");
+  }
+}
+
+// Lists that cannot be read at all.
+TEST_F(ChannelCsv, ListsWithoutUsableHeaderAreRefused)
+{
+  const struct {
+    const char* list;
+    const char* want;
+  } cases[] = {
+    {"", "list.csv: the list is empty: no header line\n"},
+    {"# only a comment\n", "list.csv: the list is empty: no header line\n"},
+    {"Name,Frequency\nA,145.5\n", "list.csv:1: Location \"\": the header has no such column\n"},
+    {"Location,Name\n1,A\n", "list.csv:1: Frequency \"\": the header has no such column\n"},
+    {"Location,\"Frequency\n", "list.csv:1: character 10: header: the quoted field is not closed\n"},
+    {"Location,Frequency\n", "list.csv: the list holds no channels\n"},
+  };
+  for (const auto& c : cases) {
+    Image img = fresh_image();
+    CsvImportResult res = import_into(img, c.list, {true, true});
+    EXPECT_FALSE(res.changed) << c.list;
+    EXPECT_EQ(issues_text(res), c.want) << c.list;
+  }
+}
+
+std::string rows_list(const std::vector<std::string>& rows)
+{
+  std::string s = "Location,Name,Frequency\n";
+  for (const std::string& r : rows) s += r + "\n";
+  return s;
+}
+
+struct ListFileCase {
+  const char* name;
+  std::vector<std::string> rows;
+  int taken, refused;
+  bool written_with_skip_bad;
+  const char* first_issue;  // the first line of the report
+};
+
+// Lists the radio cannot hold whole: nothing is written unless the good
+// rows are asked for, and the report names every refused row.
+TEST_F(ChannelCsv, OversizedAndOutOfBandListsWriteNothingWithoutSkipBad)
+{
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  std::vector<std::string> many, out_of_band, high;
+  for (int i = 1; i <= 120; ++i) many.push_back(std::to_string((i - 1) % 99 + 1) + ",C" + std::to_string(i) + ",145.500");
+  for (int i = 1; i <= 5; ++i) out_of_band.push_back(std::to_string(i) + ",UHF,43" + std::to_string(i) + ".000000");
+  for (int n : {98, 99, 100, 150}) high.push_back(std::to_string(n) + ",,146.000000");
+  const ListFileCase cases[] = {
+    {"more rows than channels", many, 99, 21, true,
+     "list.csv:101: Location \"1\": more rows than the radio's 99 channels"},
+    {"all out of band", out_of_band, 0, 5, false,
+     "list.csv:2: Frequency \"431.000000\": frequency outside the radio's band, 134.000000 to 174.000000 MHz"},
+    {"locations above 99", high, 2, 2, true, "list.csv:4: Location \"100\": outside the radio's channels 1 to 99"},
+  };
+  std::string error;
+  for (const ListFileCase& c : cases) {
+    reset_model();
+    Image base = fresh_image();
+    ASSERT_TRUE(TempDir::write("base.k71", base));
+    std::string text = rows_list(c.rows);
+    ASSERT_TRUE(TempDir::write("list.csv", Image(text.begin(), text.end())));
+    std::remove("out.k71");
+
+    CsvImportResult res;
+    EXPECT_EQ(csv_import_file("list.csv", "base.k71", "out.k71", {}, res, error), CSV_REFUSED) << c.name;
+    EXPECT_FALSE(TempDir::exists("out.k71")) << c.name;
+    EXPECT_EQ(res.taken, c.taken) << c.name;
+    EXPECT_EQ(res.refused, c.refused) << c.name;
+    ASSERT_FALSE(res.issues.empty());
+    EXPECT_EQ(csv_issue_text("list.csv", res.issues[0]), c.first_issue) << c.name;
+    int refusals = 0;
+    for (const CsvIssue& i : res.issues) refusals += !i.note;
+    EXPECT_EQ(refusals, c.refused) << c.name;
+
+    CsvImportOptions skip;
+    skip.skip_bad = true;
+    int r = csv_import_file("list.csv", "base.k71", "out.k71", skip, res, error);
+    EXPECT_EQ(r, c.written_with_skip_bad ? CSV_DONE : CSV_REFUSED) << c.name;
+    EXPECT_EQ(TempDir::exists("out.k71"), c.written_with_skip_bad) << c.name;
+    EXPECT_EQ(res.taken, c.taken) << c.name;
+    EXPECT_EQ(res.refused, c.refused) << c.name;
+  }
+
+  // The oversized list with --skip-bad fills every channel, and the last
+  // group grows to hold them all.
+  std::string text = rows_list(many);
+  ASSERT_TRUE(TempDir::write("list.csv", Image(text.begin(), text.end())));
+  CsvImportOptions skip;
+  skip.skip_bad = true;
+  CsvImportResult res;
+  ASSERT_EQ(csv_import_file("list.csv", "base.k71", "out.k71", skip, res, error), CSV_DONE);
+  Image out = TempDir::read("out.k71");
+  ASSERT_EQ(out.size(), EEPROM_SIZE);
+  extract(out.data());
+  for (int n = 1; n <= CHANNEL_COUNT; ++n) EXPECT_EQ(channels.ch[n - 1].in_use, 1) << n;
+  EXPECT_EQ(channels.group_size[8], 82);
+  EXPECT_EQ(csv_issue_text("list.csv", res.issues.back()),
+            "list.csv: note: group 9 now holds channels 18 to 99, so that every channel of the list lies in a group");
+  EXPECT_EQ(csv_summary_text(res, true), "99 rows taken, 21 refused: written without the refused rows");
+}
+
+TEST_F(ChannelCsv, GroupsGrowToHoldEveryImportedChannel)
+{
+  const struct {
+    int8_t groups[GROUP_COUNT];
+    int location;
+    int8_t want[GROUP_COUNT];
+  } cases[] = {
+    {{10, 0, 0, 0, 0, 0, 0, 0, 0}, 25, {10, 15, 0, 0, 0, 0, 0, 0, 0}},  // a free group takes the new channels
+    {{10, 1, 1, 1, 1, 1, 1, 1, 1}, 30, {10, 1, 1, 1, 1, 1, 1, 1, 13}},  // all in use: the last one grows
+    {{10, 5, 0, 0, 0, 0, 0, 0, 0}, 12, {10, 5, 0, 0, 0, 0, 0, 0, 0}},   // already in a group
+  };
+  for (const auto& c : cases) {
+    Image img = fresh_image();
+    extract(img.data());
+    std::memcpy(channels.group_size, c.groups, sizeof c.groups);
+    format(img.data());
+    CsvImportResult res = import_into(img, "Location,Frequency\n" + std::to_string(c.location) + ",146.5\n");
+    ASSERT_TRUE(res.changed);
+    extract(img.data());
+    EXPECT_EQ(std::vector<int8_t>(channels.group_size, channels.group_size + GROUP_COUNT),
+              std::vector<int8_t>(c.want, c.want + GROUP_COUNT))
+      << c.location;
+    int sum = 0;
+    for (int8_t g : channels.group_size) sum += g;
+    EXPECT_EQ(channels.left, CHANNEL_COUNT - sum);
+  }
+}
+
+TEST_F(ChannelCsv, ClearOthersLeavesOnlyTheListButChannelOne)
+{
+  reset_model();
+  channels.init();
+  for (int n = 1; n <= 5; ++n) channels.ch[n - 1].in_use = 1;
+  Image img(EEPROM_SIZE, 0);
+  format(img.data());
+  const Image before = img;
+
+  const std::string list = "Location,Frequency\n3,146.5\n4,146.6\n";
+  CsvImportResult res = import_into(img, list);
+  extract(img.data());
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(channels.ch[n - 1].in_use, n <= 5) << n;
+
+  img = before;
+  CsvImportOptions clear;
+  clear.clear_others = true;
+  res = import_into(img, list, clear);
+  extract(img.data());
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(channels.ch[n - 1].in_use, n == 1 || n == 3 || n == 4) << n;
+  EXPECT_EQ(issues_text(res), "list.csv: note: channel 1 stays in use: the radio always has it\n");
+}
+
+}  // namespace
