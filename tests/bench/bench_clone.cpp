@@ -10,11 +10,13 @@
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "files/config.h"
 #include "files/files.h"
@@ -89,7 +91,8 @@ class TimedLine : public SerialCloneLine {
 public:
   long long last = 0, min_gap = 0;
   long below = 0;
-  void reset() { last = min_gap = 0, below = 0; }
+  std::vector<long long> sent_ns;
+  void reset() { last = min_gap = 0, below = 0, sent_ns.clear(); }
   int send_byte(unsigned char c) override {
     int r = SerialCloneLine::send_byte(c);
     long long now = mono_ns();
@@ -99,9 +102,39 @@ public:
       if (gap < MIN_SPACING_NS) ++below;
     }
     if (r) last = now;
+    if (r) sent_ns.push_back(now);
     return r;
   }
 };
+
+// The gaps before each frame's check byte, and the median of the gaps
+// between its data bytes, in ms.
+struct CheckGaps {
+  double min_ms = 0, median_ms = 0, data_median_ms = 0;
+  int frames = 0;
+};
+
+double median(std::vector<long long> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2] / 1e6;
+}
+
+CheckGaps check_gaps(const std::vector<long long>& t) {
+  CheckGaps g;
+  std::vector<long long> check, data;
+  for (size_t f = 0; (f + 1) * CLONE_FRAME_LEN <= t.size(); ++f) {
+    const long long* b = &t[f * CLONE_FRAME_LEN];
+    check.push_back(b[CLONE_CHECK_POS] - b[CLONE_CHECK_POS - 1]);
+    for (int i = 1; i < CLONE_CHECK_POS; ++i) data.push_back(b[i] - b[i - 1]);
+  }
+  g.frames = (int)check.size();
+  if (check.empty()) return g;
+  g.min_ms = *std::min_element(check.begin(), check.end()) / 1e6;
+  g.median_ms = median(check);
+  g.data_median_ms = median(data);
+  return g;
+}
 
 TimedLine line;
 
@@ -109,6 +142,7 @@ struct Result {
   double wall = 0, cpu = 0, min_gap_ms = 0, sent_gap_ms = 0;
   long below = 0, sent_below = 0;
   int sim_result = -1;
+  CheckGaps sent_check, read_check;
 };
 
 Result run(kr710sim::Options o, bool up) {
@@ -145,6 +179,8 @@ Result run(kr710sim::Options o, bool up) {
   res.below = s.below_two_chars;
   res.sent_gap_ms = line.min_gap / 1e6;
   res.sent_below = line.below;
+  res.sent_check = check_gaps(line.sent_ns);
+  res.read_check = check_gaps(sim.rx_ns());
   return res;
 }
 
@@ -184,6 +220,12 @@ int main() {
   std::printf("          smallest spacing of two bytes sent: %.3f ms as written (%ld below %.2f ms),"
               " %.3f ms as the simulator read them (%ld below)\n",
               dl.sent_gap_ms, dl.sent_below, 2 * CHAR_S * 1e3, dl.min_gap_ms, dl.below);
+  const double check_want = spacing * 240.0 / 180 / 1e6;
+  for (const CheckGaps* g : {&dl.sent_check, &dl.read_check})
+    std::printf("          check-byte gap %s: smallest %.3f ms, median %.3f ms over %d frames, against %.3f ms"
+                " (240/180 of the spacing); data bytes' median gap %.3f ms\n",
+                g == &dl.sent_check ? "as written" : "as read", g->min_ms, g->median_ms, g->frames, check_want,
+                g->data_median_ms);
 
   kr710sim::Options u;
   u.mode = kr710sim::MODE_UPLOAD;
