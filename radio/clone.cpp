@@ -16,6 +16,7 @@
 #include "platform/keycodes.h"
 #include "radio/clone_engine.h"
 #include "radio/clone_frame.h"
+#include "radio/clone_text.h"
 #include "toolkit/box.h"
 #include "toolkit/decision.h"
 #include "toolkit/eq.h"
@@ -158,27 +159,6 @@ void report(zScreenArea& box, int col, const char* text) {
   wait();
 }
 
-// What the user is told when an upload ends early; nullptr for nothing.
-const char* upload_text(const CloneResult& r) {
-  switch (r.status) {
-    case CLONE_COMM_ERROR: return "Communication Error";
-    case CLONE_TIMEOUT_DATA: return "     Timeout 2";
-    case CLONE_TIMEOUT_CHECK: return "     Timeout 4";
-    case CLONE_BCC_ERROR: return "    BCC Error";
-    default: return nullptr;
-  }
-}
-
-// The same for a download; buf holds the NACK's text.
-const char* download_text(const CloneResult& r, char* buf, size_t n) {
-  switch (r.status) {
-    case CLONE_COMM_ERROR: return "   Communication Error  ";
-    case CLONE_NO_RESPONSE: return " No response from radio ";
-    case CLONE_REFUSED: std::snprintf(buf, n, " NACK ( %d ) ", r.code); return buf;
-    default: return nullptr;
-  }
-}
-
 // Over the transfer box: the port's own account of what is wrong.
 void port_failed() {
   char text[SERIAL_MSG_SIZE + 32];
@@ -232,7 +212,7 @@ int receive_image(unsigned char* buf) {
   CloneScreen screen(box, true);
   CloneResult r = clone_upload(line(), screen, buf);
   if (r.status != CLONE_DONE) {
-    if (const char* text = upload_text(r)) report(box, UPLOAD_MSG_COL, text);
+    if (const char* text = clone_upload_text(r)) report(box, UPLOAD_MSG_COL, text);
     return 0;
   }
   end_pause(box, UPLOAD_END_TICKS);
@@ -290,6 +270,6 @@ void download() {
   char nack[32];
   if (r.status == CLONE_DONE)
     end_pause(box, DOWNLOAD_END_TICKS);
-  else if (const char* text = download_text(r, nack, sizeof nack))
+  else if (const char* text = clone_download_text(r, nack, sizeof nack))
     report(box, DOWNLOAD_MSG_COL, text);
 }

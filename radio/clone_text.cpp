@@ -1,0 +1,22 @@
+#include "radio/clone_text.h"
+
+#include <cstdio>
+
+const char* clone_upload_text(const CloneResult& r) {
+  switch (r.status) {
+    case CLONE_COMM_ERROR: return "Communication Error";
+    case CLONE_TIMEOUT_DATA: return "     Timeout 2";
+    case CLONE_TIMEOUT_CHECK: return "     Timeout 4";
+    case CLONE_BCC_ERROR: return "    BCC Error";
+    default: return nullptr;
+  }
+}
+
+const char* clone_download_text(const CloneResult& r, char* buf, size_t n) {
+  switch (r.status) {
+    case CLONE_COMM_ERROR: return "   Communication Error  ";
+    case CLONE_NO_RESPONSE: return " No response from radio ";
+    case CLONE_REFUSED: std::snprintf(buf, n, " NACK ( %d ) ", r.code); return buf;
+    default: return nullptr;
+  }
+}
