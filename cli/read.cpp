@@ -1,0 +1,84 @@
+// mola-cli read [-p PORT] -o FILE: reads the radio's image (the screen's
+// Upload) and saves it once all eight blocks are in and checked.
+#include <CLI/CLI.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/image_file.h"
+#include "cli/transfer.h"
+#include "radio/clone_text.h"
+
+namespace {
+struct ReadOptions {
+  std::string port = "COM1";
+  std::string out;
+};
+
+// The radio's answer would be lost if the file could not be made
+// afterwards: a target that cannot be written is refused before.
+int can_write(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    cli_error("Problem opening file %s: %s", path.c_str(), std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+    return 0;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    cli_error("Problem opening file %s: %s", path.c_str(), std::strerror(errno));
+    return 0;
+  }
+  return 1;
+}
+
+int run_read(const ReadOptions& o) {
+  if (!can_write(o.out)) return CLI_FAILED;
+  SerialCloneLine line;
+  if (!cli_open_port(line, o.port)) return CLI_FAILED;
+
+  std::fprintf(stderr,
+               "Put the radio in clone mode: Switch OFF, and while holding PTT Switch and LAMP Key,\n"
+               "switch back ON. Release PTT Switch and LAMP Key.\n"
+               "Press radio's PTT to start uploading.  (Ctrl+C stops.)\n");
+  unsigned char image[CLONE_IMAGE_LEN];
+  CloneResult r;
+  {
+    CtrlCStop stop;
+    ProgressLine progress;
+    r = clone_upload(line, progress, image);
+    progress.finish();
+  }
+  line.close();
+
+  if (r.status == CLONE_ESC) {
+    cli_error("stopped; nothing was saved");
+    return CLI_FAILED;
+  }
+  if (r.status != CLONE_DONE) {
+    const char* text = clone_upload_text(r);
+    cli_error("%s (block %d); nothing was saved", text ? text + std::strspn(text, " ") : "Communication Error",
+              r.block);
+    return CLI_FAILED;
+  }
+  // Here the image is complete: all eight blocks in, checked and answered.
+  if (!cli_save_image(o.out.c_str(), image)) return CLI_FAILED;
+  std::fprintf(stderr, "Upload is completed: %s\n", o.out.c_str());
+  return CLI_OK;
+}
+}  // namespace
+
+CliCommand add_read_command(CLI::App& parent) {
+  auto o = std::make_shared<ReadOptions>();
+  CLI::App* sub = parent.add_subcommand("read", "Read the radio's set-up into a data file (Upload: the radio sends)");
+  sub->add_option("-p,--port", o->port, "COM1..COM4 (as mola numbers them, see mola-cli ports) or a device path")
+      ->capture_default_str();
+  sub->add_option("-o,--output", o->out, "the data file to write; written only when the whole image came in")
+      ->required();
+  return {sub, [o] { return run_read(*o); }};
+}

@@ -1,0 +1,116 @@
+#include "cli/transfer.h"
+
+#include <signal.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/image_file.h"
+#include "platform/serial_ports.h"
+
+int cli_open_port(SerialCloneLine& line, const std::string& arg) {
+  const int com = com_port_from_name(arg.c_str());
+  const int ok = com >= 0 ? line.port.open(com) : line.port.open_path(arg.c_str(), -1);
+  if (ok) return 1;
+  if (line.port.error() == SE_NOT_SERIAL) {
+    cli_error("%s: this is not a serial port; name one with -p (mola-cli ports lists them)", line.port.device());
+    return 0;
+  }
+  if (line.port.error() != SE_NO_DEVICE) {
+    cli_error("%s", line.port.message());
+    return 0;
+  }
+  // The port's own text tells how to set mola up; here -p is the way.
+  if (com >= 0)
+    cli_error("COM%d: there is no serial port at %s", com + 1, line.port.device());
+  else
+    cli_error("there is no serial port at %s", line.port.device());
+  char found[1024];
+  serial_list_devices(found, sizeof found);
+  if (!found[0]) {
+    std::fprintf(stderr, "No serial port found: is the programming lead plugged in? (mola-cli ports tells more)\n");
+    return 0;
+  }
+  std::fprintf(stderr, "Serial ports on this computer:\n");
+  for (const char* p = found; *p;) {
+    const char* nl = std::strchr(p, '\n');
+    const int len = nl ? (int)(nl - p) : (int)std::strlen(p);
+    std::fprintf(stderr, "  %.*s\n", len, p);
+    p += len + (nl ? 1 : 0);
+  }
+  std::fprintf(stderr, "Name the one the lead is on with -p: a COM number or the device path.\n");
+  return 0;
+}
+
+ProgressLine::ProgressLine() : tty_(isatty(STDERR_FILENO) == 1) {}
+
+void ProgressLine::waiting_for_radio() {
+  std::fprintf(stderr, "Waiting for the radio ...\n");
+}
+
+void ProgressLine::block_started(int block) {
+  block_ = block;
+  if (tty_) draw();
+}
+
+void ProgressLine::progress(int done, int total) {
+  const int p = total > 0 ? done * 100 / total : 0;
+  if (p == percent_) return;
+  percent_ = p;
+  if (tty_) draw();
+}
+
+void ProgressLine::block_accepted(int block) {
+  block_ = block;
+  ++accepted_;
+  draw();
+}
+
+bool ProgressLine::stop_requested() { return CtrlCStop::hit(); }
+
+void ProgressLine::draw() {
+  char bar[CLONE_BLOCKS + 1];
+  for (int i = 0; i < CLONE_BLOCKS; ++i) bar[i] = i < accepted_ ? '#' : '-';
+  bar[CLONE_BLOCKS] = '\0';
+  const int shown = block_ < 0 ? 1 : block_ + 1;
+  if (tty_) {
+    std::fprintf(stderr, "\rBlock %d of %d  %3d%%  [%s]", shown, (int)CLONE_BLOCKS, percent_, bar);
+    drawn_ = true;
+  } else {
+    std::fprintf(stderr, "Block %d of %d  %3d%%  [%s]\n", shown, (int)CLONE_BLOCKS, percent_, bar);
+  }
+  std::fflush(stderr);
+}
+
+void ProgressLine::finish() {
+  if (drawn_) std::fputc('\n', stderr);
+  drawn_ = false;
+}
+
+namespace {
+volatile sig_atomic_t stop_asked = 0;
+struct sigaction before_stop;
+
+void on_interrupt(int sig) {
+  if (stop_asked) {
+    // Asked twice: end as the signal would, through whoever had it before.
+    sigaction(sig, &before_stop, nullptr);
+    raise(sig);
+    return;
+  }
+  stop_asked = 1;
+}
+}  // namespace
+
+CtrlCStop::CtrlCStop() {
+  stop_asked = 0;
+  struct sigaction sa = {};
+  sa.sa_handler = on_interrupt;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;   // no restart: a wait for Enter ends too
+  sigaction(SIGINT, &sa, &before_stop);
+}
+
+CtrlCStop::~CtrlCStop() { sigaction(SIGINT, &before_stop, nullptr); }
+
+bool CtrlCStop::hit() { return stop_asked != 0; }
