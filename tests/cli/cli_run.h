@@ -2,6 +2,7 @@
 // keeps what it wrote and its exit status.
 #pragma once
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -24,30 +25,67 @@ inline std::string cli_path() {
   return dir + "/../cli/mola-cli";
 }
 
+// Reads without moving the offset the program writes at.
 inline std::string slurp_fd(int fd) {
   std::string s;
   char buf[4096];
   ssize_t n;
-  lseek(fd, 0, SEEK_SET);
-  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, (size_t)n);
+  while ((n = pread(fd, buf, sizeof buf, (off_t)s.size())) > 0) s.append(buf, (size_t)n);
   return s;
 }
 
-// env: NAME=value settings added for this run; "NAME=" alone unsets it.
-inline CliResult run_cli(const std::vector<std::string>& args,
-                         const std::vector<std::string>& env = {}, const std::string& input = "") {
-  CliResult r;
-  char out_name[] = "/tmp/mola-cli-out-XXXXXX", err_name[] = "/tmp/mola-cli-err-XXXXXX",
-       in_name[] = "/tmp/mola-cli-in-XXXXXX";
-  int out = mkstemp(out_name), err = mkstemp(err_name), in = mkstemp(in_name);
-  unlink(out_name);
-  unlink(err_name);
-  unlink(in_name);
-  if (write(in, input.data(), input.size()) != (ssize_t)input.size()) return r;
-  lseek(in, 0, SEEK_SET);
-  const std::string path = cli_path();
-  pid_t pid = fork();
-  if (pid == 0) {
+// A run in the background: start() it, look at its stderr while it goes,
+// signal it, finish() it.
+class CliRun {
+public:
+  // env: NAME=value settings added for this run; "NAME=" alone unsets it.
+  bool start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+             const std::string& input = "") {
+    char out_name[] = "/tmp/mola-cli-out-XXXXXX", err_name[] = "/tmp/mola-cli-err-XXXXXX",
+         in_name[] = "/tmp/mola-cli-in-XXXXXX";
+    out_ = mkstemp(out_name);
+    err_ = mkstemp(err_name);
+    in_ = mkstemp(in_name);
+    unlink(out_name);
+    unlink(err_name);
+    unlink(in_name);
+    if (out_ < 0 || err_ < 0 || in_ < 0) return false;
+    fcntl(out_, F_SETFL, O_APPEND);
+    fcntl(err_, F_SETFL, O_APPEND);
+    if (write(in_, input.data(), input.size()) != (ssize_t)input.size()) return false;
+    lseek(in_, 0, SEEK_SET);
+    pid_ = spawn(args, env);
+    return pid_ > 0;
+  }
+  std::string err_so_far() const { return slurp_fd(err_); }
+  // Waits, at most about max_ms, until stderr holds text; true when it does.
+  bool wait_for_err(const std::string& text, int max_ms = 20000) const {
+    for (int waited = 0; waited < max_ms; waited += 20) {
+      if (err_so_far().find(text) != std::string::npos) return true;
+      usleep(20000);
+    }
+    return false;
+  }
+  void signal(int sig) const { kill(pid_, sig); }
+  CliResult finish() {
+    CliResult r;
+    int st = 0;
+    waitpid(pid_, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = slurp_fd(out_);
+    r.err = slurp_fd(err_);
+    close(out_);
+    close(err_);
+    close(in_);
+    return r;
+  }
+
+private:
+  pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    const std::string path = cli_path();
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    int in = in_, out = out_, err = err_;
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -65,13 +103,13 @@ inline CliResult run_cli(const std::vector<std::string>& args,
     execv(path.c_str(), argv.data());
     _exit(127);
   }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  r.out = slurp_fd(out);
-  r.err = slurp_fd(err);
-  close(out);
-  close(err);
-  close(in);
-  return r;
+  pid_t pid_ = -1;
+  int out_ = -1, err_ = -1, in_ = -1;
+};
+
+inline CliResult run_cli(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                         const std::string& input = "") {
+  CliRun run;
+  if (!run.start(args, env, input)) return CliResult();
+  return run.finish();
 }

@@ -1,0 +1,245 @@
+// read and write against the radio simulator on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <termios.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "images.h"
+#include "support/sim_runner.h"
+
+namespace {
+
+kr710sim::Options upload_opts(const std::string& image) {
+  kr710sim::Options o;
+  o.mode = kr710sim::MODE_UPLOAD;
+  o.image_path = image;
+  o.fast = true;
+  o.delay_ms = 1200;   // after the program's drain of the line
+  o.reply_timeout_ms = 3000;
+  return o;
+}
+
+kr710sim::Options download_opts() {
+  kr710sim::Options o;
+  o.mode = kr710sim::MODE_DOWNLOAD;
+  o.idle_timeout_ms = 20000;
+  o.reply_delay_ms = 0;
+  return o;
+}
+
+// The image as Open then Download sends it.
+std::vector<unsigned char> encoded(const std::vector<unsigned char>& img) {
+  decode(img);
+  std::vector<unsigned char> out(img);
+  format(out.data());
+  return out;
+}
+
+// A progress log fit for a file: one line per block, no control characters.
+void expect_plain_progress(const std::string& err, int blocks) {
+  int lines = 0;
+  for (size_t at = 0; (at = err.find("Block ", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, blocks) << err;
+  for (char c : err) EXPECT_TRUE(c == '\n' || (unsigned char)c >= 0x20) << (int)c;
+}
+
+// Settings nobody would use, so that a restore shows.
+termios odd_settings(const char* dev) {
+  int fd = open(dev, O_RDWR | O_NOCTTY);
+  termios t{};
+  EXPECT_GE(fd, 0);
+  if (fd < 0) return t;
+  tcgetattr(fd, &t);
+  cfsetispeed(&t, B9600);
+  cfsetospeed(&t, B9600);
+  t.c_cflag = (t.c_cflag & ~CSIZE) | CS7 | PARENB;
+  tcsetattr(fd, TCSANOW, &t);
+  tcgetattr(fd, &t);
+  close(fd);
+  return t;
+}
+
+termios settings_of(const char* dev) {
+  termios t{};
+  int fd = open(dev, O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd >= 0) {
+    tcgetattr(fd, &t);
+    close(fd);
+  }
+  return t;
+}
+
+void expect_same_settings(const termios& a, const termios& b) {
+  EXPECT_EQ(cfgetospeed(&a), cfgetospeed(&b));
+  EXPECT_EQ(a.c_cflag, b.c_cflag);
+  EXPECT_EQ(a.c_iflag, b.c_iflag);
+  EXPECT_EQ(a.c_lflag, b.c_lflag);
+}
+
+TEST(CliRead, WholeImageByteForByte) {
+  TempDir dir;
+  const std::vector<unsigned char> img = unusual_image();
+  write_image("radio.k71", img);
+  kr710sim::Options o = upload_opts(std::string(dir.path()) + "/radio.k71");
+  o.noise = 5;  // bytes before the first frame are skipped
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  CliResult r = run_cli({"read", "-p", sim.device(), "-o", "got.k71"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(TempDir::read("got.k71"), img);
+  EXPECT_EQ(sim.join(), 0);
+  EXPECT_NE(r.err.find("Press radio's PTT"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Waiting for the radio"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Upload is completed: got.k71"), std::string::npos) << r.err;
+  expect_plain_progress(r.err, 8);
+}
+
+TEST(CliRead, FaultsSayWhatHappenedAndWriteNoFile) {
+  TempDir dir;
+  write_image("radio.k71", plain_image());
+  const std::string image = std::string(dir.path()) + "/radio.k71";
+  const struct {
+    const char* what;
+    void (*fault)(kr710sim::Options&);
+    const char* says;
+  } cases[] = {
+      {"bad check", [](kr710sim::Options& o) { o.bad_check_block = 3; }, "mola-cli: BCC Error (block 3)"},
+      {"lead pulled",
+       [](kr710sim::Options& o) {
+         o.stop_block = 2;
+         o.stop_after = 100;
+         o.hangup = true;
+       },
+       "mola-cli: Communication Error (block 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kr710sim::Options o = upload_opts(image);
+    c.fault(o);
+    SimRunner sim(o);
+    ASSERT_TRUE(sim.ok());
+    CliResult r = run_cli({"read", "-p", sim.device(), "-o", "got.k71"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing was saved"), std::string::npos) << r.err;
+    EXPECT_FALSE(TempDir::exists("got.k71"));
+    sim.stop_and_join();
+  }
+}
+
+// A radio that stops in the middle of a frame is waited for as long as it
+// takes, as on the screen; Ctrl+C ends the wait and gives the port back.
+TEST(CliRead, CtrlCInTheMiddleRestoresThePortAndSavesNothing) {
+  TempDir dir;
+  write_image("radio.k71", plain_image());
+  kr710sim::Options o = upload_opts(std::string(dir.path()) + "/radio.k71");
+  o.stop_block = 2;
+  o.stop_after = 100;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  const termios before = odd_settings(sim.device());
+  CliRun run;
+  ASSERT_TRUE(run.start({"read", "-p", sim.device(), "-o", "got.k71"}));
+  ASSERT_TRUE(run.wait_for_err("Block 2 of 8")) << run.err_so_far();
+  run.signal(SIGINT);
+  CliResult r = run.finish();
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("mola-cli: stopped; nothing was saved"), std::string::npos) << r.err;
+  EXPECT_FALSE(TempDir::exists("got.k71"));
+  expect_same_settings(settings_of(sim.device()), before);
+  sim.stop_and_join();
+}
+
+TEST(CliRead, AnUnwritableTargetIsRefusedBeforeTheRadioSends) {
+  TempDir dir;
+  CliResult r = run_cli({"read", "-p", "/dev/null", "-o", "no-such-dir/got.k71"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Problem opening file no-such-dir/got.k71"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("clone mode"), std::string::npos) << r.err;
+}
+
+TEST(CliWrite, TheEncodedFileByteForByte) {
+  TempDir dir;
+  const std::vector<unsigned char> img = unusual_image();
+  write_image("radio.k71", img);
+  SimRunner sim(download_opts());
+  ASSERT_TRUE(sim.ok());
+  CliResult r = run_cli({"write", "-p", sim.device(), "--yes", "radio.k71"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(sim.join(), 0);
+  const std::vector<unsigned char> want = encoded(img);
+  EXPECT_EQ(std::memcmp(sim.sim().image(), want.data(), EEPROM_SIZE), 0);
+  EXPECT_NE(r.err.find("Download is completed"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Press Enter"), std::string::npos) << r.err;
+  expect_plain_progress(r.err, 8);
+}
+
+TEST(CliWrite, RadioFaultsAreFailures) {
+  TempDir dir;
+  write_image("radio.k71", plain_image());
+  const struct {
+    const char* what;
+    void (*fault)(kr710sim::Options&);
+    const char* says;
+  } cases[] = {
+      {"nack", [](kr710sim::Options& o) { o.nack_block = 1; }, "mola-cli: NACK ( 15 ) (block 1)"},
+      {"silent", [](kr710sim::Options& o) { o.silent = true; }, "mola-cli: No response from radio (block 0)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kr710sim::Options o = download_opts();
+    c.fault(o);
+    SimRunner sim(o);
+    ASSERT_TRUE(sim.ok());
+    CliResult r = run_cli({"write", "-p", sim.device(), "--yes", "radio.k71"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    sim.stop_and_join();
+  }
+}
+
+TEST(CliWrite, WithoutYesItWaitsForEnter) {
+  TempDir dir;
+  write_image("radio.k71", plain_image());
+  {
+    // No Enter (the input ends): nothing goes out.
+    SimRunner sim(download_opts());
+    ASSERT_TRUE(sim.ok());
+    CliResult r = run_cli({"write", "-p", sim.device(), "radio.k71"}, {}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Press radio's MON Key to start Downloading."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing was sent"), std::string::npos) << r.err;
+    sim.stop_and_join();
+    EXPECT_EQ(sim.sim().received().size(), 0u);
+  }
+  {
+    // Enter, then Ctrl+C in the middle: the port comes back as it was.
+    SimRunner sim(download_opts());
+    ASSERT_TRUE(sim.ok());
+    const termios before = odd_settings(sim.device());
+    CliRun run;
+    ASSERT_TRUE(run.start({"write", "-p", sim.device(), "radio.k71"}, {}, "\n"));
+    ASSERT_TRUE(run.wait_for_err("Block 1 of 8")) << run.err_so_far();
+    run.signal(SIGINT);
+    CliResult r = run.finish();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("mola-cli: stopped in block"), std::string::npos) << r.err;
+    expect_same_settings(settings_of(sim.device()), before);
+    sim.stop_and_join();
+  }
+}
+
+TEST(CliWrite, AFileThatCannotBeReadSendsNothing) {
+  TempDir dir;
+  CliResult r = run_cli({"write", "-p", "/dev/null", "--yes", "none.k71"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Problem opening file none.k71"), std::string::npos) << r.err;
+}
+
+}  // namespace
