@@ -9,10 +9,6 @@
 
 #include "cli/commands.h"
 
-#ifndef MOLA_VERSION
-#define MOLA_VERSION "0.0"
-#endif
-
 int main(int argc, char** argv) {
   CLI::App app{"Programs the KR-710 radio and works with its data files (.k71) from the shell.", "mola-cli"};
   app.set_version_flag("--version", "mola-cli " MOLA_VERSION);
