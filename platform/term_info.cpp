@@ -20,6 +20,18 @@ std::string term_info_strip(const char* s) {
 
 namespace {
 std::string str_cap(const char* name) { return term_info_strip(tigetstr(const_cast<char*>(name))); }
+
+// The writer sends the ANSI forms: an ability counts only where the entry
+// has exactly that form.
+TermAbilities abilities_of_entry() {
+  TermAbilities a;
+  a.bce = tigetflag(const_cast<char*>("bce")) > 0;
+  a.scroll_region = str_cap("csr") == "\x1b[%i%p1%d;%p2%dr" && str_cap("ind") == "\n" && str_cap("ri") == "\x1bM";
+  a.insert_lines = str_cap("il") == "\x1b[%p1%dL" && str_cap("dl") == "\x1b[%p1%dM";
+  a.erase_cells = str_cap("ech") == "\x1b[%p1%dX";
+  a.erase_line = str_cap("el") == "\x1b[K";
+  return a;
+}
 bool loaded = false;
 bool load_ok = false;
 }  // namespace
@@ -44,5 +56,6 @@ TermInfo term_info_load(int fd) {
   ti.rmcup = str_cap("rmcup");
   ti.smkx = str_cap("smkx");
   ti.rmkx = str_cap("rmkx");
+  ti.abilities = abilities_of_entry();
   return ti;
 }

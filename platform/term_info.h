@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 #include "term_input.h"
+#include "term_output.h"
 
 struct TermInfo {
   bool found = false;              // the terminal has a terminfo entry
   int colors = 0;                  // 0 when not said
   std::vector<TermKeyString> keys;
   std::string smcup, rmcup, smkx, rmkx;
+  TermAbilities abilities;         // what the writer may use
 };
 
 // Reads the entry of $TERM for the terminal on fd.

@@ -39,6 +39,11 @@ void TermWriter::set_colors(int colors) {
   attr_ = -1;
 }
 
+void TermWriter::set_abilities(const TermAbilities& a) {
+  can_ = a;
+  invalidate();
+}
+
 void TermWriter::invalidate() {
   valid_ = false;
   row_ = col_ = -1;
@@ -161,12 +166,41 @@ void TermWriter::put_cell(const cell_t* cells, int r, int c, std::string& out) {
 }
 
 void TermWriter::update(const cell_t* cells, const CursorState& cur, std::string& out) {
-  if (!valid_ || std::memcmp(shown_, cells, sizeof shown_) != 0) {
-    for (int r = 0; r < DISP_ROWS; ++r)
-      for (int c = 0; c < DISP_COLS; ++c)
-        if (!valid_ || shown_[r * DISP_COLS + c] != cells[r * DISP_COLS + c]) put_cell(cells, r, c, out);
+  if (!valid_) {
+    clear_screen(cells, out);
     valid_ = true;
+  } else if (can_.scroll_region || can_.insert_lines) {
+    // Blocks of lines that moved are moved by the terminal, then the diff
+    // repairs what differs; a move stays only when it sends fewer bytes.
+    for (int tries = 0; tries < 3; ++tries) {
+      Shift sh = best_shift(cells);
+      if (sh.gain <= 0) break;
+      TermWriter plain = *this, moved = *this;
+      std::string plain_out, moved_out;
+      plain.paint(cells, cur, plain_out);
+      moved.shift_lines(sh, moved_out);
+      size_t shift_bytes = moved_out.size();
+      TermWriter after = moved;
+      after.paint(cells, cur, moved_out);
+      if (moved_out.size() >= plain_out.size()) break;
+      out.append(moved_out, 0, shift_bytes);
+      *this = moved;
+    }
   }
+  paint(cells, cur, out);
+}
+
+void TermWriter::paint(const cell_t* cells, const CursorState& cur, std::string& out) {
+  for (int r = 0; r < DISP_ROWS; ++r)
+    for (int c = 0; c < DISP_COLS;) {
+      if (shown_[r * DISP_COLS + c] == cells[r * DISP_COLS + c]) {
+        ++c;
+        continue;
+      }
+      if (erase_run(cells, r, c, c, out)) continue;
+      put_cell(cells, r, c, out);
+      ++c;
+    }
   bool on = cur.visible && cur.row >= 0 && cur.row < DISP_ROWS && cur.col >= 0 && cur.col < DISP_COLS;
   if (on) {
     move(cells, cur.row, cur.col, out);
@@ -175,4 +209,218 @@ void TermWriter::update(const cell_t* cells, const CursorState& cur, std::string
     out += "\x1b[?25l";
   }
   cursor_on_ = on ? 1 : 0;
+}
+
+namespace {
+bool is_blank(uint32_t v) { return (v & 0xFF) == ' ' && !(v & 0x8000); }
+
+// The blank (no blink) that most cells hold, or `none`.
+uint32_t dominant_blank(const cell_t* cells, uint32_t none) {
+  static thread_local unsigned count[256];
+  for (unsigned& n : count) n = 0;
+  for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i)
+    if (is_blank(cells[i])) ++count[cells[i] >> 8];
+  int best = -1;
+  for (int a = 0; a < 256; ++a)
+    if (count[a] && (best < 0 || count[a] > count[best])) best = a;
+  return best < 0 ? none : (uint32_t)(best << 8 | ' ');
+}
+
+// Cursor to column 0 of row r, absolute (not bound by a scroll region).
+void row_start(std::string& s, int r) {
+  s += "\x1b[";
+  if (r > 0) append_num(s, r + 1);
+  s += 'H';
+}
+}  // namespace
+
+// Starts a screen from nothing known: cleared in the colour most of it has
+// where erasing takes the background, then only the rest is written.
+void TermWriter::clear_screen(const cell_t* cells, std::string& out) {
+  // On a larger terminal a coloured clear would colour the margin too.
+  uint32_t fill = can_.bce && !can_.larger ? dominant_blank(cells, NOT_KNOWN) : NOT_KNOWN;
+  attr_ = -1;
+  if (fill != NOT_KNOWN) {
+    out += sgr((int)(fill >> 8));
+    attr_ = (int)(fill >> 8);
+  } else {
+    out += "\x1b[0m";
+  }
+  out += "\x1b[H\x1b[2J";
+  row_ = col_ = 0;
+  for (uint32_t& v : shown_) v = fill;
+}
+
+// A run of like blanks from (r, c) that needs writing, erased rather than
+// written where that is shorter.  next: the column after the run.
+bool TermWriter::erase_run(const cell_t* cells, int r, int c, int& next, std::string& out) {
+  if (!can_.bce || !(can_.erase_cells || can_.erase_line)) return false;
+  const cell_t* row = cells + r * DISP_COLS;
+  cell_t v = row[c];
+  if (!is_blank(v)) return false;
+  int end = c;
+  while (end < DISP_COLS && row[end] == v) ++end;
+  int last = c;
+  for (int k = c; k < end; ++k)
+    if (shown_[r * DISP_COLS + k] != v) last = k;
+  int n = last + 1 - c;
+  bool to_eol = end == DISP_COLS && can_.erase_line && !can_.larger;
+  if (to_eol && n >= 4) {
+    move(cells, r, c, out);
+    set_attr(v >> 8, out);
+    out += "\x1b[K";
+    last = DISP_COLS - 1;
+  } else if (can_.erase_cells && n >= 10) {
+    move(cells, r, c, out);
+    set_attr(v >> 8, out);
+    csi_n(out, n, 'X');
+  } else {
+    return false;
+  }
+  for (int k = c; k <= last; ++k) shown_[r * DISP_COLS + k] = v;
+  next = last + 1;
+  return true;
+}
+
+// The value that lines moved in by a scroll hold.
+uint32_t TermWriter::entering_blank() const {
+  return can_.bce && !can_.larger && attr_ >= 0 ? (uint32_t)(attr_ << 8 | ' ') : NOT_KNOWN;
+}
+
+// The block of rows whose move by whole lines leaves the most cells right.
+TermWriter::Shift TermWriter::best_shift(const cell_t* cells) const {
+  Shift best;
+  int differ = 0;
+  int base[DISP_ROWS];
+  for (int r = 0; r < DISP_ROWS; ++r) {
+    base[r] = 0;
+    for (int c = 0; c < DISP_COLS; ++c) base[r] += shown_[r * DISP_COLS + c] == cells[r * DISP_COLS + c];
+    differ += base[r] < DISP_COLS;
+  }
+  if (differ < 2) return best;
+  // Lines come in blank in the colour most blanks have.
+  uint32_t blank = can_.bce && !can_.larger ? dominant_blank(cells, NOT_KNOWN) : NOT_KNOWN;
+  int enter[DISP_ROWS];   // gain of a row that comes in blank
+  for (int r = 0; r < DISP_ROWS; ++r) {
+    int same = 0;
+    for (int c = 0; c < DISP_COLS; ++c) same += cells[r * DISP_COLS + c] == blank;
+    enter[r] = same - base[r];
+  }
+  // match[r][f]: cells of new row r equal to shown row f.
+  static thread_local int match[DISP_ROWS][DISP_ROWS];
+  for (int r = 0; r < DISP_ROWS; ++r)
+    for (int f = 0; f < DISP_ROWS; ++f) {
+      int m = 0;
+      if (f != r)
+        for (int c = 0; c < DISP_COLS; ++c) m += shown_[f * DISP_COLS + c] == cells[r * DISP_COLS + c];
+      match[r][f] = m;
+    }
+  for (int k = 1; k < DISP_ROWS; ++k) {
+    // Up by k: rows top..bottom-k take rows top+k..bottom; k rows come in
+    // at the bottom.
+    long run = 0;
+    int run_top = 0;
+    for (int bottom = k; bottom < DISP_ROWS; ++bottom) {
+      int r = bottom - k;
+      long g = match[r][r + k] - base[r];
+      if (r == 0 || run < 0) {
+        run = g;
+        run_top = r;
+      } else {
+        run += g;
+      }
+      long in = 0;
+      for (int e = bottom - k + 1; e <= bottom; ++e) in += enter[e];
+      if (run + in > best.gain) best = Shift{run_top, bottom, k, run + in, blank};
+    }
+    // Down by k: rows top+k..bottom take rows top..bottom-k; k rows come in
+    // at the top.
+    run = 0;
+    int run_bottom = DISP_ROWS - 1;
+    for (int top = DISP_ROWS - 1 - k; top >= 0; --top) {
+      int r = top + k;
+      long g = match[r][r - k] - base[r];
+      if (r == DISP_ROWS - 1 || run < 0) {
+        run = g;
+        run_bottom = r;
+      } else {
+        run += g;
+      }
+      long in = 0;
+      for (int e = top; e < top + k; ++e) in += enter[e];
+      if (run + in > best.gain) best = Shift{top, run_bottom, -k, run + in, blank};
+    }
+  }
+  return best;
+}
+
+void TermWriter::shift_lines(const Shift& sh, std::string& out) {
+  if (can_.bce && !can_.larger && sh.blank != NOT_KNOWN) {
+    set_attr((int)(sh.blank >> 8), out);
+  } else if (can_.bce) {
+    // Keep the terminal's margin in its own colours.
+    out += "\x1b[0m";
+    attr_ = -1;
+  }
+  uint32_t blank = entering_blank();
+  int k = sh.n > 0 ? sh.n : -sh.n;
+  std::string region, lines;
+  int lines_row = -1;
+  if (can_.scroll_region) {
+    region = "\x1b[";
+    append_num(region, sh.top + 1);
+    region += ';';
+    append_num(region, sh.bottom + 1);
+    region += 'r';
+    if (sh.n > 0) {
+      row_start(region, sh.bottom);
+      region.append((size_t)k, '\n');
+    } else {
+      row_start(region, sh.top);
+      for (int i = 0; i < k; ++i) region += "\x1bM";
+    }
+    region += "\x1b[r";
+  }
+  if (can_.insert_lines) {
+    // Lines deleted at one end of the block and inserted at the other; at
+    // the screen's foot nothing needs inserting.
+    if (sh.n > 0) {
+      row_start(lines, sh.top);
+      csi_n(lines, k, 'M');
+      lines_row = sh.top;
+      if (sh.bottom < DISP_ROWS - 1) {
+        row_start(lines, sh.bottom - k + 1);
+        csi_n(lines, k, 'L');
+        lines_row = sh.bottom - k + 1;
+      }
+    } else {
+      if (sh.bottom < DISP_ROWS - 1) {
+        row_start(lines, sh.bottom - k + 1);
+        csi_n(lines, k, 'M');
+      }
+      row_start(lines, sh.top);
+      csi_n(lines, k, 'L');
+      lines_row = sh.top;
+    }
+  }
+  if (!region.empty() && (lines.empty() || region.size() <= lines.size())) {
+    out += region;
+    row_ = col_ = 0;              // resetting the region homes the cursor
+  } else {
+    out += lines;
+    row_ = lines_row;
+    col_ = -1;
+  }
+  uint32_t* rows = shown_;
+  if (sh.n > 0) {
+    for (int r = sh.top; r <= sh.bottom - k; ++r)
+      std::memcpy(rows + r * DISP_COLS, rows + (r + k) * DISP_COLS, DISP_COLS * sizeof *rows);
+    for (int r = sh.bottom - k + 1; r <= sh.bottom; ++r)
+      for (int c = 0; c < DISP_COLS; ++c) rows[r * DISP_COLS + c] = blank;
+  } else {
+    for (int r = sh.bottom; r >= sh.top + k; --r)
+      std::memcpy(rows + r * DISP_COLS, rows + (r - k) * DISP_COLS, DISP_COLS * sizeof *rows);
+    for (int r = sh.top; r < sh.top + k; ++r)
+      for (int c = 0; c < DISP_COLS; ++c) rows[r * DISP_COLS + c] = blank;
+  }
 }

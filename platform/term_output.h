@@ -1,13 +1,26 @@
 // Terminal writer: compares the cell array with what the terminal shows and
 // produces the bytes that bring the terminal up to date: changed cells only,
-// the cheapest cursor moves, colour changes as deltas.  Pure: the backend
-// writes the result in one go.
+// the cheapest cursor moves, colour changes as deltas, blocks of lines that
+// moved as a whole scrolled by the terminal, runs of blanks erased.  Pure:
+// the backend writes the result in one go.
 //
 // It assumes the terminal as the backend sets it up: output post-processing
 // off (LF moves down only) and automatic margins off.
 #pragma once
+#include <cstdint>
 #include <string>
 #include "console.h"
+
+// What the terminal does beyond cursor motion and colours.  Each is used
+// only where it is there; the sequences are the ANSI ones.
+struct TermAbilities {
+  bool bce = false;             // erasing fills with the current background
+  bool scroll_region = false;   // set scroll region, index, reverse index
+  bool insert_lines = false;    // insert and delete lines
+  bool erase_cells = false;     // erase characters
+  bool erase_line = false;      // erase to end of line
+  bool larger = false;          // the terminal has rows or columns beyond the screen
+};
 
 class TermWriter {
 public:
@@ -15,6 +28,7 @@ public:
   // 90-97, fewer shows bright foregrounds as bold.
   explicit TermWriter(int colors = 16);
   void set_colors(int colors);
+  void set_abilities(const TermAbilities& a);
 
   // Nothing is known about the terminal: the next update paints everything.
   void invalidate();
@@ -28,7 +42,11 @@ public:
   std::string sgr(int attr) const;
 
 private:
-  cell_t shown_[DISP_ROWS * DISP_COLS];
+  // What the terminal shows; NOT_KNOWN where that cannot be said (cells
+  // erased to the terminal's own default colours).
+  static const uint32_t NOT_KNOWN = 0x10000;
+  uint32_t shown_[DISP_ROWS * DISP_COLS];
+  TermAbilities can_;
   bool valid_ = false;
   int row_ = -1, col_ = -1;    // terminal cursor, -1 when not known
   int attr_ = -1;              // attribute of the current SGR state, -1 when not known
@@ -43,4 +61,18 @@ private:
   // Bytes that rewrite cells [from, to) of row r as they should be, when
   // that needs no colour change; false when it would.
   bool rewrite(const cell_t* cells, int r, int from, int to, std::string& s) const;
+
+  // Rows [top, bottom] moved by n lines (up when n > 0): the rows that
+  // enter blank, and the gain in cells that then need no writing.
+  struct Shift {
+    int top = 0, bottom = 0, n = 0;
+    long gain = 0;
+    uint32_t blank = NOT_KNOWN;   // what the entering rows are to hold
+  };
+  void paint(const cell_t* cells, const CursorState& cur, std::string& out);
+  void clear_screen(const cell_t* cells, std::string& out);
+  bool erase_run(const cell_t* cells, int r, int c, int& next, std::string& out);
+  Shift best_shift(const cell_t* cells) const;
+  void shift_lines(const Shift& s, std::string& out);
+  uint32_t entering_blank() const;
 };

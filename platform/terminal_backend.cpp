@@ -149,6 +149,7 @@ bool TerminalBackend::start() {
   input_.set_key_strings(ti.keys);
   if (const char* d = std::getenv("MOLA_ESC_DELAY")) input_.set_esc_delay(std::atoi(d));
   writer_.set_colors(pick_colors(ti));
+  abilities_ = ti.abilities;
 
   enter_ = (ti.smcup.empty() ? std::string("\x1b[?1049h") : ti.smcup) +
            (ti.smkx.empty() ? std::string("\x1b[?1h\x1b=") : ti.smkx) + "\x1b[?7l" + MOUSE_ON + META_ON +
@@ -235,7 +236,11 @@ void TerminalBackend::check_size() {
     small_ = cols_ < DISP_COLS || rows_ < DISP_ROWS;
   } else {
     small_ = false;                      // size unknown: assume it fits
+    rows_ = DISP_ROWS;
+    cols_ = DISP_COLS;
   }
+  abilities_.larger = cols_ > DISP_COLS || rows_ > DISP_ROWS;
+  writer_.set_abilities(abilities_);
   if (small_) show_size_request();
 }
 
@@ -253,8 +258,7 @@ void TerminalBackend::show_size_request() {
 
 void TerminalBackend::redraw() {
   if (!started_) return;
-  write_all("\x1b[0m\x1b[2J");
-  writer_.invalidate();
+  writer_.invalidate();   // its next update clears and paints
 }
 
 void TerminalBackend::resized() { handle_signal(SIGWINCH); }

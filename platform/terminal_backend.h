@@ -44,6 +44,7 @@ private:
   long last_beep_ = -1000000;
   TermInput input_;
   TermWriter writer_;
+  TermAbilities abilities_;
   std::string enter_, leave_;
   std::string out_;
 

@@ -46,7 +46,9 @@ check "the main screen is built again" wait_for "MOLA for KR-710 -- v 1.00" 5
 check "the dialog is gone" sh -c "! ( $(command -v tmux) -L $E2E_SOCK capture-pane -p | grep -F -q '[Configuration]' )"
 check "menu bar in Color: cyan background" wait_colour 0 "[46m"
 check "message line in Color: red background" wait_colour 24 "[41m"
-check "main area in Color: light grey background" wait_colour 1 "[47m"
+# tmux gives colours as changes from the cell before, and a row of erased
+# blanks as nothing: the title's row is the first to show the background.
+check "main area in Color: light grey background" wait_colour 2 "[47m"
 check "labels in Color: blue on grey" wait_colour 4 "[34m"
 check "the data file was not read again" row_has 4 "defaultv.k71"
 check "channel table back" on_screen "CALL"

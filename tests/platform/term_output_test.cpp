@@ -5,138 +5,9 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/term_output.h"
+#include "support/mini_term.h"
 
 namespace {
-
-// A small terminal: enough of the VT100 and xterm to follow what the writer
-// sends, on an 80x25 screen with automatic margins off, output unprocessed.
-// Cells come back as code page 437 and attributes, so the result can be
-// compared with the cell array the writer was given.
-class MiniTerm {
-public:
-  cell_t cells[DISP_ROWS * DISP_COLS];
-  int row = 0, col = 0;
-  bool cursor_on = true;
-  bool bold_bright;
-  int fg = 7, bg = 0, bold = 0, blink = 0;
-  std::string problems;
-
-  explicit MiniTerm(bool bold_bright = false) : bold_bright(bold_bright) {
-    for (auto& c : cells) c = 0x0720;
-  }
-
-  void run(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-      unsigned char c = (unsigned char)s[i];
-      if (c == 0x1b) {
-        i = csi(s, i);
-      } else if (c == '\r') {
-        col = 0;
-        ++i;
-      } else if (c == '\n') {
-        if (row < DISP_ROWS - 1) ++row;
-        else problems += "LF on the last row scrolls; ";
-        ++i;
-      } else if (c == '\b') {
-        if (col > 0) --col;
-        ++i;
-      } else if (c < 0x20 || c == 0x7f) {
-        problems += "raw control byte; ";
-        ++i;
-      } else {
-        char32_t u = c;
-        size_t n = 1;
-        if (c >= 0xF0) { u = c & 7; n = 4; }
-        else if (c >= 0xE0) { u = c & 15; n = 3; }
-        else if (c >= 0xC0) { u = c & 31; n = 2; }
-        for (size_t k = 1; k < n && i + k < s.size(); ++k) u = u << 6 | (s[i + k] & 0x3F);
-        i += n;
-        int b = u == 0x20 ? 0x20 : cp437_from_unicode(u);
-        if (b < 0) { problems += "unknown glyph; "; b = '?'; }
-        put((unsigned char)b);
-      }
-    }
-  }
-
-  int attr() const {
-    static const int pc_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    int f = fg < 8 ? pc_of[fg] : 8 + pc_of[fg - 8];
-    if (bold_bright && bold) f |= 8;
-    return (blink ? 0x80 : 0) | pc_of[bg] << 4 | f;
-  }
-
-private:
-  void put(unsigned char b) {
-    if (row < 0 || row >= DISP_ROWS || col < 0 || col >= DISP_COLS) {
-      problems += "write off screen; ";
-      return;
-    }
-    cells[row * DISP_COLS + col] = (cell_t)(attr() << 8 | b);
-    if (col < DISP_COLS - 1) ++col;   // no automatic margins
-  }
-
-  size_t csi(const std::string& s, size_t i) {
-    if (i + 1 >= s.size() || s[i + 1] != '[') {
-      problems += "bad escape; ";
-      return i + 1;
-    }
-    size_t j = i + 2;
-    bool priv = j < s.size() && s[j] == '?';
-    if (priv) ++j;
-    int p[16] = {0};
-    int np = 0;
-    bool any = false;
-    for (; j < s.size(); ++j) {
-      char c = s[j];
-      if (c >= '0' && c <= '9') {
-        p[np] = p[np] * 10 + (c - '0');
-        any = true;
-      } else if (c == ';') {
-        ++np;
-        any = true;
-      } else {
-        break;
-      }
-    }
-    if (any) ++np;
-    char f = j < s.size() ? s[j] : 0;
-    auto arg = [&](int k, int def) { return k < np && p[k] ? p[k] : def; };
-    if (priv) {
-      if (p[0] == 25) cursor_on = f == 'h';
-      return j + 1;
-    }
-    switch (f) {
-      case 'H': row = arg(0, 1) - 1; col = arg(1, 1) - 1; break;
-      case 'A': row -= arg(0, 1); break;
-      case 'B': row += arg(0, 1); break;
-      case 'C': col += arg(0, 1); break;
-      case 'D': col -= arg(0, 1); break;
-      case 'm':
-        if (np == 0) np = 1;
-        for (int k = 0; k < np; ++k) sgr(p[k]);
-        break;
-      default: problems += "unknown sequence; "; break;
-    }
-    if (row < 0) row = 0;
-    if (row > DISP_ROWS - 1) row = DISP_ROWS - 1;
-    if (col < 0) col = 0;
-    if (col > DISP_COLS - 1) col = DISP_COLS - 1;
-    return j + 1;
-  }
-
-  void sgr(int n) {
-    if (n == 0) { fg = 7; bg = 0; bold = 0; blink = 0; }
-    else if (n == 1) bold = 1;
-    else if (n == 22) bold = 0;
-    else if (n == 5) blink = 1;
-    else if (n == 25) blink = 0;
-    else if (n >= 30 && n <= 37) fg = n - 30;
-    else if (n >= 90 && n <= 97) fg = n - 90 + 8;
-    else if (n >= 40 && n <= 47) bg = n - 40;
-    else problems += "unknown SGR; ";
-  }
-};
 
 struct Screen {
   cell_t c[DISP_ROWS * DISP_COLS];
@@ -321,4 +192,172 @@ TEST(TermWriter, RandomChangesAlwaysLeaveTheTerminalRight) {
       }
     }
   }
+}
+
+namespace {
+
+TermAbilities abilities(bool bce, bool region, bool lines, bool erase) {
+  TermAbilities a;
+  a.bce = bce;
+  a.scroll_region = region;
+  a.insert_lines = lines;
+  a.erase_cells = a.erase_line = erase;
+  return a;
+}
+
+// Rows top..bottom of s moved up by n (down when n < 0) in columns 0..78,
+// rows coming in blank in fill; column 79 left alone, like a scroll bar.
+void shift_block(Screen& s, int top, int bottom, int n, cell_t fill) {
+  Screen was = s;
+  for (int r = top; r <= bottom; ++r) {
+    int from = r + n;
+    for (int c = 0; c < DISP_COLS - 1; ++c) s.at(r, c) = from >= top && from <= bottom ? was.at(from, c) : fill;
+  }
+}
+
+}  // namespace
+
+TEST(TermWriter, RandomScrollsAndBlanksComeOutCellForCell) {
+  struct Kind {
+    const char* name;
+    TermAbilities can;
+    bool term_bce;
+  } kinds[] = {
+      {"plain", abilities(false, false, false, false), false},
+      {"everything, bce", abilities(true, true, true, true), true},
+      {"everything but bce", abilities(false, true, true, true), false},
+      {"scroll region only", abilities(false, true, false, false), false},
+      {"insert/delete lines, bce", abilities(true, false, true, false), true},
+      {"erase only, bce", abilities(true, false, false, true), true},
+  };
+  for (const auto& k : kinds) {
+    std::mt19937 rng(710);
+    Screen s(0x1720);
+    TermWriter w;
+    w.set_abilities(k.can);
+    MiniTerm t(false, k.term_bce);
+    std::string out;
+    for (int step = 0; step < 300; ++step) {
+      int what = (int)(rng() % 5);
+      cell_t fill = (cell_t)((rng() % 3 == 0 ? rng() & 0x7F : 0x17) << 8 | ' ');
+      if (what <= 1) {
+        int top = (int)(rng() % DISP_ROWS), bottom = (int)(rng() % DISP_ROWS);
+        if (top > bottom) std::swap(top, bottom);
+        int n = (int)(rng() % 4) + 1;
+        shift_block(s, top, bottom, what == 0 ? n : -n, fill);
+        for (int r = top; r <= bottom; ++r)
+          if (rng() % 2) s.at(r, DISP_COLS - 1) = (cell_t)(0x1700 | (rng() % 2 ? 0xB0 : 0xDB));
+      } else if (what == 2) {
+        // A run of blanks, sometimes to the end of the line.
+        int r = (int)(rng() % DISP_ROWS), c = (int)(rng() % DISP_COLS);
+        int e = rng() % 2 ? DISP_COLS : c + (int)(rng() % (DISP_COLS - c)) + 1;
+        for (int x = c; x < e; ++x) s.at(r, x) = fill;
+      } else {
+        int n = what == 3 ? 3 : 60;
+        for (int i = 0; i < n; ++i)
+          s.at((int)(rng() % DISP_ROWS), (int)(rng() % DISP_COLS)) = (cell_t)((rng() & 0xFF) << 8 | (rng() & 0xFF));
+      }
+      CursorState cur{(int)(rng() % 26), (int)(rng() % DISP_COLS), rng() % 2 == 0};
+      out.clear();
+      w.update(s.c, cur, out);
+      t.run(out);
+      if (step % 60 == 59) w.invalidate();
+      Screen want = s;
+      for (auto& c : want.c)
+        if ((c & 0xFF) == 0) c = (cell_t)((c & 0xFF00) | 0x20);
+      expect_same(t, want, k.name);
+      if (::testing::Test::HasFatalFailure()) return;
+      bool on = cur.visible && cur.row < DISP_ROWS;
+      ASSERT_EQ(t.cursor_on, on) << k.name;
+      if (on) {
+        ASSERT_EQ(t.row, cur.row) << k.name;
+        ASSERT_EQ(t.col, cur.col) << k.name;
+      }
+    }
+  }
+}
+
+TEST(TermWriter, MovedLinesAreScrolledByTheTerminal) {
+  // A framed table with a scroll bar, its rows 3..21 moving one line up or
+  // down; the bar's thumb moves too.
+  Screen s(0x1720);
+  for (int r = 3; r <= 21; ++r) {
+    char text[64];
+    std::snprintf(text, sizeof text, " %2d  146.%06d  146.520000  +0.600  88.5  HI", r, r * 1250);
+    for (int c = 0; text[c]; ++c) s.at(r, 2 + c) = (cell_t)(0x1E00 | (unsigned char)text[c]);
+    s.at(r, 79) = 0x17B0;
+  }
+  s.at(5, 79) = 0x17DB;
+  struct Case {
+    const char* name;
+    TermAbilities can;
+    int n;
+    const char* must;
+  } cases[] = {
+      {"region, up", abilities(true, true, false, true), 1, "\x1b[4;22r"},
+      {"region, down", abilities(true, true, false, true), -1, "\x1bM"},
+      {"lines, up", abilities(true, false, true, true), 1, "\x1b[M"},
+      {"lines, down", abilities(true, false, true, true), -1, "\x1b[L"},
+      {"region, no bce", abilities(false, true, false, false), 1, "\x1b[4;22r"},
+  };
+  for (const auto& k : cases) {
+    Screen now = s;
+    TermWriter w, plain;
+    w.set_abilities(k.can);
+    std::string out, plain_out;
+    w.update(now.c, hidden, out);
+    plain.update(now.c, hidden, plain_out);
+    MiniTerm t(false, k.can.bce);
+    t.run(out);
+    shift_block(now, 3, 21, k.n, 0x1720);
+    char text[64];
+    std::snprintf(text, sizeof text, " %2d  new line", 99);
+    int in = k.n > 0 ? 21 : 3;
+    for (int c = 0; text[c]; ++c) now.at(in, 2 + c) = (cell_t)(0x1E00 | (unsigned char)text[c]);
+    now.at(5, 79) = 0x17B0;
+    now.at(6, 79) = 0x17DB;
+    out.clear();
+    plain_out.clear();
+    w.update(now.c, hidden, out);
+    plain.update(now.c, hidden, plain_out);
+    t.run(out);
+    expect_same(t, now, k.name);
+    EXPECT_NE(out.find(k.must), std::string::npos) << k.name << ": " << testing::PrintToString(out);
+    EXPECT_LT(out.size() * 2, plain_out.size()) << k.name;
+  }
+}
+
+TEST(TermWriter, FullPaintClearsInTheMainColourAndWritesTheRest) {
+  Screen s(0x1720);
+  const char* title = "MOLA";
+  for (int c = 0; title[c]; ++c) s.at(2, 30 + c) = (cell_t)(0x1F00 | (unsigned char)title[c]);
+  for (int c = 0; c < DISP_COLS; ++c) s.at(0, c) = 0x7020;      // a bar of another colour
+  for (int c = 10; c < 40; ++c) s.at(12, c) = 0x4020;           // and a blank run inside a row
+  TermWriter w;
+  w.set_abilities(abilities(true, true, true, true));
+  std::string out;
+  w.update(s.c, hidden, out);
+  MiniTerm t(false, true);
+  t.run(out);
+  expect_same(t, s, "bce paint");
+  EXPECT_EQ(out.find("\x1b[0;37;44m\x1b[H\x1b[2J"), 0u) << testing::PrintToString(out);
+  EXPECT_LT(out.size(), 80u) << testing::PrintToString(out);
+  // The repaint after invalidate is the same again.
+  std::string again;
+  w.invalidate();
+  w.update(s.c, hidden, again);
+  EXPECT_EQ(again, out);
+  // A terminal larger than the screen keeps its margin uncoloured: the
+  // clear is in the terminal's colours and no line is erased to its edge.
+  TermAbilities larger = abilities(true, true, true, true);
+  larger.larger = true;
+  TermWriter wl;
+  wl.set_abilities(larger);
+  out.clear();
+  wl.update(s.c, hidden, out);
+  EXPECT_EQ(out.find("\x1b[0m\x1b[H\x1b[2J"), 0u);
+  EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
+  MiniTerm tl(false, true);
+  tl.run(out);
+  expect_same(tl, s, "larger terminal");
 }

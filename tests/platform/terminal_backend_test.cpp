@@ -15,6 +15,7 @@
 #include "platform/keycodes.h"
 #include "platform/mouse.h"
 #include "platform/terminal_backend.h"
+#include "support/mini_term.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ TEST_F(TerminalOnPty, ThousandKeysTypedAheadComeInOrder) {
 }
 
 TEST_F(TerminalOnPty, PresentSendsOnlyWhatChanged) {
+  for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) cells[i] = (cell_t)(0x0700 | ('a' + i % 26));
   TerminalBackend t(slave, false);
   ASSERT_TRUE(t.start());
   screen_bytes();
@@ -159,6 +161,7 @@ TEST_F(TerminalOnPty, PresentSendsOnlyWhatChanged) {
 }
 
 TEST_F(TerminalOnPty, TooSmallAsksToEnlargeThenRedraws) {
+  for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) cells[i] = (cell_t)(0x0700 | ('a' + i % 26));
   size(60, 20);
   TerminalBackend t(slave, false);
   ASSERT_TRUE(t.start());
@@ -179,7 +182,11 @@ TEST_F(TerminalOnPty, TooSmallAsksToEnlargeThenRedraws) {
   size(100, 30);
   t.resized();
   EXPECT_FALSE(t.too_small());
-  EXPECT_GE((long)screen_bytes().size(), 2000);   // painted afresh
+  // Painted afresh: over whatever the terminal held, the console's screen.
+  MiniTerm term(false, true);
+  for (auto& c : term.cells) c = 0x0723;
+  term.run(screen_bytes());
+  for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) ASSERT_EQ(term.cells[i], disp_cells()[i]) << i;
   type("y");
   wait_keys(t, 1);
   EXPECT_EQ(kbd_count(), 1);

@@ -1,0 +1,244 @@
+// A small terminal: enough of the VT100 and xterm to follow what a screen
+// writer sends (ours, or a curses program's), on an 80x25 screen with
+// automatic margins off and output unprocessed.  Cells come back as code
+// page 437 and attributes, so the result can be compared with the cell array
+// that was drawn.  Where erasing takes the background (bce) erased cells get
+// the current colours; without it they get the terminal's own colours, kept
+// as the cell 0x0000, which no screen of blanks and glyphs ever holds.
+#pragma once
+#include <string>
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+class MiniTerm {
+public:
+  cell_t cells[DISP_ROWS * DISP_COLS];
+  int row = 0, col = 0;
+  bool cursor_on = true;
+  bool bold_bright;
+  bool bce;
+  int fg = 7, bg = 0, bold = 0, blink = 0;
+  int top = 0, bottom = DISP_ROWS - 1;   // scroll region
+  std::string problems;
+
+  explicit MiniTerm(bool bold_bright = false, bool bce = false) : bold_bright(bold_bright), bce(bce) {
+    for (auto& c : cells) c = 0x0720;
+  }
+
+  void run(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+      unsigned char c = (unsigned char)s[i];
+      if (c == 0x1b) {
+        i = escape(s, i);
+      } else if (c == '\r') {
+        col = 0;
+        ++i;
+      } else if (c == '\n') {
+        if (row == bottom) scroll_up(top, bottom, 1);
+        else if (row < DISP_ROWS - 1) ++row;
+        else problems += "LF on the last row scrolls; ";
+        ++i;
+      } else if (c == '\b') {
+        if (col > 0) --col;
+        ++i;
+      } else if (c == 0x0f || c == 0x0e) {
+        ++i;                     // character sets: only the default one is used
+      } else if (c < 0x20 || c == 0x7f) {
+        problems += "raw control byte; ";
+        ++i;
+      } else {
+        char32_t u = c;
+        size_t n = 1;
+        if (c >= 0xF0) { u = c & 7; n = 4; }
+        else if (c >= 0xE0) { u = c & 15; n = 3; }
+        else if (c >= 0xC0) { u = c & 31; n = 2; }
+        for (size_t k = 1; k < n && i + k < s.size(); ++k) u = u << 6 | (s[i + k] & 0x3F);
+        i += n;
+        int b = u == 0x20 ? 0x20 : cp437_from_unicode(u);
+        if (b < 0) { problems += "unknown glyph; "; b = '?'; }
+        put((unsigned char)b);
+      }
+    }
+  }
+
+  int attr() const {
+    static const int pc_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    int f = fg < 8 ? pc_of[fg] : 8 + pc_of[fg - 8];
+    if (bold_bright && bold) f |= 8;
+    return (blink ? 0x80 : 0) | pc_of[bg] << 4 | f;
+  }
+
+private:
+  unsigned char last_ = ' ';     // the last glyph written, for repeats
+
+  cell_t erased() const { return bce ? (cell_t)(attr() << 8 | ' ') : (cell_t)0; }
+  cell_t& at(int r, int c) { return cells[r * DISP_COLS + c]; }
+
+  void put(unsigned char b) {
+    if (row < 0 || row >= DISP_ROWS || col < 0 || col >= DISP_COLS) {
+      problems += "write off screen; ";
+      return;
+    }
+    at(row, col) = (cell_t)(attr() << 8 | b);
+    last_ = b;
+    if (col < DISP_COLS - 1) ++col;   // no automatic margins
+  }
+
+  void erase(int r, int from, int to) {
+    for (int c = from; c < to && c < DISP_COLS; ++c) at(r, c) = erased();
+  }
+  void scroll_up(int t, int b, int n) {
+    for (int k = 0; k < n; ++k) {
+      for (int r = t; r < b; ++r)
+        for (int c = 0; c < DISP_COLS; ++c) at(r, c) = at(r + 1, c);
+      erase(b, 0, DISP_COLS);
+    }
+  }
+  void scroll_down(int t, int b, int n) {
+    for (int k = 0; k < n; ++k) {
+      for (int r = b; r > t; --r)
+        for (int c = 0; c < DISP_COLS; ++c) at(r, c) = at(r - 1, c);
+      erase(t, 0, DISP_COLS);
+    }
+  }
+
+  size_t escape(const std::string& s, size_t i) {
+    if (i + 1 >= s.size()) {
+      problems += "bad escape; ";
+      return i + 1;
+    }
+    char e = s[i + 1];
+    switch (e) {
+      case '[': return csi(s, i);
+      case 'M':                              // reverse index
+        if (row == top) scroll_down(top, bottom, 1);
+        else if (row > 0) --row;
+        return i + 2;
+      case '(': case ')': return i + 3;      // character set designation
+      case '=': case '>': case '7': case '8': return i + 2;
+      default: problems += "bad escape; "; return i + 2;
+    }
+  }
+
+  size_t csi(const std::string& s, size_t i) {
+    size_t j = i + 2;
+    bool priv = j < s.size() && (s[j] == '?' || s[j] == '>');
+    if (priv) ++j;
+    int p[16] = {0};
+    int np = 0;
+    bool any = false;
+    for (; j < s.size(); ++j) {
+      char c = s[j];
+      if (c >= '0' && c <= '9') {
+        p[np] = p[np] * 10 + (c - '0');
+        any = true;
+      } else if (c == ';') {
+        if (np < 15) ++np;
+        any = true;
+      } else {
+        break;
+      }
+    }
+    if (any) ++np;
+    char f = j < s.size() ? s[j] : 0;
+    auto arg = [&](int k, int def) { return k < np && p[k] ? p[k] : def; };
+    if (priv) {
+      if (p[0] == 25 && (f == 'h' || f == 'l')) cursor_on = f == 'h';
+      return j + 1;
+    }
+    switch (f) {
+      case 'H': case 'f': row = arg(0, 1) - 1; col = arg(1, 1) - 1; break;
+      case 'A': row -= arg(0, 1); break;
+      case 'B': row += arg(0, 1); break;
+      case 'C': col += arg(0, 1); break;
+      case 'D': col -= arg(0, 1); break;
+      case 'G': col = arg(0, 1) - 1; break;
+      case 'd': row = arg(0, 1) - 1; break;
+      case 'b':                              // repeat the last glyph
+        for (int k = arg(0, 1); k > 0; --k) put(last_);
+        break;
+      case 'X': erase(row, col, col + arg(0, 1)); break;
+      case 'K':
+        if (arg(0, 0) == 0) erase(row, col, DISP_COLS);
+        else if (p[0] == 1) erase(row, 0, col + 1);
+        else erase(row, 0, DISP_COLS);
+        break;
+      case 'J':
+        if (arg(0, 0) == 0) {
+          erase(row, col, DISP_COLS);
+          for (int r = row + 1; r < DISP_ROWS; ++r) erase(r, 0, DISP_COLS);
+        } else if (p[0] == 2) {
+          for (int r = 0; r < DISP_ROWS; ++r) erase(r, 0, DISP_COLS);
+        } else {
+          problems += "unknown erase; ";
+        }
+        break;
+      case 'r':
+        top = arg(0, 1) - 1;
+        bottom = arg(1, DISP_ROWS) - 1;
+        if (top < 0 || bottom >= DISP_ROWS || top >= bottom) {
+          problems += "bad scroll region; ";
+          top = 0;
+          bottom = DISP_ROWS - 1;
+        }
+        row = col = 0;
+        break;
+      case 'S': scroll_up(top, bottom, arg(0, 1)); break;
+      case 'T': scroll_down(top, bottom, arg(0, 1)); break;
+      case 'L': case 'M':
+        if (row < top || row > bottom) {
+          problems += "lines inserted outside the region; ";
+          break;
+        }
+        if (f == 'L') scroll_down(row, bottom, arg(0, 1));
+        else scroll_up(row, bottom, arg(0, 1));
+        col = 0;
+        break;
+      case 'P': case '@': {                  // delete, insert characters
+        int n = arg(0, 1);
+        if (f == 'P') {
+          for (int c = col; c < DISP_COLS; ++c) at(row, c) = c + n < DISP_COLS ? at(row, c + n) : erased();
+        } else {
+          for (int c = DISP_COLS - 1; c >= col; --c) at(row, c) = c - n >= col ? at(row, c - n) : erased();
+        }
+        break;
+      }
+      case 'm':
+        if (np == 0) np = 1;
+        for (int k = 0; k < np; ++k) {
+          if ((p[k] == 38 || p[k] == 48) && k + 2 < np && p[k + 1] == 5) {
+            int n = p[k + 2];
+            if (p[k] == 38) fg = n < 16 ? n : 7;
+            else bg = n < 8 ? n : 0;
+            if (n >= (p[k] == 38 ? 16 : 8)) problems += "colour beyond the PC's; ";
+            k += 2;
+          } else {
+            sgr(p[k]);
+          }
+        }
+        break;
+      case 't': break;                       // window operations
+      default: problems += "unknown sequence; "; break;
+    }
+    if (row < 0) row = 0;
+    if (row > DISP_ROWS - 1) row = DISP_ROWS - 1;
+    if (col < 0) col = 0;
+    if (col > DISP_COLS - 1) col = DISP_COLS - 1;
+    return j + 1;
+  }
+
+  void sgr(int n) {
+    if (n == 0) { fg = 7; bg = 0; bold = 0; blink = 0; }
+    else if (n == 1) bold = 1;
+    else if (n == 22) bold = 0;
+    else if (n == 5) blink = 1;
+    else if (n == 25) blink = 0;
+    else if (n == 39) fg = 7;
+    else if (n == 49) bg = 0;
+    else if (n >= 30 && n <= 37) fg = n - 30;
+    else if (n >= 90 && n <= 97) fg = n - 90 + 8;
+    else if (n >= 40 && n <= 47) bg = n - 40;
+    else problems += "unknown SGR; ";
+  }
+};
