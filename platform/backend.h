@@ -28,8 +28,11 @@ ConsoleBackend& backend();
 void set_backend(ConsoleBackend* b);   // not owned; nullptr gives the headless default
 
 // One poll: runs the tick hooks, presents the screen, then waits up to
-// timeout_ms (-1: until a tick hook next has work) for input.  Every loop that waits
-// for the keyboard or the mouse calls this when nothing is ready.
+// timeout_ms for input: POLL_TICK waits until the next tick, POLL_IDLE until
+// the first tick at which a tick hook has work (for loops that only wait
+// for input: the program then sleeps while it shows a clock).  Every loop
+// that waits for the keyboard or the mouse calls this when nothing is ready.
+enum { POLL_TICK = -1, POLL_IDLE = -2 };
 int console_poll(int timeout_ms = -1, int extra_fd = -1);
 
 // Brings the display up to date now, without waiting for input: for work

@@ -41,7 +41,7 @@ void set_break_flag(int v) { brk = v; }
 int bioskey(int cmd) {
   switch (cmd) {
     case 0:
-      while (key_buffer().empty()) console_poll();
+      while (key_buffer().empty()) console_poll(POLL_IDLE);
       {
         Key k = key_buffer().front();
         key_buffer().pop_front();

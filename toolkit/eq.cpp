@@ -162,9 +162,9 @@ zEvent& zEventQueue::get(event_t mask, int wait) {
     }
     if (mask & EV_MOUSE) {
       MouseWait w;
-      console_poll();
+      console_poll(POLL_IDLE);
     } else {
-      console_poll();
+      console_poll(POLL_IDLE);
     }
   }
 }

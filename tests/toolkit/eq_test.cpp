@@ -381,7 +381,7 @@ TEST_F(ClockTest, IdleWaitsWakeOnlyWhenTheTextChanges) {
     std::vector<uint32_t> seen_at{t0};
     long polls = 0;
     while (seen.size() < want.size()) {
-      console_poll();
+      console_poll(POLL_IDLE);
       ++polls;
       std::string now = headless::row_text(0, 70, 8);
       if (now != seen.back()) {
