@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keycodes.h"
+#include "platform/shown_name.h"
 #include "radio/dump.h"
 #include "toolkit/criterr.h"
 #include "toolkit/decision.h"
@@ -87,8 +88,9 @@ void disp_params() {
   // different file on this host.  The field runs to the screen's edge: a
   // longer name is cut, and its last column marks the cut.
   char shown[CURR_FILE_SIZE];
-  snprintf(shown, sizeof shown, "%s", curr_file);
-  for (char* p = shown; *p; ++p) *p = (char)std::tolower((unsigned char)*p);
+  shown_name(curr_file, shown, sizeof shown);
+  for (char* p = shown; *p; ++p)
+    if (*p >= 'A' && *p <= 'Z') *p = (char)(*p - 'A' + 'a');
   disp_move(4, 66);
   if (std::strlen(shown) > 14)
     disp_printf("%.13s\xAF", shown);

@@ -3,8 +3,9 @@
 #pragma once
 #include <cstddef>
 
-// A name as it fits into a message line of at most `most` characters: a
-// long one keeps its end, where the file's own name is.
+// A name as it fits into a message line of at most `most` characters, in
+// its shown form (shown_name.h): a long one keeps its end, where the file's
+// own name is.
 const char* short_name(const char* name, char* buf, size_t size, size_t most);
 
 // A notice in the warning colours at (row, col), moved left as far as its

@@ -1,8 +1,10 @@
 // The Save File and Open File commands and the start-up read.
 #include "files/files.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/config.h"
 #include "files/file_notices.h"
@@ -11,6 +13,7 @@
 #include "model/image.h"
 #include "platform/console.h"
 #include "platform/fileio.h"
+#include "platform/shown_name.h"
 #include "toolkit/decision.h"
 #include "toolkit/eq.h"
 #include "toolkit/notice.h"
@@ -29,12 +32,10 @@ int fit_col(int col, int width) {
 }  // namespace
 
 const char* short_name(const char* name, char* buf, size_t size, size_t most) {
-  size_t len = strlen(name);
-  if (len <= most) {
-    snprintf(buf, size, "%s", name);
-  } else {
-    snprintf(buf, size, "...%s", name + len - (most - 3));
-  }
+  char shown[PATH_MAX];
+  size_t len = shown_name(name, shown, sizeof shown);
+  std::string out = len <= most ? std::string(shown) : "..." + std::string(shown + len - (most - 3));
+  snprintf(buf, size, "%s", out.c_str());
   return buf;
 }
 

@@ -81,3 +81,32 @@ size_t utf8_encode(char32_t u, char* out) {
 }
 
 size_t cp437_utf8(unsigned char c, char* out) { return utf8_encode(cp437_to_unicode[c], out); }
+
+size_t utf8_decode(const char* s, size_t n, char32_t* u) {
+  if (n == 0) return 0;
+  unsigned char c = (unsigned char)s[0];
+  if (c < 0x80) {
+    *u = c;
+    return 1;
+  }
+  size_t len;
+  char32_t v, least;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2, v = c & 0x1F, least = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3, v = c & 0x0F, least = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4, v = c & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (n < len) return 0;
+  for (size_t i = 1; i < len; ++i) {
+    unsigned char d = (unsigned char)s[i];
+    if ((d & 0xC0) != 0x80) return 0;
+    v = v << 6 | (d & 0x3F);
+  }
+  if (v < least || v > 0x10FFFF || (v >= 0xD800 && v < 0xE000)) return 0;
+  *u = v;
+  return len;
+}

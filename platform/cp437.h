@@ -18,3 +18,8 @@ size_t cp437_utf8(unsigned char c, char* out);
 // UTF-8 of a Unicode character into out (room for 4 bytes); the length,
 // 0 for values that are no character.
 size_t utf8_encode(char32_t u, char* out);
+
+// Decodes one UTF-8 character from s (n bytes available) into *u: its
+// length, or 0 for a byte that starts no well-formed character (a stray
+// continuation, an overlong form, a surrogate, a cut sequence).
+size_t utf8_decode(const char* s, size_t n, char32_t* u);

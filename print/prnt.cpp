@@ -20,6 +20,7 @@
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
 #include "platform/printer.h"
+#include "platform/shown_name.h"
 #include "toolkit/criterr.h"
 #include "toolkit/decision.h"
 #include "toolkit/notice.h"
@@ -91,8 +92,9 @@ void print_report(FILE* out) {
   fprintf(out, "\n");
 
   char name[CURR_FILE_SIZE];
-  snprintf(name, sizeof name, "%s", curr_file);
-  for (char* p = name; *p; ++p) *p = (char)tolower((unsigned char)*p);
+  shown_name(curr_file, name, sizeof name);
+  for (char* p = name; *p; ++p)
+    if (*p >= 'A' && *p <= 'Z') *p = (char)(*p - 'A' + 'a');
   fprintf(out, "                                                   File Name: %-12s\n", name);
   fprintf(out, "\n\n");
 

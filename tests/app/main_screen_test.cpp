@@ -121,6 +121,32 @@ TEST_F(MainScreenTest, LongFileNameIsCutAtTheScreenEdge) {
   EXPECT_STREQ(curr_file, "A-Very-Long-Set-Up-Name.k71");
 }
 
+TEST_F(MainScreenTest, NamesWithControlCharactersAndUtf8InTheStatusField) {
+  struct Case {
+    const char* name;
+    const char* shown;   // the 14 cells of the field
+  } cases[] = {
+    {"a\nb.k71", "a?b.k71       "},
+    {"\x1b[2J.k71", "?[2j.k71      "},
+    {"f\xC3\xBCnf\xE2\x82\xAC.k71", "f\x81nf?.k71     "},   // u-umlaut has its glyph, the euro sign none
+    {"\xDF\xFF.k71", "??.k71        "},                        // bytes that are no UTF-8
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    kr710_reset();
+    ASSERT_TRUE(TempDir::write(k.name, sample_image()));
+    snprintf(curr_file, sizeof curr_file, "%s", k.name);
+    help_hook = capture;
+    headless::key(K_F1);
+    headless::key(K_CTRL_F1);
+    EXPECT_EQ(run(), 1);
+    auto row = [](int r) { return captured.substr(r * 81, 80); };
+    EXPECT_EQ(row(4).substr(66, 14), k.shown);
+    EXPECT_EQ(row(5).substr(0, 9), "Freq Band");
+    EXPECT_STREQ(curr_file, k.name);
+  }
+}
+
 TEST_F(MainScreenTest, MissingStartFileGivesNone) {
   headless::key(K_ENTER);   // the read's notice
   headless::key(K_CTRL_F1);

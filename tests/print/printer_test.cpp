@@ -113,11 +113,12 @@ int waits;
 int give_up_third_time(int fd) {
   pollfd p = {fd, POLLIN, 0};
   poll(&p, 1, 100);
-  return ++waits < 3;
+  // The command is under way once it has written its number.
+  return !(TempDir::exists("pid") && ++waits >= 3);
 }
 TEST(Printer, CommandThatNeverEndsIsEndedWhenTheWaitGivesUp) {
   TempDir dir;
-  setenv("MOLA_LPT1", "|echo $$ > pid; trap '' TERM; sleep 100", 1);
+  setenv("MOLA_LPT1", "|trap '' TERM; echo $$ > pid; sleep 100", 1);
   waits = 0;
   EXPECT_EQ(lpt_print(1, "x", 1, give_up_third_time), LPT_CANCELLED);
   EXPECT_GE(waits, 3);
@@ -125,7 +126,7 @@ TEST(Printer, CommandThatNeverEndsIsEndedWhenTheWaitGivesUp) {
   ASSERT_FALSE(pid.empty());
   pid_t group = (pid_t)atol(std::string(pid.begin(), pid.end()).c_str());
   ASSERT_GT(group, 1);
-  EXPECT_EQ(live_in_group(group), 0);
+  EXPECT_EQ(live_in_group_after_kill(group), 0);
   unsetenv("MOLA_LPT1");
 }
 

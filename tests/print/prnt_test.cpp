@@ -150,6 +150,14 @@ TEST(PrintReport, MatchesTheGoldenReportLineByLine) {
   EXPECT_EQ(got.size(), want.size());
 }
 
+TEST(PrintReport, FileNameLineShowsNamesAsTheScreenDoes) {
+  known_setup();
+  snprintf(curr_file, sizeof curr_file, "F\xC3\x9CNF\x1B\r.K71");
+  std::string r = report_text();
+  EXPECT_NE(r.find("File Name: f\x9Anf??.k71  \n"), std::string::npos);
+  snprintf(curr_file, sizeof curr_file, "DEFAULTV.K71");
+}
+
 TEST(PrintReport, PowerSavingLineForms) {
   struct Case {
     int tx_timer, apo;
@@ -333,11 +341,15 @@ TEST_F(PrintoutTest, QuestionAndNoticeAtTheirPlaces) {
 // A command that does not end: the screen stays alive (the clock goes on),
 // Esc ends the wait and the command.
 int polls;
+bool escaped;
 long first_ms, last_ms;
 int type_then_escape(int fd) {
   if (++polls == 1) first_ms = headless::now_ms();
   last_ms = headless::now_ms();
-  if (polls == 5) kbd_push(0x011B, 0);
+  if (polls >= 5 && TempDir::exists("pid") && !escaped) {   // the command is under way
+    escaped = true;
+    kbd_push(0x011B, 0);
+  }
   return print_wait_default(fd);
 }
 TEST_F(PrintoutTest, CommandThatNeverEndsIsCancelledWithEsc) {
@@ -347,6 +359,7 @@ TEST_F(PrintoutTest, CommandThatNeverEndsIsCancelledWithEsc) {
   answers = {};
   headless::set_stall_handler(snap_and_answer);
   polls = 0;
+  escaped = false;
   print_wait = type_then_escape;
   printout();
   print_wait = print_wait_default;
@@ -357,7 +370,7 @@ TEST_F(PrintoutTest, CommandThatNeverEndsIsCancelledWithEsc) {
   auto pid = TempDir::read("pid");
   pid_t group = (pid_t)atol(std::string(pid.begin(), pid.end()).c_str());
   ASSERT_GT(group, 1);
-  EXPECT_EQ(live_in_group(group), 0);
+  EXPECT_EQ(live_in_group_after_kill(group), 0);
 }
 
 TEST_F(PrintoutTest, KeysTypedWhileACommandRunsAreKept) {

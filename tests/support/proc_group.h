@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 // Processes of a group that still run (the ended ones may wait as zombies
 // until their new parent collects them).
@@ -28,3 +29,14 @@ inline int live_in_group(pid_t group) {
   return n;
 }
 
+
+// A process sent SIGKILL ends a moment later: waits up to about five
+// seconds for the group to empty, and answers what is left.
+inline int live_in_group_after_kill(pid_t group) {
+  int n = live_in_group(group);
+  for (int i = 0; n > 0 && i < 100; ++i) {
+    usleep(50000);
+    n = live_in_group(group);
+  }
+  return n;
+}
