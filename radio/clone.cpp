@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/backups.h"
 #include "files/config.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
@@ -126,6 +127,10 @@ public:
     drop_break_key();
     return chk_ESC_Key() != 0;
   }
+  // Every image read or sent is kept; a failure is told after the transfer.
+  void image_complete(const unsigned char* image) override {
+    backup_image(up_ ? BACKUP_READ : BACKUP_WRITE, image);
+  }
 
 private:
   // The upload's frame bytes 0 to 2, before the block number.
@@ -219,15 +224,16 @@ int receive_image(unsigned char* buf) {
   if (!data_edited) return 1;
   zDecision ask(10, 25, "Overwrite original data", warning_atr, 0);
   if (!ask.choice()) return 0;   // the edits stay, and still need saving
+  // The edited set-up is in no file and no radio: keep it before it goes.
+  unsigned char edited[CLONE_IMAGE_LEN];
+  std::memcpy(edited, eeprom_data, sizeof edited);
+  format(edited);
+  backup_image(BACKUP_REPLACED, edited);
   data_edited = 0;
   return 1;
 }
 
-}  // namespace
-
-void clone_set_line(CloneLine* l) { line_set = l; }
-
-void upload() {
+void run_upload() {
   PortHold hold;
   if (!line().open(com_port)) {
     zBox box(6, 20, 9, 38, upload_atr, 1);
@@ -249,7 +255,7 @@ void upload() {
   done.wait();
 }
 
-void download() {
+void run_download() {
   PortHold hold;
   zBox box(6, 20, 10, 40, download_atr, 1);
   put_at(box, 1, 3, "D O W N L O A D   F U N C T I O N");
@@ -272,4 +278,19 @@ void download() {
     end_pause(box, DOWNLOAD_END_TICKS);
   else if (const char* text = clone_download_text(r, nack, sizeof nack))
     report(box, DOWNLOAD_MSG_COL, text);
+}
+
+}  // namespace
+
+void clone_set_line(CloneLine* l) { line_set = l; }
+
+// A backup that failed is told once the transfer's boxes are gone.
+void upload() {
+  run_upload();
+  backup_failure_notice();
+}
+
+void download() {
+  run_download();
+  backup_failure_notice();
 }

@@ -1,11 +1,13 @@
 // Upload and Download against the radio simulator on a pseudo-terminal:
 // the screens, what reaches the image, and every way a transfer can fail.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include <mutex>
 #include <vector>
 
+#include "files/backups.h"
 #include "files/config.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
@@ -30,6 +33,7 @@
 #include "radio/clone_frame.h"
 #include "support/headless_fixture.h"
 #include "support/sim_runner.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -222,6 +226,8 @@ protected:
     answers.clear();
     headless::set_stall_handler(answer_stall);
     headless::set_stall_limit_ms(20000);
+    // Backups only where a test asks for them.
+    setenv("MOLA_BACKUP_DIR", "none", 1);
     img_file.write(radio_img, sizeof radio_img);
     // What the program holds before: channel 1 on another frequency.
     channels.ch[0].rx = channels.ch[0].tx = 146.0;
@@ -235,6 +241,8 @@ protected:
     watchdog.stop();
     clone_set_line(nullptr);
     unsetenv("MOLA_COM1");
+    unsetenv("MOLA_BACKUP_DIR");
+    backup_reset();
     reset_model();
     files_reset();
     config_reset();
@@ -682,6 +690,185 @@ TEST_F(CloneTest, DownloadEscWhileWaitingForTheReply) {
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(sound_count(), 0);
   EXPECT_EQ(headless::row_text(8).find("D O W N L O A D"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- backups
+
+// The backups in dir, by name, each with its bytes.
+std::vector<std::pair<std::string, std::vector<unsigned char>>> backups_in(const std::string& dir) {
+  std::vector<std::pair<std::string, std::vector<unsigned char>>> out;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') out.push_back({e->d_name, TempDir::read((dir + "/" + e->d_name).c_str())});
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool named(const std::string& name, const char* kind) {
+  const std::string head = std::string("KR-710_") + kind + "_";
+  // KR-710_<kind>_YYYYmmddTHHMMSS.k71
+  return name.size() == head.size() + 19 && name.compare(0, head.size(), head) == 0 &&
+         name[head.size() + 8] == 'T' && name.compare(name.size() - 4, 4, ".k71") == 0;
+}
+
+class CloneBackupTest : public CloneTest {
+protected:
+  void SetUp() override {
+    CloneTest::SetUp();
+    ASSERT_TRUE(tmp.ok());
+    dir = std::string(tmp.path()) + "/backups";
+    setenv("MOLA_BACKUP_DIR", dir.c_str(), 1);
+  }
+  std::vector<unsigned char> bytes(const unsigned char* p) { return {p, p + CLONE_IMAGE_LEN}; }
+
+  TempDir tmp;
+  std::string dir;
+};
+
+TEST_F(CloneBackupTest, UploadAndDownloadEachLeaveTheImageTheyMoved) {
+  {
+    SimRunner sim(radio_sends());
+    ASSERT_TRUE(sim.ok());
+    use_device(sim.device());
+    answers = {K_ENTER};
+    headless::key(K_SPACE);
+    upload();
+    EXPECT_EQ(sim.join(), 0);
+  }
+  auto after_upload = backups_in(dir);
+  ASSERT_EQ(after_upload.size(), 1u);
+  EXPECT_TRUE(named(after_upload[0].first, "read")) << after_upload[0].first;
+  EXPECT_EQ(after_upload[0].second, bytes(radio_img));
+
+  // Programming the radio with an edit of what came.
+  channels.ch[0].rx = channels.ch[0].tx = 147.0;
+  data_edited = 1;
+  TempFile out;
+  kr710sim::Options o = radio_takes();
+  o.out_path = out.path;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  headless::key(K_SPACE);
+  headless::key(K_SPACE);
+  download();
+  EXPECT_EQ(sim.join(), 0);
+  auto after_download = backups_in(dir);
+  ASSERT_EQ(after_download.size(), 2u);
+  const auto& written = after_download[0].first == after_upload[0].first ? after_download[1] : after_download[0];
+  EXPECT_TRUE(named(written.first, "write")) << written.first;
+  EXPECT_EQ(written.second, out.read());
+  EXPECT_NE(written.second, bytes(radio_img));
+  ASSERT_EQ(shots.size(), 1u);   // "Upload is completed" only: no backup notice
+}
+
+TEST_F(CloneBackupTest, FailedUploadLeavesNone) {
+  kr710sim::Options o = radio_sends();
+  o.bad_check_block = 7;
+  o.reply_timeout_ms = 300;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  std::string shot = upload_error_shot();
+  EXPECT_TRUE(shows(shot, MSG_ROW, UP_MSG_COL, "    BCC Error")) << shot;
+  sim.join();
+  EXPECT_TRUE(backups_in(dir).empty());
+}
+
+TEST_F(CloneBackupTest, OverwritingEditedDataKeepsThemFirst) {
+  struct Case {
+    uint16_t key;
+    bool replaced;
+  } cases[] = {{ascii_key_code('n'), false}, {K_ENTER, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replaced ? "yes" : "no");
+    SetUp();
+    dir += c.replaced ? "-yes" : "-no";
+    setenv("MOLA_BACKUP_DIR", dir.c_str(), 1);
+    channels.ch[0].rx = channels.ch[0].tx = 146.5;   // an edit not in the image
+    data_edited = 1;
+    unsigned char edited[CLONE_IMAGE_LEN];
+    std::memcpy(edited, eeprom_data, sizeof edited);
+    format(edited);
+    SimRunner sim(radio_sends());
+    ASSERT_TRUE(sim.ok());
+    use_device(sim.device());
+    answers = {c.key, K_ENTER};
+    headless::key(K_SPACE);
+    upload();
+    EXPECT_EQ(sim.join(), 0);
+    auto got = backups_in(dir);
+    ASSERT_EQ(got.size(), c.replaced ? 2u : 1u);
+    // "read" sorts before "replaced".
+    EXPECT_TRUE(named(got[0].first, "read")) << got[0].first;
+    EXPECT_EQ(got[0].second, bytes(radio_img));
+    if (c.replaced) {
+      EXPECT_TRUE(named(got[1].first, "replaced")) << got[1].first;
+      EXPECT_EQ(got[1].second, bytes(edited));
+    }
+    TearDown();
+  }
+}
+
+TEST_F(CloneBackupTest, NoneMeansNone) {
+  setenv("MOLA_BACKUP_DIR", "none", 1);
+  SimRunner sim(radio_sends());
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  answers = {K_ENTER};
+  headless::key(K_SPACE);
+  upload();
+  EXPECT_EQ(sim.join(), 0);
+  EXPECT_EQ(std::memcmp(eeprom_data, radio_img, sizeof radio_img), 0);
+  EXPECT_FALSE(TempDir::exists(dir.c_str()));
+  EXPECT_FALSE(TempDir::exists("none"));
+  EXPECT_EQ(shots.size(), 1u);
+}
+
+TEST_F(CloneBackupTest, ABackupThatCannotBeWrittenIsToldAndTheTransferStillWorks) {
+  // A directory that cannot be made: its parent is a plain file.
+  const std::string file = std::string(tmp.path()) + "/plain";
+  std::ofstream(file) << "x";
+  const std::string bad = file + "/backups";
+  setenv("MOLA_BACKUP_DIR", bad.c_str(), 1);
+  {
+    SimRunner sim(radio_sends());
+    ASSERT_TRUE(sim.ok());
+    use_device(sim.device());
+    answers = {K_ENTER, K_ENTER};
+    headless::key(K_SPACE);
+    upload();
+    EXPECT_EQ(sim.join(), 0);
+    EXPECT_EQ(sim.sim().received(), std::vector<unsigned char>(8, CLONE_ACK));
+  }
+  EXPECT_EQ(std::memcmp(eeprom_data, radio_img, sizeof radio_img), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NE(shots[0].find("Upload is completed"), std::string::npos);
+  // After the transfer, its box gone: the reason and the directory.
+  EXPECT_EQ(shots[1].find("U P L O A D"), std::string::npos);
+  EXPECT_NE(shots[1].find("No backup could be written:"), std::string::npos) << shots[1];
+  EXPECT_NE(shots[1].find("Not a directory"), std::string::npos);
+  std::string shown = bad.size() > 70 ? bad.substr(bad.size() - 67) : bad;
+  EXPECT_NE(shots[1].find(shown), std::string::npos);
+
+  shots.clear();
+  TempFile out;
+  kr710sim::Options o = radio_takes();
+  o.out_path = out.path;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  answers = {K_ENTER};
+  headless::key(K_SPACE);
+  headless::key(K_SPACE);
+  download();
+  EXPECT_EQ(sim.join(), 0);
+  EXPECT_EQ(out.read(), bytes(eeprom_data));
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].find("D O W N L O A D"), std::string::npos);
+  EXPECT_NE(shots[0].find("No backup could be written:"), std::string::npos) << shots[0];
 }
 
 }  // namespace
