@@ -55,6 +55,8 @@ CloneLine& line() {
 
 int spinner_pos = 0;
 
+int init_port() { return line().open(com_port); }
+
 // The port stays ours only for one transfer: another program may want the
 // lead in between.
 struct PortHold {
@@ -235,7 +237,7 @@ int receive_image(unsigned char* buf) {
 
 void run_upload() {
   PortHold hold;
-  if (!line().open(com_port)) {
+  if (!init_port()) {
     zBox box(6, 20, 9, 38, upload_atr, 1);
     put_at(box, 1, 3, "U P L O A D    F U N C T I O N");
     port_failed();
@@ -259,7 +261,7 @@ void run_download() {
   PortHold hold;
   zBox box(6, 20, 10, 40, download_atr, 1);
   put_at(box, 1, 3, "D O W N L O A D   F U N C T I O N");
-  if (!line().open(com_port)) {
+  if (!init_port()) {
     port_failed();
     return;
   }

@@ -1,4 +1,5 @@
 #include "radio/clone_engine.h"
+#include <cstring>
 
 namespace {
 
@@ -41,7 +42,7 @@ public:
   }
 
   // A paced byte: 1 when it went out and had left by the end of its slot.
-  int send(unsigned char c) {
+  int send_byte(unsigned char c) {
     pacer.wait_turn();
     int ok = line.send_byte(c);
     pacer.sent();
@@ -50,8 +51,13 @@ public:
     return (line.line_status() & (LSR_THR_EMPTY | LSR_TX_EMPTY)) ? 1 : 0;
   }
 
+  // A pause of n 180ths of the byte spacing on top of the last byte's own.
+  void spin_delay(int n) { pacer.extend(n); }
+  // A pause on the same clock; the bytes after it start a fresh grid.
+  void pause_ms(int n) { pacer.pause_ms(n); }
+
   // Input already there is thrown away; true when a stop came instead.
-  bool flush() {
+  bool flush_input() {
     const long long end = now() + FLUSH_MS * 1000000LL;
     for (;;) {
       long long left = end - now();
@@ -65,7 +71,7 @@ public:
   }
 
   // One byte within CLONE_REPLY_TIMEOUT_MS; GOT_ERROR for a time-out too.
-  Got timed(unsigned char& b) {
+  Got recv_timed(unsigned char& b) {
     b = 0;
     if (obs.stop_requested()) return GOT_STOP;
     const long long end = now() + CLONE_REPLY_TIMEOUT_MS * 1000000LL;
@@ -86,7 +92,7 @@ public:
   }
 
   // One byte with no time limit.
-  Got polled(unsigned char& b) {
+  Got recv_polled(unsigned char& b) {
     b = 0;
     for (;;) {
       if (obs.stop_requested()) return GOT_STOP;
@@ -104,63 +110,59 @@ public:
     return g == GOT_STOP ? CLONE_ESC : g == GOT_FAILED ? CLONE_COMM_ERROR : line_error;
   }
 
-  CloneResult read_frame(unsigned char* image, CloneBlocks& blocks, int& block);
+  Got await_frame_start(unsigned char& c);
+  CloneResult read_frame(unsigned char* image, CloneBlocks& blocks);
   CloneResult send_frame(const unsigned char* image, int block);
   CloneResult await_reply(int block);
 };
 
-// Upload, one frame: the start byte, the header, the 256 bytes, the check
-// byte; then the answer.
-CloneResult Transfer::read_frame(unsigned char* image, CloneBlocks& blocks, int& block) {
-  unsigned char c = 0;
-  unsigned sum = 0;
-  // A frame start; anything else is skipped, for as long as it takes.
-  for (;;) {
-    Got g = timed(c);
-    if (g == GOT_STOP) return ended(CLONE_ESC, -1);
-    if (g == GOT_FAILED) return ended(CLONE_COMM_ERROR, -1);
-    if (g == GOT_BYTE && clone_is_start(c)) break;
-  }
-  sum += c;
-  byte_done(-1, 0);
-
-  unsigned char head[3];
-  for (int k = 0; k < 3; ++k) {
-    Got g = polled(head[k]);
-    if (g != GOT_BYTE) return ended(upload_fault(g, CLONE_COMM_ERROR), -1);
-    sum += head[k];
-    if (k < 2) byte_done(-1, k + 1);
-  }
-  const int b = head[2];
-  // Each block once, 0 to 7, and the last only when all others are in:
-  // anything else would put bytes outside the image or leave holes in it.
+// Each block once, 0 to 7, and the last only when all others are in:
+// anything else would put bytes outside the image or leave holes in it.
+bool block_in_order(const CloneBlocks& blocks, int b) {
   bool others_in = true;
   for (int k = 0; k < CLONE_BLOCKS - 1; ++k) others_in = others_in && blocks.has(k);
-  if (b >= CLONE_BLOCKS || blocks.has(b) || (b == CLONE_BLOCKS - 1 && !others_in))
-    return ended(CLONE_COMM_ERROR, b < CLONE_BLOCKS ? b : -1);
-  block = b;
-  obs.block_started(b);
-  byte_done(b, 3);
+  return b < CLONE_BLOCKS && !blocks.has(b) && (b < CLONE_BLOCKS - 1 || others_in);
+}
 
-  for (int i = 0; i < CLONE_BLOCK_LEN; ++i) {
-    unsigned char d;
-    Got g = polled(d);
-    if (g != GOT_BYTE) return ended(upload_fault(g, CLONE_TIMEOUT_DATA), b);
-    image[b * CLONE_BLOCK_LEN + i] = d;
-    sum += d;
-    byte_done(b, CLONE_HEADER_LEN + i);
+// Upload: a frame start byte; anything else is skipped, for as long as it
+// takes.  GOT_BYTE with the byte in c, GOT_STOP or GOT_FAILED.
+Got Transfer::await_frame_start(unsigned char& c) {
+  for (;;) {
+    Got g = recv_timed(c);
+    if (g == GOT_STOP || g == GOT_FAILED) return g;
+    if (g == GOT_BYTE && clone_is_start(c)) return g;
   }
+}
 
-  unsigned char check;
-  Got g = polled(check);
-  if (g != GOT_BYTE) return ended(upload_fault(g, CLONE_TIMEOUT_CHECK), b);
+// Upload, one frame: the start byte, the header, the 256 bytes, the check
+// byte; then the answer.
+CloneResult Transfer::read_frame(unsigned char* image, CloneBlocks& blocks) {
+  unsigned char f[CLONE_FRAME_LEN];
+  Got g = await_frame_start(f[0]);
+  if (g != GOT_BYTE) return ended(g == GOT_STOP ? CLONE_ESC : CLONE_COMM_ERROR, -1);
+  byte_done(-1, 0);
+  for (int k = 1; k < CLONE_HEADER_LEN; ++k) {
+    if ((g = recv_polled(f[k])) != GOT_BYTE) return ended(upload_fault(g, CLONE_COMM_ERROR), -1);
+    if (k < CLONE_HEADER_LEN - 1) byte_done(-1, k);
+  }
+  const int b = f[CLONE_HEADER_LEN - 1];
+  if (!block_in_order(blocks, b)) return ended(CLONE_COMM_ERROR, b < CLONE_BLOCKS ? b : -1);
+  obs.block_started(b);
+  byte_done(b, CLONE_HEADER_LEN - 1);
+
+  for (int k = CLONE_HEADER_LEN; k < CLONE_CHECK_POS; ++k) {
+    if ((g = recv_polled(f[k])) != GOT_BYTE) return ended(upload_fault(g, CLONE_TIMEOUT_DATA), b);
+    byte_done(b, k);
+  }
+  if ((g = recv_polled(f[CLONE_CHECK_POS])) != GOT_BYTE) return ended(upload_fault(g, CLONE_TIMEOUT_CHECK), b);
   byte_done(b, CLONE_CHECK_POS);
-  if (check != (unsigned char)sum) return ended(CLONE_BCC_ERROR, b);
+  if (f[CLONE_CHECK_POS] != clone_sum(f, CLONE_CHECK_POS)) return ended(CLONE_BCC_ERROR, b);
 
+  std::memcpy(image + b * CLONE_BLOCK_LEN, f + CLONE_HEADER_LEN, CLONE_BLOCK_LEN);
   blocks.mark(b);
-  pacer.pause_ms(ACK_PAUSE_MS);
-  send(CLONE_ACK);   // a lost answer shows as the radio's next frame not coming
-  pacer.pause_ms(ACK_PAUSE_MS);
+  pause_ms(ACK_PAUSE_MS);
+  send_byte(CLONE_ACK);   // a lost answer shows as the radio's next frame not coming
+  pause_ms(ACK_PAUSE_MS);
   obs.block_accepted(b);
   return ended(CLONE_DONE, b);
 }
@@ -170,18 +172,18 @@ CloneResult Transfer::send_frame(const unsigned char* image, int b) {
   unsigned char f[CLONE_FRAME_LEN];
   clone_build_frame(image, b, f);
   for (int k = 0; k < CLONE_HEADER_LEN; ++k) {
-    if (!send(f[k])) return ended(CLONE_COMM_ERROR, b);
+    if (!send_byte(f[k])) return ended(CLONE_COMM_ERROR, b);
     byte_done(b, k);
   }
   for (int k = CLONE_HEADER_LEN; k < CLONE_CHECK_POS; k += 2) {
-    if (!send(f[k])) return ended(CLONE_COMM_ERROR, b);
+    if (!send_byte(f[k])) return ended(CLONE_COMM_ERROR, b);
     byte_done(b, k);
     // A lead pulled out is no silent radio.
-    if (!send(f[k + 1])) return ended(line.failed() ? CLONE_COMM_ERROR : CLONE_NO_RESPONSE, b);
+    if (!send_byte(f[k + 1])) return ended(line.failed() ? CLONE_COMM_ERROR : CLONE_NO_RESPONSE, b);
     byte_done(b, k + 1);
   }
-  pacer.extend(CHECK_GAP_180);
-  send(f[CLONE_CHECK_POS]);   // a lost check byte shows in the reply
+  spin_delay(CHECK_GAP_180);
+  send_byte(f[CLONE_CHECK_POS]);   // a lost check byte shows in the reply
   byte_done(b, CLONE_CHECK_POS);
   return ended(CLONE_DONE, b);
 }
@@ -190,7 +192,7 @@ CloneResult Transfer::send_frame(const unsigned char* image, int b) {
 CloneResult Transfer::await_reply(int b) {
   for (int t = 1; t <= REPLY_TRIES; ++t) {
     unsigned char c;
-    Got g = timed(c);
+    Got g = recv_timed(c);
     obs.reply_try(b, t, g == GOT_BYTE, c);
     if (g == GOT_STOP) return ended(CLONE_ESC, b);
     if (g == GOT_FAILED) return ended(CLONE_COMM_ERROR, b);
@@ -206,12 +208,11 @@ CloneResult Transfer::await_reply(int b) {
 
 CloneResult clone_upload(CloneLine& line, CloneObserver& obs, unsigned char* image) {
   Transfer t(line, obs);
-  if (t.flush()) return ended(CLONE_ESC, -1);
+  if (t.flush_input()) return ended(CLONE_ESC, -1);
   obs.waiting_for_radio();
   CloneBlocks blocks;
   while (!blocks.complete()) {
-    int b = -1;
-    CloneResult r = t.read_frame(image, blocks, b);
+    CloneResult r = t.read_frame(image, blocks);
     if (r.status != CLONE_DONE) return r;
   }
   obs.image_complete(image);
@@ -223,10 +224,10 @@ CloneResult clone_download(CloneLine& line, CloneObserver& obs, const unsigned c
   obs.image_complete(image);
   for (int b = 0; b < CLONE_BLOCKS; ++b) {
     obs.block_started(b);
-    t.pacer.pause_ms(FRAME_PAUSE_MS);
+    t.pause_ms(FRAME_PAUSE_MS);
     CloneResult r = t.send_frame(image, b);
     if (r.status != CLONE_DONE) return r;
-    t.pacer.pause_ms(REPLY_PAUSE_MS);
+    t.pause_ms(REPLY_PAUSE_MS);
     r = t.await_reply(b);
     if (r.status != CLONE_DONE) return r;
     obs.block_accepted(b);

@@ -78,6 +78,7 @@ public:
 enum { CLONE_REPLY_TIMEOUT_MS = 500 };
 enum { CLONE_TRANSFER_BYTES = CLONE_BLOCKS * CLONE_FRAME_LEN };
 
-// image: CLONE_IMAGE_LEN bytes; written block by block as they come.
+// image: CLONE_IMAGE_LEN bytes; each block is written once its check byte
+// matched, so only CLONE_DONE leaves it whole.
 CloneResult clone_upload(CloneLine& line, CloneObserver& obs, unsigned char* image);
 CloneResult clone_download(CloneLine& line, CloneObserver& obs, const unsigned char* image);
