@@ -56,15 +56,7 @@ std::string csv_issue_text(const char* file, const CsvIssue& issue);
 // "N rows taken, M refused: ..." for the end of a report.
 std::string csv_summary_text(const CsvImportResult& res, bool written);
 
-// The same with the files: a data file read, a list written or read.
-// Each answers CSV_DONE, CSV_REFUSED (the list was refused, nothing
-// written) or CSV_FILE_ERROR with error saying what failed.
-enum { CSV_DONE = 0, CSV_REFUSED = 1, CSV_FILE_ERROR = 2 };
-// The channels in use of a data file as a list.
-int csv_export_file(const char* datafile, std::string& csv, std::string& error);
-// A list into name, replacing it only once it is complete.
-int csv_write_file(const char* name, const std::string& csv, std::string& error);
-// Imports the list into the set-up of the data file base and writes the
-// result to out, unless the import leaves the objects as they were.
-int csv_import_file(const char* list, const char* base, const char* out, const CsvImportOptions& opt,
-                    CsvImportResult& res, std::string& error);
+// Reads a list file whole into text: LIST_OK, LIST_OPEN_FAILED (errno
+// says why, 0 for a file that is no regular file) or LIST_TOO_LARGE.
+enum { LIST_OK = 0, LIST_OPEN_FAILED = 1, LIST_TOO_LARGE = 2 };
+int csv_read_file(const char* name, std::string& text);

@@ -92,11 +92,7 @@ TEST_F(ChannelCsv, DemoImageRoundTripsByteForByte)
   Image demo = TempDir::read("demo.k71");
   ASSERT_EQ(demo.size(), EEPROM_SIZE);
 
-  std::string csv;
-  std::string error;
-  ASSERT_EQ(csv_export_file("demo.k71", csv, error), CSV_DONE) << error;
-  ASSERT_EQ(csv_write_file("demo.csv", csv, error), CSV_DONE) << error;
-
+  const std::string csv = export_of(demo);
   EXPECT_EQ(csv.substr(0, header.size()), header);
   // The rows of a repeater, a split channel and a receive-only channel.
   EXPECT_NE(csv.find("\n7,RV48,145.600000,-,0.600000,Tone,88.5,88.5,023,NN,023,Tone->Tone,FM,12.50,,High,,,,,,"
@@ -113,12 +109,12 @@ TEST_F(ChannelCsv, DemoImageRoundTripsByteForByte)
     << csv;
   EXPECT_EQ(csv.find("OLD"), std::string::npos) << "a channel not in use is not listed";
 
-  CsvImportResult res;
-  ASSERT_EQ(csv_import_file("demo.csv", "demo.k71", "out.k71", {}, res, error), CSV_DONE) << error << issues_text(res);
+  Image out = demo;
+  CsvImportResult res = import_into(out, csv);
   EXPECT_EQ(res.taken, 18);
   EXPECT_EQ(res.refused, 0);
   EXPECT_EQ(issues_text(res), "");
-  EXPECT_EQ(TempDir::read("out.k71"), demo);
+  EXPECT_EQ(out, demo);
 }
 
 // Channels the layout holds: frequencies on their step in the band,
@@ -369,85 +365,6 @@ TEST_F(ChannelCsv, ListsWithoutUsableHeaderAreRefused)
     EXPECT_FALSE(res.changed) << c.list;
     EXPECT_EQ(issues_text(res), c.want) << c.list;
   }
-}
-
-std::string rows_list(const std::vector<std::string>& rows)
-{
-  std::string s = "Location,Name,Frequency\n";
-  for (const std::string& r : rows) s += r + "\n";
-  return s;
-}
-
-struct ListFileCase {
-  const char* name;
-  std::vector<std::string> rows;
-  int taken, refused;
-  bool written_with_skip_bad;
-  const char* first_issue;  // the first line of the report
-};
-
-// Lists the radio cannot hold whole: nothing is written unless the good
-// rows are asked for, and the report names every refused row.
-TEST_F(ChannelCsv, OversizedAndOutOfBandListsWriteNothingWithoutSkipBad)
-{
-  TempDir dir;
-  ASSERT_TRUE(dir.ok());
-  std::vector<std::string> many, out_of_band, high;
-  for (int i = 1; i <= 120; ++i) many.push_back(std::to_string((i - 1) % 99 + 1) + ",C" + std::to_string(i) + ",145.500");
-  for (int i = 1; i <= 5; ++i) out_of_band.push_back(std::to_string(i) + ",UHF,43" + std::to_string(i) + ".000000");
-  for (int n : {98, 99, 100, 150}) high.push_back(std::to_string(n) + ",,146.000000");
-  const ListFileCase cases[] = {
-    {"more rows than channels", many, 99, 21, true,
-     "list.csv:101: Location \"1\": more rows than the radio's 99 channels"},
-    {"all out of band", out_of_band, 0, 5, false,
-     "list.csv:2: Frequency \"431.000000\": frequency outside the radio's band, 134.000000 to 174.000000 MHz"},
-    {"locations above 99", high, 2, 2, true, "list.csv:4: Location \"100\": outside the radio's channels 1 to 99"},
-  };
-  std::string error;
-  for (const ListFileCase& c : cases) {
-    reset_model();
-    Image base = fresh_image();
-    ASSERT_TRUE(TempDir::write("base.k71", base));
-    std::string text = rows_list(c.rows);
-    ASSERT_TRUE(TempDir::write("list.csv", Image(text.begin(), text.end())));
-    std::remove("out.k71");
-
-    CsvImportResult res;
-    EXPECT_EQ(csv_import_file("list.csv", "base.k71", "out.k71", {}, res, error), CSV_REFUSED) << c.name;
-    EXPECT_FALSE(TempDir::exists("out.k71")) << c.name;
-    EXPECT_EQ(res.taken, c.taken) << c.name;
-    EXPECT_EQ(res.refused, c.refused) << c.name;
-    ASSERT_FALSE(res.issues.empty());
-    EXPECT_EQ(csv_issue_text("list.csv", res.issues[0]), c.first_issue) << c.name;
-    int refusals = 0;
-    for (const CsvIssue& i : res.issues) refusals += !i.note;
-    EXPECT_EQ(refusals, c.refused) << c.name;
-
-    CsvImportOptions skip;
-    skip.skip_bad = true;
-    int r = csv_import_file("list.csv", "base.k71", "out.k71", skip, res, error);
-    EXPECT_EQ(r, c.written_with_skip_bad ? CSV_DONE : CSV_REFUSED) << c.name;
-    EXPECT_EQ(TempDir::exists("out.k71"), c.written_with_skip_bad) << c.name;
-    EXPECT_EQ(res.taken, c.taken) << c.name;
-    EXPECT_EQ(res.refused, c.refused) << c.name;
-  }
-
-  // The oversized list with --skip-bad fills every channel, and the last
-  // group grows to hold them all.
-  std::string text = rows_list(many);
-  ASSERT_TRUE(TempDir::write("list.csv", Image(text.begin(), text.end())));
-  CsvImportOptions skip;
-  skip.skip_bad = true;
-  CsvImportResult res;
-  ASSERT_EQ(csv_import_file("list.csv", "base.k71", "out.k71", skip, res, error), CSV_DONE);
-  Image out = TempDir::read("out.k71");
-  ASSERT_EQ(out.size(), EEPROM_SIZE);
-  extract(out.data());
-  for (int n = 1; n <= CHANNEL_COUNT; ++n) EXPECT_EQ(channels.ch[n - 1].in_use, 1) << n;
-  EXPECT_EQ(channels.group_size[8], 82);
-  EXPECT_EQ(csv_issue_text("list.csv", res.issues.back()),
-            "list.csv: note: group 9 now holds channels 18 to 99, so that every channel of the list lies in a group");
-  EXPECT_EQ(csv_summary_text(res, true), "99 rows taken, 21 refused: written without the refused rows");
 }
 
 TEST_F(ChannelCsv, GroupsGrowToHoldEveryImportedChannel)

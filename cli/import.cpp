@@ -1,0 +1,71 @@
+// mola-cli import IN.csv --into BASE -o OUT: a CSV channel list into a
+// set-up.  BASE carries the radio's own values, so an image is never made
+// from nothing; every row is checked as typing it into the channel table
+// would be, and a list with refused rows writes nothing unless --skip-bad.
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/image_file.h"
+#include "files/channel_csv.h"
+#include "model/image.h"
+
+namespace {
+struct ImportOptions {
+  std::string list;
+  std::string base;
+  std::string out;
+  bool skip_bad = false;
+  bool clear_others = false;
+};
+
+int run_import(const ImportOptions& o) {
+  std::string text;
+  switch (csv_read_file(o.list.c_str(), text)) {
+    case LIST_OK: break;
+    case LIST_TOO_LARGE:
+      cli_error("Problem reading from file %s: too large for a channel list", o.list.c_str());
+      return CLI_FAILED;
+    default: {
+      const int err = errno;
+      cli_error("Problem opening file %s: %s", o.list.c_str(), err ? std::strerror(err) : "not a regular file");
+      return CLI_FAILED;
+    }
+  }
+  if (!cli_load(o.base.c_str())) return CLI_FAILED;
+
+  CsvImportOptions opt;
+  opt.skip_bad = o.skip_bad;
+  opt.clear_others = o.clear_others;
+  CsvImportResult res;
+  csv_import(text.data(), text.size(), opt, res);
+  for (const CsvIssue& i : res.issues) std::fprintf(stderr, "%s\n", csv_issue_text(o.list.c_str(), i).c_str());
+
+  bool written = false;
+  if (res.changed) {
+    format(eeprom_data);
+    written = cli_save_image(o.out.c_str(), eeprom_data) != 0;
+  }
+  std::fprintf(stderr, "%s\n", csv_summary_text(res, written).c_str());
+  return written ? CLI_OK : CLI_FAILED;
+}
+}  // namespace
+
+CliCommand add_import_command(CLI::App& parent) {
+  auto o = std::make_shared<ImportOptions>();
+  CLI::App* sub = parent.add_subcommand("import", "Take a CSV channel list into a set-up and write it as a data file");
+  sub->add_option("LIST", o->list, "channel list (.csv)")->required();
+  sub->add_option("--into", o->base, "the set-up the list goes into: a data file read from the radio, or any other")
+    ->required();
+  sub->add_option("-o,--output", o->out, "the data file to write (may be the --into file)")->required();
+  sub->add_flag("--skip-bad", o->skip_bad, "write the rows that can be taken even when others are refused");
+  sub->add_flag("--clear-others", o->clear_others, "channels the list does not name go out of use (channel 1 stays)");
+  sub->footer("Every row goes through the rules of the channel table; a refused row is reported with its line,\n"
+              "column, value and reason, and then nothing is written unless --skip-bad is given.\n"
+              "Channels past the last group get a group of their own (the next empty one, or the last grows).");
+  return {sub, [o] { return run_import(*o); }};
+}
