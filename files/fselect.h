@@ -46,7 +46,7 @@ public:
 // beyond it.
 class LineField {
 public:
-  enum { CAPACITY = 255 };
+  enum { CAPACITY = 4095 };   // a path as long as the host allows
   char text[CAPACITY + 1] = "";
   int16_t max_length;
   int16_t width;

@@ -393,6 +393,43 @@ TEST_F(FselectTest, LongPathIsShortenedInTheMiddle) {
   EXPECT_NE(shown.find("/projects/radio-settings "), std::string::npos) << shown;
 }
 
+TEST_F(FselectTest, VeryLongWorkingDirectoryKeepsWorking) {
+  const std::string part(200, 'd');
+  while (cwd().size() < 3066) {
+    ASSERT_EQ(mkdir(part.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(part.c_str()), 0);
+  }
+  std::string deep = cwd();
+  touch("one.k71");
+  touch("two.k71");
+  ASSERT_EQ(mkdir("sub", 0755), 0);
+  // Enter on the path as it stands stays there; the end of the path shows
+  // in the edited field; a directory added to it is entered.
+  headless::key(K_ALT_P);
+  headless::key(K_ENTER);
+  headless::key(K_ESC);
+  {
+    FileSelect fs(R, C, save_atr, warning_atr, FSEL_OPEN, pattern, 16);
+    char name[80];
+    EXPECT_EQ(fs.select(name), 0);
+    EXPECT_EQ(cwd(), deep);
+    EXPECT_EQ(line(0), "\xFE..          ");
+    EXPECT_EQ(line(1), "\xFEsub         ");
+    EXPECT_EQ(line(2), " one.k71     ");
+    EXPECT_EQ(line(3), " two.k71     ");
+    std::string field = headless::row_text(R + 2, C + 4, 34);
+    EXPECT_NE(field.find("dddd"), std::string::npos) << field;
+  }
+  headless::key(K_ALT_P);
+  headless::key(K_END);
+  headless::type("/sub\r");
+  headless::key(K_ESC);
+  FileSelect fs(R, C, save_atr, warning_atr, FSEL_OPEN, pattern, 16);
+  char name[80];
+  EXPECT_EQ(fs.select(name), 0);
+  EXPECT_EQ(cwd(), deep + "/sub");
+}
+
 TEST(PathLine, Shortening) {
   const char colours[6] = {0, 7, 0x70, 7, 0x0F, 0};
   struct Case { const char* path; const char* shown; };
