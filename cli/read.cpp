@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "cli/backup.h"
 #include "cli/commands.h"
 #include "cli/image_file.h"
 #include "cli/transfer.h"
+#include "files/backups.h"
 #include "radio/clone_text.h"
 
 namespace {
@@ -67,6 +69,9 @@ int run_read(const ReadOptions& o) {
     return CLI_FAILED;
   }
   // Here the image is complete: all eight blocks in, checked and answered.
+  // Kept first, whatever becomes of the file named.
+  backup_image(BACKUP_READ, image);
+  cli_backup_report();
   if (!cli_save_image(o.out.c_str(), image)) return CLI_FAILED;
   std::fprintf(stderr, "Upload is completed: %s\n", o.out.c_str());
   return CLI_OK;

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "cli/backup.h"
 #include "cli/commands.h"
 #include "cli/image_file.h"
 #include "cli/transfer.h"
+#include "files/backups.h"
 #include "model/image.h"
 #include "radio/clone_text.h"
 
@@ -53,11 +55,13 @@ int run_write(const WriteOptions& o) {
         return CLI_FAILED;
       }
     }
+    backup_image(BACKUP_WRITE, image);
     ProgressLine progress;
     r = clone_download(line, progress, image);
     progress.finish();
   }
   line.close();
+  cli_backup_report();
 
   if (r.status == CLONE_DONE) {
     std::fprintf(stderr, "Download is completed: the radio took all %d blocks.\n", (int)CLONE_BLOCKS);
