@@ -8,22 +8,13 @@
 #include <vector>
 
 #include "radio/clone_engine.h"
+#include "radio/clone_fixture.h"
 #include "radio/clone_frame.h"
 #include "radio/scripted_line.h"
 
 namespace {
 
-const long long MS = 1000000LL;
-typedef std::vector<unsigned char> Bytes;
-
-Bytes frame_of(const unsigned char* img, int block, unsigned char start = CLONE_START) {
-  unsigned char f[CLONE_FRAME_LEN];
-  clone_build_frame(img, block < CLONE_BLOCKS ? block : 0, f);
-  f[0] = start;
-  f[3] = (unsigned char)block;
-  f[CLONE_CHECK_POS] = clone_sum(f, CLONE_CHECK_POS);
-  return Bytes(f, f + CLONE_FRAME_LEN);
-}
+using namespace clone_fixture;
 
 // What the observer heard, and a stop that comes at a chosen point.
 struct Recorder : CloneObserver {
@@ -58,27 +49,15 @@ protected:
     line.open(0);
   }
 
-  // The radio sends the chunks one at a time: the first after the user's
-  // PTT, each next one as soon as the program answered the one before.
   void radio_sends(std::vector<Bytes> chunks, long long first_after = 1000 * MS) {
-    chunks_ = std::move(chunks);
-    line.arrive(chunks_[0], first_after);
-    next_ = 1;
-    line.on_sent = [this](unsigned char) {
-      if (next_ < chunks_.size()) line.arrive(chunks_[next_++], 5 * MS);
-    };
+    sender.start(line, std::move(chunks), first_after);
   }
   std::vector<Bytes> all_frames() {
     std::vector<Bytes> v;
     for (int b = 0; b < CLONE_BLOCKS; ++b) v.push_back(frame_of(img, b));
     return v;
   }
-  // The radio takes frames: each 261 bytes are answered with reply(block).
-  void radio_takes(std::function<Bytes(int)> reply) {
-    line.on_sent = [this, reply](unsigned char) {
-      if (line.sent.size() % CLONE_FRAME_LEN == 0) line.arrive(reply((int)(line.sent.size() / CLONE_FRAME_LEN) - 1), 5 * MS);
-    };
-  }
+  void radio_takes(std::function<Bytes(int)> reply) { clone_fixture::radio_takes(line, reply); }
   CloneResult upload() {
     CloneResult r = clone_upload(line, obs, got);
     return r;
@@ -89,8 +68,7 @@ protected:
   Recorder obs;
   unsigned char img[CLONE_IMAGE_LEN];
   unsigned char got[CLONE_IMAGE_LEN] = {};
-  std::vector<Bytes> chunks_;
-  size_t next_ = 0;
+  SendingRadio sender;
 };
 
 // ---------------------------------------------------------------- upload

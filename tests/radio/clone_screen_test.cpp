@@ -2,9 +2,7 @@
 // what each way of ending shows, on the virtual clock.
 #include <gtest/gtest.h>
 #include <cstring>
-#include <deque>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,39 +13,16 @@
 #include "platform/keycodes.h"
 #include "platform/sound.h"
 #include "radio/clone.h"
+#include "radio/clone_fixture.h"
 #include "radio/scripted_line.h"
 #include "support/headless_fixture.h"
 
 namespace {
 
-const long long MS = 1000000LL;
-typedef std::vector<unsigned char> Bytes;
-
-// Cells inside the transfer boxes (both have their interior at 7, 21).
-const int MSG_ROW = 10, UP_MSG_COL = 31, DOWN_MSG_COL = 26;
-const int BAR_ROW = 12, BAR_COL = 31, PCT_COL = 45;
-
-std::vector<std::string> shots;
-std::deque<uint16_t> answers;
-
-void answer_stall() {
-  shots.push_back(headless::screen_text());
-  if (answers.empty()) throw std::runtime_error("waited for input with none scripted");
-  kbd_push(answers.front(), 0);
-  answers.pop_front();
-}
+using namespace clone_fixture;
 
 std::string at(const std::string& screen, int row, int col, size_t n) {
   return screen.substr((size_t)row * (DISP_COLS + 1) + col, n);
-}
-
-// A frame as the radio sends it; a block above 7 gets block 0's bytes.
-Bytes frame_of(const unsigned char* img, int block) {
-  unsigned char f[CLONE_FRAME_LEN];
-  clone_build_frame(img, block < CLONE_BLOCKS ? block : 0, f);
-  f[3] = (unsigned char)block;
-  f[CLONE_CHECK_POS] = clone_sum(f, CLONE_CHECK_POS);
-  return Bytes(f, f + CLONE_FRAME_LEN);
 }
 
 class CloneScreenTest : public HeadlessTest {
@@ -79,26 +54,17 @@ public:
   // The radio sends the frames of these blocks, each after the answer to
   // the one before; the first one's check byte off by one if asked.
   void radio_sends(const std::vector<int>& blocks, bool bad_check = false) {
-    frames.clear();
+    std::vector<Bytes> frames;
     for (int b : blocks) frames.push_back(frame_of(radio, b));
     if (bad_check) frames[0][CLONE_CHECK_POS] ^= 1;
-    line.on_sent = [this](unsigned char) {
-      if (next < frames.size()) line.arrive(frames[next++], 5 * MS);
-    };
-    next = 1;
-    line.arrive(frames[0], 1000 * MS);
+    sender.start(line, frames);
   }
-  void radio_takes(std::function<Bytes(int)> reply) {
-    line.on_sent = [this, reply](unsigned char) {
-      if (line.sent.size() % CLONE_FRAME_LEN == 0) line.arrive(reply((int)(line.sent.size() / CLONE_FRAME_LEN) - 1), 5 * MS);
-    };
-  }
+  void radio_takes(std::function<Bytes(int)> reply) { clone_fixture::radio_takes(line, reply); }
 
   ScriptedLine line;
   unsigned char radio[CLONE_IMAGE_LEN];
   unsigned char before[CLONE_IMAGE_LEN];
-  std::vector<Bytes> frames;
-  size_t next = 0;
+  SendingRadio sender;
 };
 
 TEST_F(CloneScreenTest, UploadShowsEachBlockAndThePercentageAsTheBytesCome) {

@@ -31,32 +31,14 @@
 #include "platform/sound.h"
 #include "radio/clone.h"
 #include "radio/clone_frame.h"
+#include "radio/clone_fixture.h"
 #include "support/headless_fixture.h"
 #include "support/sim_runner.h"
 #include "support/tempdir.h"
 
 namespace {
 
-// Cells inside the transfer boxes (both have their interior at 7, 21).
-const int MSG_ROW = 10, UP_MSG_COL = 31, DOWN_MSG_COL = 26;
-const int BAR_ROW = 12, BAR_COL = 31, SPIN_COL = 41, PCT_COL = 45;
-
-// Screens seen whenever the program waited for a key with none scripted,
-// and the keys that answer those waits.
-std::vector<std::string> shots;
-std::deque<uint16_t> answers;
-
-void answer_stall() {
-  shots.push_back(headless::screen_text());
-  if (answers.empty()) throw std::runtime_error("waited for input with none scripted");
-  kbd_push(answers.front(), 0);
-  answers.pop_front();
-}
-
-bool shows(const std::string& screen, int row, int col, const std::string& text) {
-  size_t at = (size_t)row * (DISP_COLS + 1) + col;
-  return screen.compare(at, text.size(), text) == 0;
-}
+using namespace clone_fixture;
 
 // A set-up the radio might hold: channel 1 tagged, the build values of a
 // VHF set.
@@ -149,15 +131,6 @@ private:
   std::thread th_;
   volatile bool stop_ = false;
 };
-
-std::vector<unsigned char> frame_of(const unsigned char* img, int block, unsigned char start = CLONE_START) {
-  unsigned char f[CLONE_FRAME_LEN];
-  clone_build_frame(img, block < CLONE_BLOCKS ? block : 0, f);
-  f[0] = start;
-  f[3] = (unsigned char)block;
-  f[CLONE_CHECK_POS] = clone_sum(f, CLONE_CHECK_POS);
-  return std::vector<unsigned char>(f, f + CLONE_FRAME_LEN);
-}
 
 // The serial line with faults a pseudo-terminal cannot make: a framing
 // error on the n-th byte received, a transmitter that refuses the n-th byte.
