@@ -287,34 +287,47 @@ uint32_t TermWriter::entering_blank() const {
   return can_.bce && !can_.larger && attr_ >= 0 ? (uint32_t)(attr_ << 8 | ' ') : NOT_KNOWN;
 }
 
-// The block of rows whose move by whole lines leaves the most cells right.
+namespace {
+// About what it costs to bring a row showing `have` to `want`: each run of
+// differing cells a cursor move and a colour, then the cells.
+long row_cost(const cell_t* want, const uint32_t* have, uint32_t same_for_all = 0x20000) {
+  long cost = 0;
+  int gap = 99;
+  for (int c = 0; c < DISP_COLS; ++c) {
+    uint32_t h = same_for_all != 0x20000 ? same_for_all : have[c];
+    if (h == want[c]) {
+      ++gap;
+      continue;
+    }
+    cost += gap > 4 ? 7 : gap + 1;
+    gap = 0;
+  }
+  return cost;
+}
+}  // namespace
+
+// The block of rows whose move by whole lines saves the most bytes.
 TermWriter::Shift TermWriter::best_shift(const cell_t* cells) const {
   Shift best;
+  long here[DISP_ROWS];   // each row repaired where it is
   int differ = 0;
-  int base[DISP_ROWS];
   for (int r = 0; r < DISP_ROWS; ++r) {
-    base[r] = 0;
-    for (int c = 0; c < DISP_COLS; ++c) base[r] += shown_[r * DISP_COLS + c] == cells[r * DISP_COLS + c];
-    differ += base[r] < DISP_COLS;
+    here[r] = row_cost(cells + r * DISP_COLS, shown_ + r * DISP_COLS);
+    differ += here[r] > 0;
   }
   if (differ < 2) return best;
   // Lines come in blank in the colour most blanks have.
   uint32_t blank = can_.bce && !can_.larger ? dominant_blank(cells, NOT_KNOWN) : NOT_KNOWN;
-  int enter[DISP_ROWS];   // gain of a row that comes in blank
-  for (int r = 0; r < DISP_ROWS; ++r) {
-    int same = 0;
-    for (int c = 0; c < DISP_COLS; ++c) same += cells[r * DISP_COLS + c] == blank;
-    enter[r] = same - base[r];
-  }
-  // match[r][f]: cells of new row r equal to shown row f.
-  static thread_local int match[DISP_ROWS][DISP_ROWS];
+  long enter[DISP_ROWS];   // saving on a row that comes in blank
+  for (int r = 0; r < DISP_ROWS; ++r) enter[r] = here[r] - row_cost(cells + r * DISP_COLS, nullptr, blank);
+  // moved[r][f]: saving on new row r when it shows shown row f.
+  static thread_local long moved[DISP_ROWS][DISP_ROWS];
   for (int r = 0; r < DISP_ROWS; ++r)
-    for (int f = 0; f < DISP_ROWS; ++f) {
-      int m = 0;
-      if (f != r)
-        for (int c = 0; c < DISP_COLS; ++c) m += shown_[f * DISP_COLS + c] == cells[r * DISP_COLS + c];
-      match[r][f] = m;
-    }
+    for (int f = 0; f < DISP_ROWS; ++f)
+      moved[r][f] = f == r
+                        ? 0
+                        : here[r] - row_cost(cells + r * DISP_COLS, shown_ + f * DISP_COLS);
+  const long overhead = 16;   // the scroll's own bytes, about
   for (int k = 1; k < DISP_ROWS; ++k) {
     // Up by k: rows top..bottom-k take rows top+k..bottom; k rows come in
     // at the bottom.
@@ -322,7 +335,7 @@ TermWriter::Shift TermWriter::best_shift(const cell_t* cells) const {
     int run_top = 0;
     for (int bottom = k; bottom < DISP_ROWS; ++bottom) {
       int r = bottom - k;
-      long g = match[r][r + k] - base[r];
+      long g = moved[r][r + k];
       if (r == 0 || run < 0) {
         run = g;
         run_top = r;
@@ -331,7 +344,7 @@ TermWriter::Shift TermWriter::best_shift(const cell_t* cells) const {
       }
       long in = 0;
       for (int e = bottom - k + 1; e <= bottom; ++e) in += enter[e];
-      if (run + in > best.gain) best = Shift{run_top, bottom, k, run + in, blank};
+      if (run + in - overhead > best.gain) best = Shift{run_top, bottom, k, run + in - overhead, blank};
     }
     // Down by k: rows top+k..bottom take rows top..bottom-k; k rows come in
     // at the top.
@@ -339,7 +352,7 @@ TermWriter::Shift TermWriter::best_shift(const cell_t* cells) const {
     int run_bottom = DISP_ROWS - 1;
     for (int top = DISP_ROWS - 1 - k; top >= 0; --top) {
       int r = top + k;
-      long g = match[r][r - k] - base[r];
+      long g = moved[r][r - k];
       if (r == DISP_ROWS - 1 || run < 0) {
         run = g;
         run_bottom = r;
@@ -348,7 +361,7 @@ TermWriter::Shift TermWriter::best_shift(const cell_t* cells) const {
       }
       long in = 0;
       for (int e = top; e < top + k; ++e) in += enter[e];
-      if (run + in > best.gain) best = Shift{top, run_bottom, -k, run + in, blank};
+      if (run + in - overhead > best.gain) best = Shift{top, run_bottom, -k, run + in - overhead, blank};
     }
   }
   return best;
