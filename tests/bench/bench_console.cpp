@@ -1,6 +1,12 @@
-// Console output figures: bytes sent to the terminal for a full-screen paint
-// and for a one-cell change, and the time to present a full screen, both in
-// the writer alone and through the terminal backend on a pseudo-terminal.
+// Console output figures.  First the bytes our writer sends for the main
+// screen's everyday changes beside the bytes of a curses program drawing the
+// same two screens on the same terminal type, each result read back through
+// a terminal emulator and checked cell for cell.  Then bytes for a
+// full-screen paint and a one-cell change, and the time to present a full
+// screen, in the writer alone and through the terminal backend on a
+// pseudo-terminal.
+//
+//   bench_console [TERM]     (default: $TERM, else xterm-256color)
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -8,10 +14,15 @@
 #include <time.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include "curses_link.h"
+#include "main_screens.h"
 #include "platform/console.h"
+#include "platform/term_info.h"
 #include "platform/term_output.h"
 #include "platform/terminal_backend.h"
+#include "support/mini_term.h"
 
 namespace {
 
@@ -57,9 +68,119 @@ std::string drain(int fd) {
   return s;
 }
 
+std::string visible(const std::string& s) {
+  std::string v;
+  for (unsigned char c : s) {
+    if (c == 0x1b) v += "\\E";
+    else if (c < 0x20) { char b[8]; std::snprintf(b, sizeof b, "^%c", c + 64); v += b; }
+    else v += (char)c;
+  }
+  return v;
+}
+
+// Differences between what the emulator shows and the screen drawn.
+int wrong_cells(const MiniTerm& t, const Shot& want) {
+  int n = 0;
+  for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) {
+    cell_t w = want.c[i];
+    if ((w & 0xFF) == 0) w = (cell_t)((w & 0xFF00) | ' ');
+    if (t.cells[i] != w && n++ == 0 && std::getenv("BENCH_DUMP"))
+      std::printf("    first wrong cell: row %d col %d shows %04x for %04x\n", i / DISP_COLS, i % DISP_COLS,
+                  t.cells[i], w);
+  }
+  return n;
+}
+
+struct Pair {
+  const char* name;
+  const Shot* from;   // nullptr: a terminal just started
+  const Shot* to;
+  bool repaint;       // everything again, nothing known
+};
+
+// Ours against the curses program's, for each pair of screens.
+bool compare_with_curses(const std::string& term) {
+  char dir[] = "/tmp/mola-bench-console-XXXXXX";
+  if (!mkdtemp(dir)) return false;
+  static MainScreens ms;
+  bool ok = write_bench_image(std::string(dir) + "/DEFAULTV.K71") && capture_main_screens(dir, ms);
+  std::string rm = std::string("rm -rf '") + dir + "'";
+  if (system(rm.c_str()) != 0) ok = false;
+  if (!ok) return false;
+
+  setenv("TERM", term.c_str(), 1);
+  TermInfo ti = term_info_load(STDOUT_FILENO);
+  if (!ti.found) {
+    std::printf("no terminfo entry for %s\n", term.c_str());
+    return false;
+  }
+  const Pair pairs[] = {
+      {"cursor down", &ms.main, &ms.down, false},
+      {"one-line scroll", &ms.last_row, &ms.scrolled, false},
+      {"PgDn", &ms.scrolled, &ms.page_down, false},
+      {"menu open", &ms.page_down, &ms.files_menu, false},
+      {"dialog open", &ms.edit_menu, &ms.dialog, false},
+      {"first paint", nullptr, &ms.main, false},
+      {"full repaint", &ms.main, &ms.main, true},
+  };
+  std::printf("bytes to the terminal (%s), the program's screens; curses draws the same pair\n", term.c_str());
+  std::printf("  %-16s %8s %8s %7s  %s\n", "change", "ours", "curses", "ratio", "both checked cell for cell");
+  const CursorState hidden{25, 0, false};
+  bool all_right = true;
+  for (const Pair& p : pairs) {
+    int colours = ti.colors >= 16 || ti.colors == 0 ? 16 : ti.colors;
+    TermWriter w(colours);
+    w.set_abilities(ti.abilities);
+    MiniTerm ours_term(colours < 16, ti.abilities.bce);
+    std::string out;
+    if (p.from) {
+      w.update(p.from->c, hidden, out);
+      ours_term.run(out);
+      out.clear();
+    }
+    if (p.repaint) w.invalidate();
+    w.update(p.to->c, hidden, out);
+    ours_term.run(out);
+    int ours_wrong = wrong_cells(ours_term, *p.to);
+
+    CursesPeer peer;
+    std::string setup, theirs;
+    MiniTerm curses_term(colours < 16, ti.abilities.bce);
+    if (!peer.start(BENCH_CURSES_PEER, term, setup)) {
+      std::printf("the curses program did not start\n");
+      return false;
+    }
+    curses_term.run(setup);
+    if (p.from) curses_term.run(peer.draw(*p.from));
+    theirs = p.repaint ? peer.repaint() : peer.draw(*p.to);
+    curses_term.run(theirs);
+    int curses_wrong = wrong_cells(curses_term, *p.to);
+    peer.stop();
+
+    std::printf("  %-16s %8zu %8zu %7.2f  %s\n", p.name, out.size(), theirs.size(),
+                theirs.empty() ? 0.0 : (double)out.size() / (double)theirs.size(),
+                ours_wrong || curses_wrong ? "NO" : "yes");
+    if (ours_wrong || !ours_term.problems.empty())
+      std::printf("    ours: %d cells wrong %s\n", ours_wrong, ours_term.problems.c_str());
+    if (curses_wrong || !curses_term.problems.empty())
+      std::printf("    curses: %d cells wrong %s\n", curses_wrong, curses_term.problems.c_str());
+    all_right = all_right && !ours_wrong && !curses_wrong;
+    // BENCH_DUMP=<change>: both byte streams, to see where they differ.
+    const char* dump = std::getenv("BENCH_DUMP");
+    if (dump && std::strcmp(dump, p.name) == 0)
+      std::printf("    ours:   %s\n    curses: %s\n", visible(out).c_str(), visible(theirs).c_str());
+  }
+  return all_right;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const char* env_term = std::getenv("TERM");
+  std::string term = argc > 1 ? argv[1] : env_term && *env_term && std::strcmp(env_term, "dumb") ? env_term : "xterm-256color";
+  bool same = compare_with_curses(term);
+  std::printf("\n");
+
   static cell_t screen[DISP_ROWS * DISP_COLS];
   const CursorState hidden{25, 0, false};
   const CursorState shown{12, 30, true};
@@ -161,5 +282,5 @@ int main() {
   t.stop();
   close(slave);
   close(master);
-  return 0;
+  return same ? 0 : 1;
 }

@@ -71,6 +71,7 @@ public:
 
 private:
   unsigned char last_ = ' ';     // the last glyph written, for repeats
+  bool insert_ = false;          // insert mode: writing shifts the row right
 
   cell_t erased() const { return bce ? (cell_t)(attr() << 8 | ' ') : (cell_t)0; }
   cell_t& at(int r, int c) { return cells[r * DISP_COLS + c]; }
@@ -80,6 +81,8 @@ private:
       problems += "write off screen; ";
       return;
     }
+    if (insert_)
+      for (int c = DISP_COLS - 1; c > col; --c) at(row, c) = at(row, c - 1);
     at(row, col) = (cell_t)(attr() << 8 | b);
     last_ = b;
     if (col < DISP_COLS - 1) ++col;   // no automatic margins
@@ -218,8 +221,12 @@ private:
           }
         }
         break;
+      case 'h': case 'l':
+        if (p[0] == 4) insert_ = f == 'h';
+        else problems += "unknown mode; ";
+        break;
       case 't': break;                       // window operations
-      default: problems += "unknown sequence; "; break;
+      default: problems += "unknown sequence " + s.substr(i + 1, j - i) + "; "; break;
     }
     if (row < 0) row = 0;
     if (row > DISP_ROWS - 1) row = DISP_ROWS - 1;
@@ -234,6 +241,7 @@ private:
     else if (n == 22) bold = 0;
     else if (n == 5) blink = 1;
     else if (n == 25) blink = 0;
+    else if (n == 10 || n == 11) {}       // fonts (character sets)
     else if (n == 39) fg = 7;
     else if (n == 49) bg = 0;
     else if (n >= 30 && n <= 37) fg = n - 30;
