@@ -86,7 +86,7 @@ int run_diff(const DiffOptions& o) {
     bool head = false;
     for (int i = 0; i < DATA_FILE_SIZE; ++i) {
       if (a->raw[i] == b->raw[i]) continue;
-      if (!head) std::printf("Bytes that differ (address: %s %s):\n", o.a.c_str(), o.b.c_str());
+      if (!head) std::printf("Bytes that differ (address: %s %s):\n", cli_shown(o.a).c_str(), cli_shown(o.b).c_str());
       head = true;
       std::printf("  0x%03X: 0x%02X 0x%02X\n", i, a->raw[i], b->raw[i]);
     }

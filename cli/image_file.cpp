@@ -9,13 +9,20 @@
 #include "model/image.h"
 #include "platform/fileio.h"
 
+std::string cli_shown(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (((unsigned char)c < 0x20 && c != '\n') || c == 0x7F) c = '?';
+  return out;
+}
+
 void cli_error(const char* fmt, ...) {
-  std::fputs("mola-cli: ", stderr);
+  char buf[2048];
   va_list ap;
   va_start(ap, fmt);
-  std::vfprintf(stderr, fmt, ap);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
-  std::fputc('\n', stderr);
+  std::fprintf(stderr, "mola-cli: %s\n", cli_shown(buf).c_str());
 }
 
 namespace {

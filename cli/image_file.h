@@ -2,6 +2,8 @@
 // saved as Save File does (temporary file, then renamed into place), with
 // the screen's failure texts on stderr.
 #pragma once
+#include <string>
+
 #include "files/files.h"
 
 // Reads name into image without decoding it.  1, or 0 after saying why.
@@ -12,5 +14,8 @@ int cli_load(const char* name);
 // Writes the image to name as it stands.  1, or 0 after saying why.
 int cli_save_image(const char* name, const unsigned char* image);
 
-// "mola-cli: " + the text on stderr, with a line end.
+// A file name or message as it may go to a terminal: control characters
+// (a name can hold any) shown as '?', line ends kept.
+std::string cli_shown(const std::string& text);
+// "mola-cli: " + the text on stderr, with a line end; shown as cli_shown does.
 void cli_error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/fields.h"
+#include "cli/image_file.h"
 #include "model/chanaloc.h"
 #include "model/channel.h"
 #include "model/names.h"
@@ -70,7 +71,7 @@ void channel_rows(FILE* out, int first, int last, int* shown) {
 }  // namespace
 
 void write_setup_text(FILE* out, const char* name) {
-  std::fprintf(out, "File: %s\n", name);
+  std::fprintf(out, "File: %s\n", cli_shown(name).c_str());
   const std::vector<Field> fields = collect_fields();
   for (const auto& s : sections) {
     std::fprintf(out, "\n%s\n", s.title);

@@ -192,7 +192,9 @@ TEST(CliShow, FileErrorsSayWhatWentWrong) {
     const char* says;
   } cases[] = {{"missing.k71", "mola-cli: Problem opening file missing.k71: No such file or directory\n"},
                {"short.k71", "mola-cli: Problem reading from file short.k71: 2047 bytes, a data file has 2048\n"},
-               {".", "mola-cli: Problem opening file .: "}};
+               {".", "mola-cli: Problem opening file .: "},
+               // A name reaches the terminal without its control characters.
+               {"y\033[31m.k71", "mola-cli: Problem opening file y?[31m.k71: No such file"}};
   for (const auto& c : cases) {
     for (const char* json : {"", "--json"}) {
       std::vector<std::string> args = {"show", c.file};
