@@ -1,10 +1,21 @@
 #include "files/csv_values.h"
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include "model/channel.h"
 #include "model/hardware.h"
 #include "platform/cp437.h"
+
+std::string format_text(const char* fmt, ...)
+{
+  char buf[256];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  return buf;
+}
 
 std::string trim(const std::string& s)
 {

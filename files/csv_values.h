@@ -34,6 +34,9 @@ std::string tag_to_name(const char* tag);
 // *pos past it; 0 for a character that has none (and for a broken byte).
 unsigned char name_char(const std::string& text, size_t* pos);
 
+// printf into a string (report texts are short).
+std::string format_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // Blanks and tabs around the text removed.
 std::string trim(const std::string& s);
 // Equal regardless of the case of ASCII letters.
