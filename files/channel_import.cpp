@@ -58,14 +58,22 @@ void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvIm
   for (int& a : at) a = NO_COLUMN;
   for (size_t i = 0; i < rec.fields.size(); ++i) {
     std::string name = trim(rec.fields[i]);
-    for (int k = 0; k < COL_COUNT; ++k)
-      if (same_word(name, csv_column_names[k]) && at[k] == NO_COLUMN) at[k] = static_cast<int>(i);
+    for (int k = 0; k < COL_COUNT; ++k) {
+      if (!same_word(name, csv_column_names[k])) continue;
+      if (at[k] == NO_COLUMN)
+        at[k] = static_cast<int>(i);
+      else
+        res.issues.push_back({rec.line, "", "",
+                              format_text("%s a second time, as column %zu: the first one is read",
+                                          csv_column_names[k], i + 1),
+                              true});
+    }
   }
   const int header_line = rec.line;
   const size_t header_fields = rec.fields.size();
   for (int k : {COL_LOCATION, COL_FREQUENCY})
     if (at[k] == NO_COLUMN) {
-      res.issues.push_back({header_line, csv_column_names[k], "", "the header has no such column", false});
+      res.issues.push_back({header_line, "", "", std::string("the header has no ") + csv_column_names[k] + " column", false});
       res.refused = 1;
       return;
     }

@@ -281,9 +281,18 @@ TEST_F(ChannelCsv, FileShapesReadTheSame)
     CsvImportResult res = import_into(img, list);
     ASSERT_TRUE(res.changed) << list << issues_text(res);
     EXPECT_EQ(res.taken, 1);
+    EXPECT_EQ(issues_text(res), "") << list;
     extract(img.data());
     EXPECT_EQ(channel_text(channels.ch[2]), want) << list;
   }
+
+  // A column named twice: the first is read, and the report says so.
+  Image img = fresh_image();
+  CsvImportResult res = import_into(img, "Location,Frequency,Frequency\n3,146.5,147.0\n");
+  ASSERT_TRUE(res.changed);
+  extract(img.data());
+  EXPECT_DOUBLE_EQ(channels.ch[2].rx, 146.5);
+  EXPECT_EQ(issues_text(res), "list.csv:1: note: Frequency a second time, as column 3: the first one is read\n");
 }
 
 struct RefusalCase {
@@ -354,8 +363,8 @@ TEST_F(ChannelCsv, ListsWithoutUsableHeaderAreRefused)
   } cases[] = {
     {"", "list.csv: the list is empty: no header line\n"},
     {"# only a comment\n", "list.csv: the list is empty: no header line\n"},
-    {"Name,Frequency\nA,145.5\n", "list.csv:1: Location \"\": the header has no such column\n"},
-    {"Location,Name\n1,A\n", "list.csv:1: Frequency \"\": the header has no such column\n"},
+    {"Name,Frequency\nA,145.5\n", "list.csv:1: the header has no Location column\n"},
+    {"Location,Name\n1,A\n", "list.csv:1: the header has no Frequency column\n"},
     {"Location,\"Frequency\n", "list.csv:1: character 10: header: the quoted field is not closed\n"},
     {"Location,Frequency\n", "list.csv: the list holds no channels\n"},
   };
