@@ -73,4 +73,16 @@ keys C-F1
 check "quit after the notice" ended 0
 check "nothing was removed" sh -c "[ -e '$work/demo.k71.save' ]"
 
+# Closing the terminal itself (its window): the edit is kept as well.
+rm -f "$work/demo.k71.save"
+tm new-window -d -t 1 -c "$work" "TERM=xterm-256color '$MOLA' demo.k71"
+check "window: main screen" sh -c "$(command -v tmux) -L $E2E_SOCK capture-pane -p -t 1 | grep -q 'MOLA for KR-710'"
+tm send-keys -t 1 Home Right Right
+tm send-keys -t 1 -l "146.55"
+tm send-keys -t 1 Enter
+check "window: RX typed" sh -c "$(command -v tmux) -L $E2E_SOCK capture-pane -p -t 1 | grep -q '146.55000'"
+tm kill-window -t 1
+check "window closed: a .save of 2048 bytes" sh -c "[ \$(wc -c < '$work/demo.k71.save' 2>/dev/null || echo 0) -eq 2048 ]"
+check "window closed: the data file is untouched" cmp -s "$work/demo.k71" "$work/demo.orig"
+
 e2e_finish
