@@ -11,27 +11,10 @@
 
 #include "cli_run.h"
 #include "images.h"
+#include "sim_options.h"
 #include "support/sim_runner.h"
 
 namespace {
-
-kr710sim::Options upload_opts(const std::string& image) {
-  kr710sim::Options o;
-  o.mode = kr710sim::MODE_UPLOAD;
-  o.image_path = image;
-  o.fast = true;
-  o.delay_ms = 1200;   // after the program's drain of the line
-  o.reply_timeout_ms = 3000;
-  return o;
-}
-
-kr710sim::Options download_opts() {
-  kr710sim::Options o;
-  o.mode = kr710sim::MODE_DOWNLOAD;
-  o.idle_timeout_ms = 20000;
-  o.reply_delay_ms = 0;
-  return o;
-}
 
 // The image as Open then Download sends it.
 std::vector<unsigned char> encoded(const std::vector<unsigned char>& img) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -20,17 +19,6 @@
 namespace {
 
 const char* const env_names[] = {"MOLA_BACKUP_DIR", "XDG_DATA_HOME", "HOME"};
-
-std::vector<std::string> listing(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string stalled_screen;
 void capture_and_stop() {
@@ -93,7 +81,7 @@ TEST_F(BackupsTest, EachBackupIsANewFileNamedForItsKindAndTime) {
       "KR-710_read_20261224T030405.k71",  "KR-710_read_20261224T030405_2.k71",
       "KR-710_read_20261224T030405_3.k71", "KR-710_replaced_20261224T030405.k71",
       "KR-710_write_20261224T030405.k71"};
-  EXPECT_EQ(listing(where), want);
+  EXPECT_EQ(TempDir::names(where), want);
   // Each holds the image as it was given, and nothing was overwritten.
   std::vector<unsigned char> third = TempDir::read((where + "/" + want[2]).c_str());
   ASSERT_EQ(third.size(), 2048u);
@@ -178,7 +166,7 @@ TEST_F(BackupsTest, UnusableDirectoriesAreRefusedAndSaidOnce) {
     EXPECT_STREQ(f.reason, c.reason);
     EXPECT_EQ(std::string(f.dir), here(c.dir));
     EXPECT_FALSE(backup_take_failure(f));
-    EXPECT_TRUE(listing(here(c.dir)).empty());
+    EXPECT_TRUE(TempDir::names(here(c.dir)).empty());
   }
 }
 

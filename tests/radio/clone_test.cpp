@@ -1,13 +1,11 @@
 // Upload and Download against the radio simulator on a pseudo-terminal:
 // the screens, what reaches the image, and every way a transfer can fail.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -670,12 +668,7 @@ TEST_F(CloneTest, DownloadEscWhileWaitingForTheReply) {
 // The backups in dir, by name, each with its bytes.
 std::vector<std::pair<std::string, std::vector<unsigned char>>> backups_in(const std::string& dir) {
   std::vector<std::pair<std::string, std::vector<unsigned char>>> out;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') out.push_back({e->d_name, TempDir::read((dir + "/" + e->d_name).c_str())});
-    closedir(d);
-  }
-  std::sort(out.begin(), out.end());
+  for (const std::string& name : TempDir::names(dir)) out.push_back({name, TempDir::read((dir + "/" + name).c_str())});
   return out;
 }
 

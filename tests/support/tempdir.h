@@ -1,6 +1,8 @@
 // A fresh temporary directory made current for the life of the object;
 // the previous directory comes back and the tree is removed afterwards.
 #pragma once
+#include <dirent.h>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,17 @@ public:
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
     fclose(f);
+    return out;
+  }
+  // The names in dir but those starting with '.', sorted.
+  static std::vector<std::string> names(const std::string& dir) {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') out.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(out.begin(), out.end());
     return out;
   }
   static bool exists(const char* name) {
