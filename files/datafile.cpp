@@ -1,12 +1,14 @@
 // The data file format and the state the file commands share.
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "files/files.h"
 #include "platform/fileio.h"
 
 char curr_file[CURR_FILE_SIZE] = "DEFAULTV.K71";
 int16_t data_edited = 0;
+char curr_file_dir[PATH_MAX] = "";
 void (*disc_loaded_hook)() = nullptr;
 char save_pattern[80] = "*.k71";
 char load_pattern[80] = "*.k71";
@@ -31,7 +33,12 @@ int data_write(const char* name, const unsigned char* image) {
   return file_write_replace(name, image, DATA_FILE_SIZE, DATA_RECORD);
 }
 
+void note_curr_file_dir() {
+  if (getcwd(curr_file_dir, sizeof curr_file_dir) == nullptr) curr_file_dir[0] = '\0';
+}
+
 void files_reset() {
+  curr_file_dir[0] = '\0';
   snprintf(curr_file, sizeof curr_file, "DEFAULTV.K71");
   data_edited = 0;
   disc_loaded_hook = nullptr;

@@ -116,6 +116,7 @@ void disc_save() {
     return;
   }
   snprintf(curr_file, sizeof curr_file, "%s", name);
+  note_curr_file_dir();
   data_edited = 0;
   zNotice ok(10, 25, warning_atr, "Saved OK", 0);
   zEQ.set_timer(SAVED_OK_TICKS);
@@ -137,4 +138,5 @@ void disc_load() {
   channels.init_group();
   if (disc_loaded_hook) disc_loaded_hook();
   snprintf(curr_file, sizeof curr_file, "%s", name);
+  note_curr_file_dir();
 }

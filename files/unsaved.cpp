@@ -29,6 +29,15 @@ bool save_name(const char* data_file, char* out, size_t size) {
   return n >= 0 && static_cast<size_t>(n) < size;
 }
 
+// Beside the data file wherever the file dialog has gone since it was
+// named.
+bool save_name_beside(const char* data_file, char* out, size_t size) {
+  const char* dir = curr_file_dir[0] ? curr_file_dir : start_dir();
+  if (data_file[0] == '/' || !dir[0]) return save_name(data_file, out, size);
+  int n = snprintf(out, size, "%s/%s.save", dir, data_file);
+  return n >= 0 && static_cast<size_t>(n) < size;
+}
+
 bool in_dir(const char* dir, char* out, size_t size) {
   if (!dir || !dir[0]) return false;
   int n = snprintf(out, size, "%s/%s", dir, no_file_name);
@@ -61,7 +70,7 @@ int keep_unsaved_edits(char* path, size_t size) {
 
   char names[3][PATH_MAX];
   bool usable[3] = {
-      names_a_file(curr_file) && save_name(curr_file, names[0], sizeof names[0]),
+      names_a_file(curr_file) && save_name_beside(curr_file, names[0], sizeof names[0]),
       in_dir(start_dir(), names[1], sizeof names[1]),
       in_dir(getenv("HOME"), names[2], sizeof names[2]),
   };

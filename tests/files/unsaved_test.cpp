@@ -73,6 +73,7 @@ protected:
 TEST_F(UnsavedTest, EditsGoBesideTheDataFileNeverOverIt) {
   ASSERT_EQ(mkdir("data", 0700), 0);
   ASSERT_TRUE(TempDir::write("data/radio.k71", loaded));
+  start_dir_remember();
   snprintf(curr_file, sizeof curr_file, "data/radio.k71");
   EXPECT_EQ(keep_unsaved_edits(), 0);   // nothing edited: nothing kept
   EXPECT_FALSE(TempDir::exists("data/radio.k71.save"));
@@ -82,11 +83,25 @@ TEST_F(UnsavedTest, EditsGoBesideTheDataFileNeverOverIt) {
   channels.ch[0].power ^= 1;
   const std::vector<unsigned char> want = formatted();
   ASSERT_NE(want, loaded);
-  char path[PATH_MAX] = "";
-  EXPECT_EQ(keep_unsaved_edits(path, sizeof path), 1);
-  EXPECT_STREQ(path, "data/radio.k71.save");
-  EXPECT_EQ(TempDir::read("data/radio.k71.save"), want);
-  EXPECT_EQ(TempDir::read("data/radio.k71"), loaded);
+  // Wherever the file dialog has gone since the name was set: beside the
+  // file named, from the start directory or from where Open or Save was.
+  const std::string data = std::string(dir.path()) + "/data";
+  for (int noted = 0; noted < 2; ++noted) {
+    SCOPED_TRACE(noted);
+    if (noted) {
+      ASSERT_EQ(chdir(data.c_str()), 0);
+      snprintf(curr_file, sizeof curr_file, "radio.k71");
+      note_curr_file_dir();
+    }
+    ASSERT_EQ(chdir("/"), 0);
+    char path[PATH_MAX] = "";
+    EXPECT_EQ(keep_unsaved_edits(path, sizeof path), 1);
+    ASSERT_EQ(chdir(dir.path()), 0);
+    EXPECT_EQ(std::string(path), data + "/radio.k71.save");
+    EXPECT_EQ(TempDir::read("data/radio.k71.save"), want);
+    EXPECT_EQ(TempDir::read("data/radio.k71"), loaded);
+    unlink("data/radio.k71.save");
+  }
   // The image in memory is not the program's to change here.
   EXPECT_EQ(std::vector<unsigned char>(eeprom_data, eeprom_data + EEPROM_SIZE), loaded);
 }
