@@ -43,7 +43,7 @@ int run_import(const ImportOptions& o) {
   opt.clear_others = o.clear_others;
   CsvImportResult res;
   csv_import(text.data(), text.size(), opt, res);
-  for (const CsvIssue& i : res.issues) std::fprintf(stderr, "%s\n", csv_issue_text(o.list.c_str(), i).c_str());
+  for (const CsvIssue& i : res.issues) std::fprintf(stderr, "%s\n", cli_shown(csv_issue_text(o.list.c_str(), i)).c_str());
 
   bool written = false;
   if (res.changed) {
