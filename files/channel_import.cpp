@@ -137,7 +137,7 @@ void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvIm
   if (opt.clear_others) {
     for (int n = 2; n <= CHANNEL_COUNT; ++n)
       if (line_of[n] == 0) channels.ch[n - 1].in_use = 0;
-    if (line_of[1] == 0)
+    if (line_of[1] == 0 && channels.ch[0].in_use)
       res.issues.push_back({0, "", "", "channel 1 stays in use: the radio always has it", true});
   }
   grow_groups(highest, res.issues);
