@@ -295,6 +295,32 @@ TEST_F(ChannelCsv, FileShapesReadTheSame)
   EXPECT_EQ(issues_text(res), "list.csv:1: note: Frequency a second time, as column 3: the first one is read\n");
 }
 
+// Our own columns put back what the shared ones cannot say.
+TEST_F(ChannelCsv, OwnColumnsCarryWhatTheSharedOnesCannot)
+{
+  const std::string head = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,"
+                           "Show Name,Clock Shift,TX Raster kHz,Duplex If TX On,Tone Mode Code,Tag Codes\n";
+  const RowCase cases[] = {
+    {"2,RX,145.6,off,0.6,TSQL,,100.0,,No,On,5.00,-,3,",
+     "rx 145.600000 step 0 shift 1 off 0.600000 tx 145.000000 txm 2 txr 0 enc 12 dec 12 tm 3 pwr 0 scan 1 clk 1 tag [RX  ] shown 0", ""},
+    {"2,,145.6,,,Cross,,100.0,->Tone,,,,,2,",
+     "rx 145.600000 step 0 shift 0 off 0.000000 tx 145.600000 txm 1 txr 1 enc 39 dec 12 tm 2 pwr 0 scan 1 clk 0 tag [    ] shown 0", ""},
+    {"2,AB,145.6,,,,,,,,,,,,10 11 63 63",
+     "rx 145.600000 step 0 shift 0 off 0.000000 tx 145.600000 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag [AB] shown 1", ""},
+    {"2,XY,145.6,,,,,,,,,,,,10 11 63 63",
+     "rx 145.600000 step 0 shift 0 off 0.000000 tx 145.600000 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag [XY  ] shown 1",
+     "list.csv:2: note: Tag Codes \"10 11 63 63\": left out: they do not agree with the Name\n"},
+  };
+  for (const RowCase& c : cases) {
+    Image img = fresh_image();
+    CsvImportResult res = import_into(img, head + c.row + "\n");
+    ASSERT_TRUE(res.changed) << c.row << "\n" << issues_text(res);
+    EXPECT_EQ(issues_text(res), c.note) << c.row;
+    extract(img.data());
+    EXPECT_EQ(channel_text(channels.ch[1]), c.want) << c.row;
+  }
+}
+
 struct RefusalCase {
   const char* row;
   const char* want;  // the report, one line
