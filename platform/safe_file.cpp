@@ -157,8 +157,15 @@ int safe_create(SafeFile& f, const char* name, int flags) {
       // A file that could not be opened for writing is not replaced either;
       // a read-only medium is a device failure, as creating would be.
       for (;;) {
-        if (access(f.target, W_OK) == 0) break;
-        int err = errno;
+        int err;
+        if (create_fault != 0) {
+          err = create_fault;   // as the medium would answer
+          create_fault = 0;
+        } else if (access(f.target, W_OK) == 0) {
+          break;
+        } else {
+          err = errno;
+        }
         if (err == EINTR) continue;
         if (ask(f, err) != DEV_RETRY) {
           errno = err;

@@ -3,19 +3,22 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "files/config.h"
+#include "files/criterr.h"
 #include "files/files.h"
 #include "files/fselect.h"
 #include "model/image.h"
 #include "platform/fileio.h"
-#include "platform/safe_file.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
+#include "platform/safe_file.h"
 #include "support/headless_fixture.h"
 #include "support/tempdir.h"
+#include "toolkit/criterr.h"
 
 namespace {
 
@@ -212,6 +215,23 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
   int entries = 0;
   dir_scan("*.*", FA_HIDDEN, [](const DirEntry&, void* n) { ++*static_cast<int*>(n); return 0; }, &entries);
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FilesTest, ReadOnlyMediumAsksTheSameForNewAndExistingNames) {
+  zCEHandler ce(crit_err_handler);
+  headless::set_stall_handler(capture_and_stop);
+  for (bool exists : {false, true}) {
+    SCOPED_TRACE(exists);
+    if (exists) ASSERT_TRUE(TempDir::write("radio.k71", pattern_image(EEPROM_SIZE, 3)));
+    safe_inject_create_fault(EROFS);
+    choose("radio.k71");
+    if (exists) headless::type("y");
+    stalled_screen.clear();
+    EXPECT_THROW(disc_save(), std::runtime_error);
+    EXPECT_TRUE(on_screen(stalled_screen, "Write protected"));
+    EXPECT_TRUE(on_screen(stalled_screen, "Retry or Cancel"));
+    EXPECT_FALSE(on_screen(stalled_screen, "Problem opening file"));
+  }
 }
 
 TEST_F(FilesTest, SaveRefusesPatternsAndUnopenableNames) {
