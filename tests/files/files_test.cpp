@@ -222,7 +222,9 @@ TEST_F(FilesTest, ReadOnlyMediumAsksTheSameForNewAndExistingNames) {
   headless::set_stall_handler(capture_and_stop);
   for (bool exists : {false, true}) {
     SCOPED_TRACE(exists);
-    if (exists) ASSERT_TRUE(TempDir::write("radio.k71", pattern_image(EEPROM_SIZE, 3)));
+    if (exists) {
+      ASSERT_TRUE(TempDir::write("radio.k71", pattern_image(EEPROM_SIZE, 3)));
+    }
     safe_inject_create_fault(EROFS);
     choose("radio.k71");
     if (exists) headless::type("y");
