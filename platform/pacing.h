@@ -63,6 +63,7 @@ public:
   // than two character times after the previous byte really started (or
   // the longer gap that extend() asked for).
   long long next_slot_ns() const;
+  long long last_start_ns() const { return last_start; }
   long wait_left_ns() const;
   void wait_turn();
   // A byte started now (or at the given time, as the clock counts).  A late

@@ -336,14 +336,14 @@ void SerialPort::fail(int) {
 // ---------------------------------------------------------------- sending
 
 int SerialPort::send_byte(unsigned char c) {
-  if (fd_ < 0 || failed_) return 0;
+  if (!wait_writable()) return 0;
   pacer_.wait_turn();
   int r = write_byte(c);
   if (r) pacer_.sent();
   return r;
 }
 
-int SerialPort::write_byte(unsigned char c) {
+int SerialPort::wait_writable() {
   if (fd_ < 0 || failed_) return 0;
   const long long deadline = mono_ns() + TX_READY_MS * 1000000LL;
   for (;;) {
@@ -355,17 +355,7 @@ int SerialPort::write_byte(unsigned char c) {
       fail(EIO);
       return 0;
     }
-    if (r > 0 && (p.revents & POLLOUT) && queued < TX_BACKLOG) {
-      ssize_t w = ::write(fd_, &c, 1);
-      if (w == 1) {
-        last_write_ns_ = mono_ns();
-        return 1;
-      }
-      if (w < 0 && errno != EAGAIN && errno != EINTR) {
-        fail(errno);
-        return 0;
-      }
-    }
+    if (r > 0 && (p.revents & POLLOUT) && queued < TX_BACKLOG) return 1;
     if (mono_ns() >= deadline) return 0;
     // The driver gives no event for "output queue drained": look again soon.
     pollfd q{fd_, POLLOUT, 0};
@@ -374,6 +364,24 @@ int SerialPort::write_byte(unsigned char c) {
       timespec ms{0, 1000000L};
       nanosleep(&ms, nullptr);
     }
+  }
+}
+
+int SerialPort::write_byte(unsigned char c) {
+  if (fd_ < 0 || failed_) return 0;
+  // Straight to the device: the transmitter was seen ready just before
+  // the byte's slot, so its time goes to the byte and not to the looking.
+  for (;;) {
+    ssize_t w = ::write(fd_, &c, 1);
+    if (w == 1) {
+      last_write_ns_ = mono_ns();
+      return 1;
+    }
+    if (w < 0 && errno != EAGAIN && errno != EINTR) {
+      fail(errno);
+      return 0;
+    }
+    if (!wait_writable()) return 0;
   }
 }
 

@@ -98,7 +98,10 @@ public:
   // within 700 ms (a stuck line) or the line failed.  Keeps the screen and
   // the tick services going while it paces.
   int send_byte(unsigned char c);
-  // The same at once, unpaced, for a caller that paces the stream itself.
+  // For a caller that paces the stream itself: waits (up to 700 ms) until
+  // the transmitter would take a byte, 1 when it would; then writes one
+  // at once, unpaced.
+  int wait_writable();
   int write_byte(unsigned char c);
   // LSR_* bits: data ready, transmitter state, and the error bits seen
   // since the last call.

@@ -13,6 +13,9 @@ enum {
   KEY_SLICE_MS = 100      // longest wait on the line between stop questions
 };
 
+// How long before a byte's slot the line is looked at.
+const long long LOOK_AHEAD_NS = 1000000LL;
+
 // What one receive came to.
 enum Got { GOT_BYTE, GOT_ERROR, GOT_STOP, GOT_FAILED };
 
@@ -41,13 +44,18 @@ public:
     obs.progress(++done, CLONE_TRANSFER_BYTES);
   }
 
-  // A paced byte: 1 when it went out and had left by the end of its slot.
+  // A paced byte: 1 when it went out and had left before the next slot.
+  // The transmitter and the byte's leaving are looked at ahead of the
+  // slots, so that the time the looking takes delays no byte.
   int send_byte(unsigned char c) {
+    if (!line.wait_writable()) return 0;
     pacer.wait_turn();
     int ok = line.send_byte(c);
     pacer.sent();
     if (!ok) return 0;
-    pacer.wait_turn();
+    long long look = pacer.next_slot_ns() - LOOK_AHEAD_NS;
+    if (look < pacer.last_start_ns() + CHAR_TIME_NS) look = pacer.last_start_ns() + CHAR_TIME_NS;
+    line.clock().wait_until(look);
     return (line.line_status() & (LSR_THR_EMPTY | LSR_TX_EMPTY)) ? 1 : 0;
   }
 

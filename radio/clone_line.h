@@ -12,6 +12,9 @@ public:
   virtual int open(int port) = 0;
   virtual void close() = 0;
   virtual const char* message() const = 0;
+  // Waits until the transmitter would take a byte: 1 when it would; 0 when
+  // it stayed stuck or the line failed.  Asked before each byte's slot.
+  virtual int wait_writable() { return failed() ? 0 : 1; }
   // Writes one byte now: the transfer paces the stream itself.  1 when the
   // line took it; 0 when the transmitter was stuck or the line failed.
   virtual int send_byte(unsigned char c) = 0;
@@ -31,6 +34,7 @@ public:
   int open(int p) override { return port.open(p); }
   void close() override { port.close(); }
   const char* message() const override { return port.message(); }
+  int wait_writable() override { return port.wait_writable(); }
   int send_byte(unsigned char c) override { return port.write_byte(c); }
   int line_status() override { return port.line_status(); }
   int receive(unsigned char& b, int timeout_ms) override { return port.receive(b, timeout_ms); }
