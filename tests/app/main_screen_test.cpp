@@ -10,6 +10,7 @@
 #include "files/files.h"
 #include "model/chanaloc.h"
 #include "model/image.h"
+#include "platform/backend.h"
 #include "platform/keycodes.h"
 #include "support/headless_fixture.h"
 #include "support/tempdir.h"
@@ -104,6 +105,48 @@ TEST_F(MainScreenTest, MainScreenAsDrawn) {
   EXPECT_EQ(row(23).substr(0, 7), "   12  ");
   const std::string msg = " F1 for Help   F2 for Next Group                          F10 for Menus";
   EXPECT_EQ(row(24), msg + std::string(80 - msg.size(), ' '));
+}
+
+// Hands everything to the headless console and keeps each screen presented.
+class PresentRecorder : public ConsoleBackend {
+public:
+  ConsoleBackend& inner = backend();
+  std::vector<std::string> shots;
+  bool start() override { return inner.start(); }
+  void stop() override { inner.stop(); }
+  void present(const cell_t* cells, const CursorState& cur) override {
+    std::string s;
+    for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) s += (char)(cells[i] & 0xFF);
+    if (shots.empty() || shots.back() != s) shots.push_back(s);
+    inner.present(cells, cur);
+  }
+  int wait_input(int timeout_ms, int extra_fd) override { return inner.wait_input(timeout_ms, extra_fd); }
+  void beep(int freq, int ms) override { inner.beep(freq, ms); }
+  long now_ms() override { return inner.now_ms(); }
+  long time_of_day_ms() override { return inner.time_of_day_ms(); }
+};
+
+TEST_F(MainScreenTest, CompleteScreenComesFirstThenTheClockIndex) {
+  ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
+  PresentRecorder rec;
+  set_backend(&rec);
+  headless::key(K_CTRL_F1);
+  int r = run();
+  set_backend(nullptr);
+  EXPECT_EQ(r, 1);
+  ASSERT_GE(rec.shots.size(), 2u);
+  auto cells = [&](size_t shot, int row, int col, int n) { return rec.shots[shot].substr(row * DISP_COLS + col, n); };
+  // Clock, title, labels and table all there at once, the index still to come.
+  EXPECT_EQ(cells(0, 0, 70, 8), "12:00:00");
+  EXPECT_EQ(cells(0, 2, 25, 25), "MOLA for KR-710 -- v 1.00");
+  EXPECT_EQ(cells(0, 4, 0, 11), "Clock Index");
+  EXPECT_EQ(cells(0, 4, 66, 8), "defaultv");
+  EXPECT_EQ(cells(0, 23, 0, 7), "   12  ");
+  EXPECT_EQ(cells(0, 4, 12, 12), std::string(12, ' '));
+  char index[16];
+  snprintf(index, sizeof index, "%ld", (long)count_10ms);
+  EXPECT_EQ(cells(1, 4, 12, strlen(index)), index);
+  EXPECT_GT(count_10ms, 0);
 }
 
 TEST_F(MainScreenTest, LongFileNameIsCutAtTheScreenEdge) {
