@@ -113,8 +113,10 @@ int waits;
 int give_up_third_time(int fd) {
   pollfd p = {fd, POLLIN, 0};
   poll(&p, 1, 100);
-  // The command is under way once it has written its number.
-  return !(TempDir::exists("pid") && ++waits >= 3);
+  // The command is under way once it has written its number, line end and
+  // all (the file exists a moment before the shell writes into it).
+  auto pid = TempDir::exists("pid") ? TempDir::read("pid") : std::vector<unsigned char>{};
+  return !(!pid.empty() && pid.back() == '\n' && ++waits >= 3);
 }
 TEST(Printer, CommandThatNeverEndsIsEndedWhenTheWaitGivesUp) {
   TempDir dir;

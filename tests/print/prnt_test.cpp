@@ -346,7 +346,9 @@ long first_ms, last_ms;
 int type_then_escape(int fd) {
   if (++polls == 1) first_ms = headless::now_ms();
   last_ms = headless::now_ms();
-  if (polls >= 5 && TempDir::exists("pid") && !escaped) {   // the command is under way
+  // The command is under way once its number is written, line end and all.
+  auto pid = TempDir::exists("pid") ? TempDir::read("pid") : std::vector<unsigned char>{};
+  if (polls >= 5 && !pid.empty() && pid.back() == '\n' && !escaped) {
     escaped = true;
     kbd_push(0x011B, 0);
   }
