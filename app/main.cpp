@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   }
 
   if (!terminal_console_start()) {
-    std::fprintf(stderr, "mola: cannot use this terminal: it must be a terminal (a tty)\n");
+    std::fprintf(stderr, "mola: %s\n", terminal_console_problem().c_str());
     return 2;
   }
   help_hook = help_viewer;

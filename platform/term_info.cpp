@@ -55,6 +55,11 @@ TermInfo term_info_load(int fd) {
   ti.smcup = str_cap("smcup");
   ti.rmcup = str_cap("rmcup");
   ti.smkx = str_cap("smkx");
+  ti.cup = !str_cap("cup").empty();
+  ti.acsc = str_cap("acsc");
+  ti.smacs = str_cap("smacs");
+  ti.rmacs = str_cap("rmacs");
+  ti.enacs = str_cap("enacs");
   ti.rmkx = str_cap("rmkx");
   ti.abilities = abilities_of_entry();
   return ti;

@@ -1,7 +1,6 @@
 #include "term_output.h"
 #include <cstdio>
 #include <cstring>
-#include "cp437.h"
 
 namespace {
 // PC colour order (blue first) to ANSI order (red first).
@@ -21,17 +20,23 @@ void csi_n(std::string& s, int n, char fin) {
 }
 }  // namespace
 
-TermWriter::TermWriter(int colors) {
+TermWriter::TermWriter(int colors) : glyphs_(charset_glyphs(Charset::UTF8)) {
   set_colors(colors);
-  for (int c = 0; c < 256; ++c) {
-    size_t n = cp437_utf8((unsigned char)c, glyph_[c]);
-    if (n == 0) {
-      glyph_[c][0] = ' ';
-      n = 1;
-    }
-    glyph_len_[c] = (unsigned char)n;
-  }
   invalidate();
+}
+
+void TermWriter::set_glyphs(const GlyphSet& glyphs) {
+  glyphs_ = glyphs;
+  invalidate();
+}
+
+void TermWriter::put_glyph(unsigned char ch, std::string& out) {
+  const Glyph& g = glyphs_.glyph[ch];
+  if (!glyphs_.on.empty() && (alt_ < 0 || g.alt != (alt_ == 1))) {
+    out += g.alt ? glyphs_.on : glyphs_.off;
+    alt_ = g.alt ? 1 : 0;
+  }
+  out.append(g.bytes, g.len);
 }
 
 void TermWriter::set_colors(int colors) {
@@ -49,6 +54,7 @@ void TermWriter::invalidate() {
   row_ = col_ = -1;
   attr_ = -1;
   cursor_on_ = -1;
+  alt_ = -1;
 }
 
 std::string TermWriter::sgr(int attr) const {
@@ -101,7 +107,9 @@ bool TermWriter::rewrite(const cell_t* cells, int r, int from, int to, std::stri
   for (int c = from; c < to; ++c) {
     cell_t v = cells[r * DISP_COLS + c];
     if ((v >> 8) != attr_) return false;
-    s.append(glyph_[v & 0xFF], glyph_len_[v & 0xFF]);
+    const Glyph& g = glyphs_.glyph[v & 0xFF];
+    if (!glyphs_.on.empty() && (alt_ < 0 || g.alt != (alt_ == 1))) return false;
+    s.append(g.bytes, g.len);
   }
   return true;
 }
@@ -159,7 +167,7 @@ void TermWriter::put_cell(const cell_t* cells, int r, int c, std::string& out) {
   cell_t v = cells[r * DISP_COLS + c];
   move(cells, r, c, out);
   set_attr(v >> 8, out);
-  out.append(glyph_[v & 0xFF], glyph_len_[v & 0xFF]);
+  put_glyph((unsigned char)(v & 0xFF), out);
   shown_[r * DISP_COLS + c] = v;
   // After the last column the cursor stays there or not, by terminal.
   col_ = c + 1 < DISP_COLS ? c + 1 : -1;

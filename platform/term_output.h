@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "charset.h"
 #include "console.h"
 
 // What the terminal does beyond cursor motion and colours.  Each is used
@@ -29,6 +30,9 @@ public:
   explicit TermWriter(int colors = 16);
   void set_colors(int colors);
   void set_abilities(const TermAbilities& a);
+
+  // What each code page 437 byte is sent as (Unicode by default).
+  void set_glyphs(const GlyphSet& glyphs);
 
   // Nothing is known about the terminal: the next update paints everything.
   void invalidate();
@@ -52,11 +56,14 @@ private:
   int attr_ = -1;              // attribute of the current SGR state, -1 when not known
   int cursor_on_ = -1;         // cursor visibility, -1 when not known
   bool bold_bright_ = false;
-  char glyph_[256][4];
-  unsigned char glyph_len_[256];
+  GlyphSet glyphs_;
+  int alt_ = -1;               // in the line-drawing set, -1 when not known
 
   void set_attr(int attr, std::string& out);
   void put_cell(const cell_t* cells, int r, int c, std::string& out);
+  // The glyph of character byte ch, entering or leaving the line-drawing
+  // set first when it must.
+  void put_glyph(unsigned char ch, std::string& out);
   void move(const cell_t* cells, int r, int c, std::string& out);
   // Bytes that rewrite cells [from, to) of row r as they should be, when
   // that needs no colour change; false when it would.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "charset.h"
 #include "clock.h"
 #include "console.h"
 #include "fatal_signals.h"
@@ -137,25 +138,38 @@ bool TerminalBackend::start() {
     own_fd_ = true;
   }
   termios saved;
+  failure_ = NONE;
   if (!isatty(fd) || tcgetattr(fd, &saved) != 0) {
     if (own_fd_) ::close(fd);
     own_fd_ = false;
+    failure_ = NOT_A_TERMINAL;
+    return false;
+  }
+
+  TermInfo ti = term_info_load(fd);
+  if (need_cup_ && !(ti.found && ti.cup)) {
+    if (own_fd_) ::close(fd);
+    own_fd_ = false;
+    failure_ = ti.found ? NO_CURSOR_ADDRESSING : UNKNOWN_TYPE;
     return false;
   }
   fd_ = fd;
-
-  TermInfo ti = term_info_load(fd);
   input_.reset();
   input_.set_key_strings(ti.keys);
   if (const char* d = std::getenv("MOLA_ESC_DELAY")) input_.set_esc_delay(std::atoi(d));
   writer_.set_colors(pick_colors(ti));
   abilities_ = ti.abilities;
+  const Charset cs =
+      charset_choose(std::getenv("MOLA_CHARSET"), locale_is_utf8(), !ti.acsc.empty() && !ti.smacs.empty());
+  GlyphSet glyphs = charset_glyphs(cs, ti.acsc, ti.smacs, ti.rmacs);
+  acs_off_ = glyphs.off;
+  writer_.set_glyphs(glyphs);
 
   enter_ = (ti.smcup.empty() ? std::string("\x1b[?1049h") : ti.smcup) +
            (ti.smkx.empty() ? std::string("\x1b[?1h\x1b=") : ti.smkx) + "\x1b[?7l" + MOUSE_ON + META_ON +
-           "\x1b[0m\x1b[2J";
+           (cs == Charset::ACS ? ti.enacs : std::string()) + "\x1b[0m\x1b[2J";
   // CAN first: a signal may have cut a sequence of ours in half.
-  leave_ = std::string("\x18") + MOUSE_OFF + META_OFF + "\x1b[?7h\x1b[0m\x1b[?25h" +
+  leave_ = std::string("\x18") + acs_off_ + MOUSE_OFF + META_OFF + "\x1b[?7h\x1b[0m\x1b[?25h" +
            (ti.rmkx.empty() ? std::string("\x1b[?1l\x1b>") : ti.rmkx) +
            (ti.rmcup.empty() ? std::string("\x1b[?1049l") : ti.rmcup);
   g_leave_len = leave_.size() < sizeof g_leave ? leave_.size() : sizeof g_leave;
@@ -250,7 +264,7 @@ void TerminalBackend::show_size_request() {
   if (n < 0) n = 0;
   if (n > (int)sizeof msg - 1) n = (int)sizeof msg - 1;
   if (n > cols_) n = cols_;
-  std::string s = "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
+  std::string s = acs_off_ + "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
   s.append(msg, (size_t)n);
   write_all(s);
   writer_.invalidate();
@@ -434,9 +448,25 @@ TerminalBackend& the_terminal() {
 
 bool terminal_console_start() {
   TerminalBackend& t = the_terminal();
+  t.require_cursor_addressing(true);
   if (!t.start()) return false;
   set_backend(&t);
   return true;
+}
+
+std::string terminal_console_problem() {
+  const char* hint = "; set TERM to your terminal's type (for example xterm-256color)";
+  const TerminalBackend::Failure f = the_terminal().failure();
+  if (f == TerminalBackend::NOT_A_TERMINAL) return "cannot use this terminal: it must be a terminal (a tty)";
+  if (f != TerminalBackend::UNKNOWN_TYPE && f != TerminalBackend::NO_CURSOR_ADDRESSING) return "";
+  const char* term = std::getenv("TERM");
+  if (!term || !*term) return std::string("TERM is not set") + hint;
+  // Shown as it is only where it is plain text.
+  std::string name;
+  for (const char* p = term; *p && name.size() < 40; ++p) name += (*p > 0x20 && *p < 0x7F) ? *p : '?';
+  if (f == TerminalBackend::UNKNOWN_TYPE)
+    return "TERM=" + name + ": unknown terminal type (no terminfo entry)" + hint;
+  return "TERM=" + name + ": this terminal type cannot place the cursor" + hint;
 }
 
 void terminal_console_stop() {

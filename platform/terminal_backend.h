@@ -17,6 +17,12 @@ public:
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
+  // A start refused for a terminal that cannot place the cursor (TERM=dumb,
+  // a type without a terminfo entry), before anything is sent to it.
+  void require_cursor_addressing(bool on) { need_cup_ = on; }
+  enum Failure { NONE, NOT_A_TERMINAL, UNKNOWN_TYPE, NO_CURSOR_ADDRESSING };
+  Failure failure() const { return failure_; }
+
   bool start() override;
   void stop() override;
   void present(const cell_t* cells, const CursorState& cur) override;
@@ -37,6 +43,8 @@ private:
   int fd_;
   bool own_fd_ = false;
   bool signals_;
+  bool need_cup_ = false;
+  Failure failure_ = NONE;
   bool started_ = false;
   bool small_ = false;
   int rows_ = 0, cols_ = 0;
@@ -46,6 +54,7 @@ private:
   TermWriter writer_;
   TermAbilities abilities_;
   std::string enter_, leave_;
+  std::string acs_off_;        // leaves the line-drawing set, when it is used
   std::string out_;
 
   void write_all(const std::string& s);
@@ -60,4 +69,6 @@ private:
 // Makes the terminal the console (true), or leaves the headless one in
 // place when there is no usable terminal (false).
 bool terminal_console_start();
+// Why the last terminal_console_start failed, as a sentence for the user.
+std::string terminal_console_problem();
 void terminal_console_stop();

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/term_output.h"
@@ -360,4 +361,105 @@ TEST(TermWriter, FullPaintClearsInTheMainColourAndWritesTheRest) {
   MiniTerm tl(false, true);
   tl.run(out);
   expect_same(tl, s, "larger terminal");
+}
+
+TEST(Charset, Choice) {
+  struct Case {
+    const char* forced;
+    bool utf8, acs;
+    Charset want;
+  } cases[] = {
+      {nullptr, true, true, Charset::UTF8},    {nullptr, false, true, Charset::ACS},
+      {nullptr, false, false, Charset::ASCII}, {"ascii", true, true, Charset::ASCII},
+      {"ACS", true, false, Charset::ACS},      {"utf8", false, false, Charset::UTF8},
+      {"UTF-8", false, true, Charset::UTF8},   {"latin1", false, true, Charset::ACS},   // unknown: chosen as usual
+      {"", true, true, Charset::UTF8},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(charset_choose(c.forced, c.utf8, c.acs), c.want)
+        << (c.forced ? c.forced : "(none)") << " " << c.utf8 << c.acs;
+}
+
+TEST(Charset, GlyphsWithoutUnicode) {
+  const GlyphSet ascii = charset_glyphs(Charset::ASCII);
+  const GlyphSet vt100 = charset_glyphs(Charset::ACS);
+  // A terminal whose set has lines and the checker board but no solid block.
+  const GlyphSet sparse = charset_glyphs(Charset::ACS, "aaqqxxllkkmmjjttuuvvwwnn", "\x0e", "\x0f");
+  struct Case {
+    unsigned char ch;
+    char ascii, acs;      // the byte sent in each; acs 0: sent as its ASCII
+  } cases[] = {
+      {0xC9, '+', 'l'}, {0xBB, '+', 'k'}, {0xC8, '+', 'm'}, {0xBC, '+', 'j'}, {0xCD, '=', 'q'},
+      {0xBA, '|', 'x'}, {0xDA, '+', 'l'}, {0xC4, '-', 'q'}, {0xB3, '|', 'x'}, {0xC5, '+', 'n'},
+      {0xC3, '+', 't'}, {0xB4, '+', 'u'}, {0xC1, '+', 'v'}, {0xC2, '+', 'w'}, {0xB0, '.', 'a'},
+      {0xB2, '#', 0},   {0xDB, '#', 'a'}, {0x18, '^', 0},   {0x19, 'v', 0},   {0x1A, '>', 0},
+      {0x1B, '<', 0},   {0xFB, 'v', 0},   {0xFA, '.', 0},   {0xFE, '#', 0},   {0x10, '>', 0},
+      {0x11, '<', 0},   {0xAF, '>', 0},   {0x82, 'e', 0},   {0x7F, '^', 0},   {0x00, ' ', 0},
+      {'A', 'A', 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(ascii.glyph[c.ch].bytes, ascii.glyph[c.ch].len), std::string(1, c.ascii)) << (int)c.ch;
+    EXPECT_FALSE(ascii.glyph[c.ch].alt);
+    const Glyph& g = sparse.glyph[c.ch];
+    EXPECT_EQ(g.alt, c.acs != 0) << (int)c.ch;
+    EXPECT_EQ(g.bytes[0], c.acs ? c.acs : c.ascii) << (int)c.ch;
+  }
+  // The VT100 set has no solid block either; the terminal's own on and off.
+  EXPECT_FALSE(vt100.glyph[0xB2].alt);
+  EXPECT_EQ(vt100.on, "\x1b(0");
+  EXPECT_EQ(vt100.off, "\x1b(B");
+  EXPECT_EQ(sparse.on, "\x0e");
+  EXPECT_TRUE(charset_glyphs(Charset::ACS, "aa00qq", "\x1b(0", "\x1b(B").glyph[0xB2].alt);
+  // Nothing but printable ASCII ever leaves, in either.
+  for (int i = 0; i < 256; ++i)
+    for (const GlyphSet* set : {&ascii, &vt100, &sparse}) {
+      const Glyph& g = set->glyph[i];
+      ASSERT_EQ(g.len, 1) << i;
+      ASSERT_GE(g.bytes[0], 0x20) << i;
+      ASSERT_LT(g.bytes[0], 0x7F) << i;
+    }
+}
+
+TEST(TermWriter, LineDrawingSetIsEnteredAndLeftAsTheCellsNeed) {
+  const GlyphSet acs = charset_glyphs(Charset::ACS);
+  {
+    Screen s;
+    TermWriter w;
+    w.set_glyphs(acs);
+    std::string out;
+    w.update(s.c, hidden, out);
+    const unsigned char frame[] = {0xDA, 0xC4, 0xC4, 0xBF, 'A', 0xB3};
+    for (int i = 0; i < 6; ++i) s.at(2, 10 + i) = (cell_t)(0x0700 | frame[i]);
+    out.clear();
+    w.update(s.c, hidden, out);
+    EXPECT_EQ(out, "\x1b[3;11H\x1b(0lqqk\x1b(BA\x1b(0x");
+  }
+  // Whatever the changes and cursor moves, every cell ends up drawn in the
+  // right set.
+  std::mt19937 rng(710);
+  Screen s;
+  TermWriter w;
+  w.set_glyphs(acs);
+  MiniTerm t;
+  std::string out;
+  const unsigned char pool[] = {0xC9, 0xCD, 0xBA, 0xB0, 0xB2, 0xDB, 'a', 'q', ' ', '-', 0x18, 0xFB};
+  for (int step = 0; step < 300; ++step) {
+    int n = 1 + (int)(rng() % 60);
+    for (int i = 0; i < n; ++i) {
+      int r = (int)(rng() % DISP_ROWS), c = (int)(rng() % DISP_COLS);
+      if (step % 2) c = (i * 3) % DISP_COLS;   // runs with short gaps: moves by rewriting
+      s.at(r, c) = (cell_t)((rng() % 3 ? 0x07 : 0x1E) << 8 | pool[rng() % sizeof pool]);
+    }
+    out.clear();
+    w.update(s.c, CursorState{(int)(rng() % DISP_ROWS), (int)(rng() % DISP_COLS), true}, out);
+    t.run(out);
+    if (step % 40 == 39) w.invalidate();
+    ASSERT_EQ(t.problems, "");
+    for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) {
+      const Glyph& g = acs.glyph[s.c[i] & 0xFF];
+      ASSERT_EQ(t.cells[i] & 0xFF, (unsigned char)g.bytes[0]) << "step " << step << " cell " << i;
+      ASSERT_EQ(t.drawn_alt[i], g.alt) << "step " << step << " cell " << i;
+      ASSERT_EQ(t.cells[i] >> 8, s.c[i] >> 8);
+    }
+  }
 }

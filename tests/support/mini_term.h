@@ -13,6 +13,8 @@
 class MiniTerm {
 public:
   cell_t cells[DISP_ROWS * DISP_COLS];
+  bool drawn_alt[DISP_ROWS * DISP_COLS] = {};   // written in the line-drawing set
+  bool alt = false;                             // ESC ( 0 in force
   int row = 0, col = 0;
   bool cursor_on = true;
   bool bold_bright;
@@ -84,24 +86,34 @@ private:
     if (insert_)
       for (int c = DISP_COLS - 1; c > col; --c) at(row, c) = at(row, c - 1);
     at(row, col) = (cell_t)(attr() << 8 | b);
+    drawn_alt[row * DISP_COLS + col] = alt;
     last_ = b;
     if (col < DISP_COLS - 1) ++col;   // no automatic margins
   }
 
   void erase(int r, int from, int to) {
-    for (int c = from; c < to && c < DISP_COLS; ++c) at(r, c) = erased();
+    for (int c = from; c < to && c < DISP_COLS; ++c) {
+      at(r, c) = erased();
+      drawn_alt[r * DISP_COLS + c] = false;
+    }
   }
   void scroll_up(int t, int b, int n) {
     for (int k = 0; k < n; ++k) {
       for (int r = t; r < b; ++r)
-        for (int c = 0; c < DISP_COLS; ++c) at(r, c) = at(r + 1, c);
+        for (int c = 0; c < DISP_COLS; ++c) {
+          at(r, c) = at(r + 1, c);
+          drawn_alt[r * DISP_COLS + c] = drawn_alt[(r + 1) * DISP_COLS + c];
+        }
       erase(b, 0, DISP_COLS);
     }
   }
   void scroll_down(int t, int b, int n) {
     for (int k = 0; k < n; ++k) {
       for (int r = b; r > t; --r)
-        for (int c = 0; c < DISP_COLS; ++c) at(r, c) = at(r - 1, c);
+        for (int c = 0; c < DISP_COLS; ++c) {
+          at(r, c) = at(r - 1, c);
+          drawn_alt[r * DISP_COLS + c] = drawn_alt[(r - 1) * DISP_COLS + c];
+        }
       erase(t, 0, DISP_COLS);
     }
   }
@@ -118,7 +130,10 @@ private:
         if (row == top) scroll_down(top, bottom, 1);
         else if (row > 0) --row;
         return i + 2;
-      case '(': case ')': return i + 3;      // character set designation
+      case '(':                              // G0: the line-drawing set or ASCII
+        if (i + 2 < s.size()) alt = s[i + 2] == '0';
+        return i + 3;
+      case ')': return i + 3;                // other character set designations
       case '=': case '>': case '7': case '8': return i + 2;
       default: problems += "bad escape; "; return i + 2;
     }
@@ -200,10 +215,17 @@ private:
         break;
       case 'P': case '@': {                  // delete, insert characters
         int n = arg(0, 1);
+        bool* a = drawn_alt + row * DISP_COLS;
         if (f == 'P') {
-          for (int c = col; c < DISP_COLS; ++c) at(row, c) = c + n < DISP_COLS ? at(row, c + n) : erased();
+          for (int c = col; c < DISP_COLS; ++c) {
+            at(row, c) = c + n < DISP_COLS ? at(row, c + n) : erased();
+            a[c] = c + n < DISP_COLS && a[c + n];
+          }
         } else {
-          for (int c = DISP_COLS - 1; c >= col; --c) at(row, c) = c - n >= col ? at(row, c - n) : erased();
+          for (int c = DISP_COLS - 1; c >= col; --c) {
+            at(row, c) = c - n >= col ? at(row, c - n) : erased();
+            a[c] = c - n >= col && a[c - n];
+          }
         }
         break;
       }
