@@ -30,6 +30,8 @@ gone() { ! on_screen "$1"; }
 # The next terminal on a server of its own: a server being killed may not
 # be gone yet.
 next_terminal() { e2e_cleanup; E2E_SOCK="$E2E_SOCK.$1"; }
+# mola_state S: the state letter of the running mola starts with S.
+mola_state() { ps -eo stat=,args= | grep -F "$MOLA" | grep -v -e "sh -c" -e grep | grep -q "^$1"; }
 # Channel 2's row of the table, as it was before the wait.
 ch2_unchanged() { [ "$(row 13)" = "$ch2" ]; }
 
@@ -89,6 +91,9 @@ check "Retry or Cancel" wait_for "etry or" 5
 right_click 66 13
 keys c
 check "error box closes" gone "etry or"
+# What says that nothing was printed waits for a key too.
+if on_screen "cancelled"; then keys Escape; fi
+check "back at the table" gone "cancelled"
 check "click under the error box changed nothing" ch2_unchanged
 keys M-r
 keys u
@@ -114,7 +119,7 @@ check "print asks first" wait_for "OK" 3
 keys Enter
 # The command cannot finish until the notice has been seen.
 check "notice shows while the command runs" wait_for "Printing ... please wait" 5
-echo go > "$work/gate"
+timeout 5 sh -c "echo go > '$work/gate'"
 check "report written" test -s "$work/report.txt"
 check "notice goes" gone "Printing ... please wait"
 keys C-F1
@@ -130,7 +135,9 @@ while [ $n -le 4 ]; do
   keys "sh -c '$MOLA; echo after-$n'" Enter
   check "wrapper $n: main screen" wait_for "CALL" 10
   keys C-z
-  check "wrapper $n: stopped, the shell is back" wait_for "Stopped" 5
+  # The shell's Stopped line may have gone to the screen mola was leaving.
+  check "wrapper $n: stopped" mola_state T
+  sleep 0.5
   tm send-keys clear Enter
   sleep 0.3
   keys fg Enter
