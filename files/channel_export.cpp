@@ -107,7 +107,8 @@ void channel_row(std::string& out, int number, const Channel& c)
       unsigned char k = c.tag_code[i] < 64 && get_tag(c.tag_code[i]) == c.tag[i]
                           ? c.tag_code[i]
                           : convert_tag(static_cast<unsigned char>(c.tag[i]));
-      v[COL_TAG_CODES] += (i ? " " : "") + std::to_string(k);
+      if (i) v[COL_TAG_CODES] += ' ';
+      v[COL_TAG_CODES] += std::to_string(k);
     }
 
   for (int k = 0; k < COL_COUNT; ++k) {

@@ -180,7 +180,7 @@ std::string shown_value(const std::string& v)
 std::string csv_issue_text(const char* file, const CsvIssue& is)
 {
   std::string s = file;
-  if (is.line > 0) s += ":" + std::to_string(is.line);
+  if (is.line > 0) s.append(":").append(std::to_string(is.line));
   s += ": ";
   if (is.note) s += "note: ";
   if (!is.column.empty()) {

@@ -145,8 +145,10 @@ void serial_list_devices(char* buf, size_t n) {
     if (!out.empty()) out += '\n';
     out += ports[i].device;
     const int com = com_port_of(ports[i].device, ports);
-    if (com >= 0) out += " (COM" + std::to_string(com + 1) + ")";
-    if (!ports[i].by_id.empty()) out += " " + ports[i].by_id.substr(ports[i].by_id.rfind('/') + 1);
+    // Appended piece by piece: GCC 12 at -O3 takes "literal" + string for
+    // an overlapping copy (-Wrestrict).
+    if (com >= 0) out.append(" (COM").append(std::to_string(com + 1)).append(")");
+    if (!ports[i].by_id.empty()) out.append(" ").append(ports[i].by_id, ports[i].by_id.rfind('/') + 1);
   }
   std::snprintf(buf, n, "%s", out.c_str());
 }

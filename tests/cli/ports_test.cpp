@@ -55,7 +55,7 @@ private:
     size_t at = 0;
     while (at != std::string::npos) {
       size_t next = rel.find('/', at);
-      p += "/" + rel.substr(at, next == std::string::npos ? std::string::npos : next - at);
+      p.append("/").append(rel, at, next == std::string::npos ? std::string::npos : next - at);
       mkdir(p.c_str(), 0755);
       at = next == std::string::npos ? next : next + 1;
     }

@@ -91,7 +91,7 @@ TEST_F(CloneScreenTest, UploadShowsEachBlockAndThePercentageAsTheBytesCome) {
   // Seen as the byte after each address arrives.
   EXPECT_EQ(seen[0].pct, "  0%");
   EXPECT_EQ(seen[0].bar, std::string(8, '\xB0'));
-  EXPECT_EQ(seen[1].bar, "\xB2" + std::string(7, '\xB0'));   // block 0's 256 bytes are in
+  EXPECT_EQ(seen[1].bar, std::string("\xB2").append(7, '\xB0'));   // block 0's 256 bytes are in
   EXPECT_EQ(seen[2].pct, " 50%");
   EXPECT_EQ(seen[2].bar, std::string(4, '\xB2') + std::string(4, '\xB0'));
   EXPECT_EQ(seen[3].pct, "100%");
