@@ -88,6 +88,9 @@ int wrong_cells(const MiniTerm& t, const Shot& want) {
       std::printf("    first wrong cell: row %d col %d shows %04x for %04x\n", i / DISP_COLS, i % DISP_COLS,
                   t.cells[i], w);
   }
+  // The cursor counts as one more cell.
+  bool on = want.cur.visible && want.cur.row < DISP_ROWS;
+  if (t.cursor_on != on || (on && (t.row != want.cur.row || t.col != want.cur.col))) ++n;
   return n;
 }
 
@@ -99,11 +102,11 @@ struct Pair {
 };
 
 // Ours against the curses program's, for each pair of screens.
-bool compare_with_curses(const std::string& term) {
+bool compare_with_curses(const std::string& term, bool color) {
   char dir[] = "/tmp/mola-bench-console-XXXXXX";
   if (!mkdtemp(dir)) return false;
   static MainScreens ms;
-  bool ok = write_bench_image(std::string(dir) + "/DEFAULTV.K71") && capture_main_screens(dir, ms);
+  bool ok = write_bench_image(std::string(dir) + "/DEFAULTV.K71") && capture_main_screens(dir, ms, color);
   std::string rm = std::string("rm -rf '") + dir + "'";
   if (system(rm.c_str()) != 0) ok = false;
   if (!ok) return false;
@@ -123,9 +126,9 @@ bool compare_with_curses(const std::string& term) {
       {"first paint", nullptr, &ms.main, false},
       {"full repaint", &ms.main, &ms.main, true},
   };
-  std::printf("bytes to the terminal (%s), the program's screens; curses draws the same pair\n", term.c_str());
+  std::printf("bytes to the terminal (%s), the program's screens in the %s colour sets; curses draws the same pair\n",
+              term.c_str(), color ? "Color" : "Mono");
   std::printf("  %-16s %8s %8s %7s  %s\n", "change", "ours", "curses", "ratio", "both checked cell for cell");
-  const CursorState hidden{25, 0, false};
   bool all_right = true;
   for (const Pair& p : pairs) {
     int colours = ti.colors >= 16 || ti.colors == 0 ? 16 : ti.colors;
@@ -134,12 +137,12 @@ bool compare_with_curses(const std::string& term) {
     MiniTerm ours_term(colours < 16, ti.abilities.bce);
     std::string out;
     if (p.from) {
-      w.update(p.from->c, hidden, out);
+      w.update(p.from->c, p.from->cur, out);
       ours_term.run(out);
       out.clear();
     }
     if (p.repaint) w.invalidate();
-    w.update(p.to->c, hidden, out);
+    w.update(p.to->c, p.to->cur, out);
     ours_term.run(out);
     int ours_wrong = wrong_cells(ours_term, *p.to);
 
@@ -178,7 +181,9 @@ bool compare_with_curses(const std::string& term) {
 int main(int argc, char** argv) {
   const char* env_term = std::getenv("TERM");
   std::string term = argc > 1 ? argv[1] : env_term && *env_term && std::strcmp(env_term, "dumb") ? env_term : "xterm-256color";
-  bool same = compare_with_curses(term);
+  bool same = compare_with_curses(term, false);
+  std::printf("\n");
+  same = compare_with_curses(term, true) && same;
   std::printf("\n");
 
   static cell_t screen[DISP_ROWS * DISP_COLS];

@@ -67,6 +67,10 @@ std::string CursesPeer::answer() {
 std::string CursesPeer::draw(const Shot& shot) {
   std::string m = "P";
   m.append(reinterpret_cast<const char*>(shot.c), sizeof shot.c);
+  bool on = shot.cur.visible && shot.cur.row >= 0 && shot.cur.row < DISP_ROWS;
+  m += (char)(on ? shot.cur.row : 0);
+  m += (char)(on ? shot.cur.col : 0);
+  m += (char)(on ? 1 : 0);
   if (write(cmd_, m.data(), m.size()) != (ssize_t)m.size()) return "";
   return answer();
 }

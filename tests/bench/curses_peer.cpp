@@ -9,7 +9,8 @@
 //                                seconds clock at row 0, column 70 until
 //                                input comes
 //
-// Commands: 'P' and 4000 bytes (the cells, little-endian): draw them;
+// Commands: 'P', 4000 bytes (the cells, little-endian) and three for the
+// cursor (row, column, shown): draw them;
 // 'R': repaint everything; 'Q': end.  Each is answered with 'k' once its
 // bytes are written.
 #include <curses.h>
@@ -58,7 +59,7 @@ cchar_t glyph(cell_t v) {
   return c;
 }
 
-void draw(const cell_t* cells) {
+void draw(const cell_t* cells, const unsigned char* cur = nullptr) {
   // The blank most cells hold is the background, as a curses program
   // with a coloured screen sets it.
   static unsigned count[256];
@@ -75,6 +76,13 @@ void draw(const cell_t* cells) {
       cchar_t g = glyph(cells[r * DISP_COLS + c]);
       mvadd_wch(r, c, &g);
     }
+  if (cur && cur[2]) {
+    move(cur[0], cur[1]);
+    curs_set(1);
+  } else {
+    curs_set(0);
+    leaveok(stdscr, TRUE);
+  }
   refresh();
 }
 
@@ -140,8 +148,9 @@ int main(int argc, char** argv) {
     char op;
     if (!read_all(3, &op, 1)) break;
     if (op == 'P') {
-      if (!read_all(3, cells, sizeof cells)) break;
-      draw(cells);
+      unsigned char cur[3];
+      if (!read_all(3, cells, sizeof cells) || !read_all(3, cur, sizeof cur)) break;
+      draw(cells, cur);
     } else if (op == 'R') {
       wrefresh(curscr);
     } else {

@@ -25,7 +25,10 @@ size_t at = 0;
 
 void on_stall() {
   if (at < steps.size()) {
-    if (steps[at].shot) std::memcpy(steps[at].shot->c, disp_cells(), sizeof steps[at].shot->c);
+    if (steps[at].shot) {
+      std::memcpy(steps[at].shot->c, disp_cells(), sizeof steps[at].shot->c);
+      steps[at].shot->cur = disp_cursor_state();
+    }
     for (uint16_t k : steps[at].keys) headless::key(k);
     ++at;
     return;
@@ -49,7 +52,7 @@ bool write_bench_image(const std::string& path) {
   return std::fclose(f) == 0 && ok;
 }
 
-bool capture_main_screens(const std::string& dir, MainScreens& out) {
+bool capture_main_screens(const std::string& dir, MainScreens& out, bool color) {
   char was[4096];
   if (!getcwd(was, sizeof was) || chdir(dir.c_str()) != 0) return false;
   headless_reset();
@@ -57,6 +60,7 @@ bool capture_main_screens(const std::string& dir, MainScreens& out) {
   files_reset();
   config_reset();
   read_config();
+  if (color) set_colour_sets(0);
   kr710_reset();
   help_hook = nullptr;
   std::vector<uint16_t> to_last_row{K_CTRL_HOME};
@@ -77,6 +81,10 @@ bool capture_main_screens(const std::string& dir, MainScreens& out) {
   headless::set_stall_handler(on_stall);
   int r = kr710();
   headless::set_stall_handler(nullptr);
+  // Virtual time went on between the shots: the clock shows the first
+  // shot's time in all, so that a pair differs only by the change measured.
+  for (Step& st : steps)
+    if (st.shot) std::memcpy(st.shot->c + 70, out.main.c + 70, 8 * sizeof(cell_t));
   bool ok = chdir(was) == 0 && r == 1 && at == steps.size();
   if (!ok) std::fprintf(stderr, "the main screen did not go through its steps (%zu of %zu)\n", at, steps.size());
   return ok;

@@ -7,6 +7,7 @@
 
 struct Shot {
   cell_t c[DISP_ROWS * DISP_COLS];
+  CursorState cur{DISP_ROWS, 0, false};
 };
 
 struct MainScreens {
@@ -24,8 +25,9 @@ struct MainScreens {
 bool write_bench_image(const std::string& path);
 
 // Runs the main screen headless in dir (which holds the data file, and the
-// configuration file the program writes) and takes the screens.
-bool capture_main_screens(const std::string& dir, MainScreens& out);
+// configuration file the program writes) and takes the screens: in the
+// colour sets of that file (Mono on a first start), or in the Color sets.
+bool capture_main_screens(const std::string& dir, MainScreens& out, bool color = false);
 
 // The cells the Clock Index value may take, row 4 from column 12.
 enum { INDEX_ROW = 4, INDEX_COL = 12, INDEX_LEN = 12 };

@@ -74,6 +74,7 @@ public:
 private:
   unsigned char last_ = ' ';     // the last glyph written, for repeats
   bool insert_ = false;          // insert mode: writing shifts the row right
+  int saved_row_ = 0, saved_col_ = 0;
 
   cell_t erased() const { return bce ? (cell_t)(attr() << 8 | ' ') : (cell_t)0; }
   cell_t& at(int r, int c) { return cells[r * DISP_COLS + c]; }
@@ -134,7 +135,9 @@ private:
         if (i + 2 < s.size()) alt = s[i + 2] == '0';
         return i + 3;
       case ')': return i + 3;                // other character set designations
-      case '=': case '>': case '7': case '8': return i + 2;
+      case '7': saved_row_ = row; saved_col_ = col; return i + 2;
+      case '8': row = saved_row_; col = saved_col_; return i + 2;
+      case '=': case '>': return i + 2;
       default: problems += "bad escape; "; return i + 2;
     }
   }
@@ -245,6 +248,7 @@ private:
         break;
       case 'h': case 'l':
         if (p[0] == 4) insert_ = f == 'h';
+        else if (p[0] == 34) {}               // cursor shape
         else problems += "unknown mode; ";
         break;
       case 't': break;                       // window operations
