@@ -14,20 +14,6 @@ namespace {
 
 device_error_fn handler = nullptr;
 
-// Open, retrying through the handler while it asks for it.
-int open_retry(const char* name, int flags, mode_t mode) {
-  for (;;) {
-    int fd = open(name, flags | O_CLOEXEC, mode);
-    if (fd >= 0) return fd;
-    if (errno == EINTR) continue;
-    int err = errno;
-    if (device_error(err, name) != DEV_RETRY) {
-      errno = err;
-      return -1;
-    }
-  }
-}
-
 }  // namespace
 
 device_error_fn set_device_error_handler(device_error_fn f) {
@@ -63,15 +49,13 @@ long file_size(const char* name) {
 }
 
 long file_read(const char* name, void* buf, size_t len) {
-  // Without O_NONBLOCK a named pipe would hold the open until a writer came.
-  int fd = open_retry(name, O_RDONLY | O_NONBLOCK, 0);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return -1;
+  int fd;
+  for (;;) {
+    fd = safe_open_read(name);
+    if (fd >= 0) break;
+    if (errno == EINTR) continue;
+    if (device_error(errno, name) != DEV_RETRY) return -1;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   unsigned char* p = static_cast<unsigned char*>(buf);
   size_t done = 0;
   while (done < len) {

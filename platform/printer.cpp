@@ -71,6 +71,19 @@ void signal_command(pid_t pid, int sig) {
   if (kill(-pid, sig) != 0) kill(pid, sig);
 }
 
+// One short wait while the command runs: through wait when there is one
+// (false: the user wants it to end), else on the command itself.
+bool wait_a_little(const PrinterJob& job, lpt_wait_fn wait) {
+  if (wait) return wait(job.pidfd) != 0;
+  if (job.pidfd >= 0) {
+    pollfd p = {job.pidfd, POLLIN, 0};
+    poll(&p, 1, 50);
+  } else {
+    usleep(50000);
+  }
+  return true;
+}
+
 // Waits for the command within the bounds of lpt_close; the exit status,
 // -1 when it was ended, -2 when the user ended the wait.
 int reap_command(PrinterJob& job, lpt_wait_fn wait) {
@@ -81,41 +94,30 @@ int reap_command(PrinterJob& job, lpt_wait_fn wait) {
     int status = 0;
     pid_t r = waitpid(job.pid, &status, WNOHANG);
     if (r == job.pid) {
-      if (stop_at >= 0) break;
-      result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (stop_at < 0) result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       break;
     }
     if (r < 0 && errno != EINTR) {
       result = -1;
       break;
     }
-    long t = now_ms();
     if (stop_at < 0) {
-      bool go_on = wait ? wait(job.pidfd) != 0 : true;
-      if (!wait) {
-        pollfd p = {job.pidfd, POLLIN, 0};
-        if (job.pidfd >= 0) poll(&p, 1, 50); else usleep(50000);
-      }
-      if (!go_on || now_ms() - start >= LPT_COMMAND_WAIT_MS) {
+      bool go_on = wait_a_little(job, wait);
+      long t = now_ms();
+      if (!go_on || t - start >= LPT_COMMAND_WAIT_MS) {
         result = go_on ? -1 : -2;
         signal_command(job.pid, SIGTERM);
         stop_at = t;
       }
-      continue;
-    }
-    if (t - stop_at >= LPT_GRACE_MS) {
+    } else if (now_ms() - stop_at >= LPT_GRACE_MS) {
       signal_command(job.pid, SIGKILL);
       while (waitpid(job.pid, &status, 0) < 0 && errno == EINTR) {
       }
       break;
-    }
-    // The screen stays alive through the grace period too; the answer
-    // no longer matters.
-    if (wait) {
-      (void)wait(job.pidfd);
     } else {
-      pollfd p = {job.pidfd, POLLIN, 0};
-      if (job.pidfd >= 0) poll(&p, 1, 50); else usleep(50000);
+      // The screen stays alive through the grace period too; the answer
+      // no longer matters.
+      (void)wait_a_little(job, wait);
     }
   }
   if (stop_at >= 0) signal_command(job.pid, SIGKILL);   // what it left behind
