@@ -13,6 +13,7 @@
 #include "platform/sound.h"
 #include "toolkit/button.h"
 #include "toolkit/eq.h"
+#include "toolkit/line_buffer.h"
 #include "toolkit/notice.h"
 #include "toolkit/screen.h"
 #include "toolkit/scroll.h"
@@ -144,80 +145,12 @@ void LineField::place(int column) {
 }
 
 int LineField::key(int code, int path_keys) {
-  int len = length();
-  auto word_start = [&](int i) { return i == 0 || (text[i - 1] == ' ' && text[i] != ' '); };
-  // The path's Backspace and Del delete in either mode.
-  if (!insert && code == K_DEL && !path_keys) code = K_SPACE;
-  switch (code) {
-    case K_BACKSPACE:
-    case K_BACKSPACE_CHAR:
-      if (cursor == 0) return 1;
-      cursor--;
-      if (insert || path_keys)
-        memmove(text + cursor, text + cursor + 1, static_cast<size_t>(len - cursor));
-      else
-        text[cursor] = ' ';
-      break;
-    case K_DEL:
-      if (cursor < len) memmove(text + cursor, text + cursor + 1, static_cast<size_t>(len - cursor));
-      break;
-    case K_CTRL_HOME:
-      if (path_keys) return 1;
-      memmove(text, text + cursor, static_cast<size_t>(len - cursor + 1));
-      cursor = 0;
-      break;
-    case K_CTRL_END:
-      if (path_keys) return 1;
-      text[cursor] = '\0';
-      break;
-    case K_INS:
-      insert = !insert;
-      break;
-    case K_LEFT:
-      if (cursor == 0) return 0;
-      cursor--;
-      break;
-    case K_RIGHT:
-      if (cursor >= len) return 0;
-      cursor++;
-      break;
-    case K_HOME:
-      cursor = 0;
-      break;
-    case K_END:
-      cursor = static_cast<int16_t>(len);
-      break;
-    case K_CTRL_LEFT:
-      if (path_keys) {
-        cursor = 0;
-        break;
-      }
-      if (cursor == 0) return 0;
-      do cursor--; while (!word_start(cursor));
-      break;
-    case K_CTRL_RIGHT:
-      if (path_keys) {
-        cursor = static_cast<int16_t>(len);
-        break;
-      }
-      if (cursor >= len) return 0;
-      do cursor++; while (cursor < len && !word_start(cursor));
-      break;
-    case K_ENTER:
-    case K_UP:
-    case K_DOWN:
-      return 1;
-    default: {
-      int c = code & 0xFF;
-      if (c < 0x20 || c > 0x7E) return 0;
-      if (insert || cursor == len) {
-        if (len >= max_length) return 0;
-        memmove(text + cursor + 1, text + cursor, static_cast<size_t>(len - cursor + 1));
-      }
-      text[cursor++] = static_cast<char>(c);
-      break;
-    }
-  }
+  LineBuffer line(text, max_length, insert, path_keys ? LineBuffer::PATH : LineBuffer::PLAIN);
+  line.cursor = cursor;
+  // Enter, Up, Down and Esc are the dialog's.
+  if (line.key(code) == LineBuffer::REFUSED) return 0;
+  cursor = static_cast<int16_t>(line.cursor);
+  insert = static_cast<int16_t>(line.insert);
   follow();
   return 1;
 }

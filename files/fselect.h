@@ -43,7 +43,7 @@ public:
 
 // One line of text edited in a window narrower than the text: the window
 // follows the cursor, and a mark at either side shows that text lies
-// beyond it.
+// beyond it.  The keys are those of LineBuffer.
 class LineField {
 public:
   enum { CAPACITY = 4095 };   // a path as long as the host allows
@@ -57,10 +57,8 @@ public:
   LineField(int max_length, int width);
   void set(const char* s);          // new text, cursor at its end
   int length() const;
-  // Handles one key: 1 used, 0 refused (the caller beeps).  With
-  // path_keys, Ctrl+Home and Ctrl+End leave the text alone, Home, End
-  // and the word moves go to the ends, and Backspace and Del delete in
-  // overwrite mode too.
+  // Handles one key: 1 used, 0 refused (the caller beeps).  path_keys
+  // takes the path's flavour of the keys.
   int key(int code, int path_keys);
   void place(int column);           // cursor to a column of the window
   // Draws the window at screen (row, col) in attr; the marks go into the

@@ -5,6 +5,7 @@
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
 #include "platform/sound.h"
+#include "toolkit/line_buffer.h"
 
 namespace {
 int fail_next = 0;
@@ -42,179 +43,75 @@ int zStringEditor::filter(char c, char*, int) {
 
 int zStringEditor::convertor(int key, char*, int) { return key; }
 
-int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key) {
-  // Without a copy of the entry text Esc could not give it back: no edit.
-  if (status != 0 || !saved || !text) {
-    exit_pos = (int16_t)pos;
-    return ESCAPED;
-  }
+namespace {
+int accept_hook(void* ctx, char c, char* text, int pos) {
+  return static_cast<zStringEditor*>(ctx)->filter(c, text, pos);
+}
 
+// Shows the places the last key changed: the text, then blanks.
+void repaint(int row, int col, const LineBuffer& line, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    disp_move(row, col + i);
+    disp_putc(i < line.len ? (unsigned char)line.text[i] : ' ');
+  }
+}
+
+void place(int row, int col) {
+  disp_move(row, col);
+  disp_flush();
+}
+}  // namespace
+
+bool zStringEditor::keep_entry_text(const char* text) {
   int n = (int)std::strlen(text);
   // A caller may hand over a text longer than the field (a wide number in a
   // larger buffer).  Keep a copy of all of it so Esc loses nothing; such a
   // text can shrink or be overwritten but not grow.
   if (n + 1 > saved_size) {
     char* b = new_buffer(n + 1);
-    if (!b) {
-      exit_pos = (int16_t)pos;
-      return ESCAPED;
-    }
+    if (!b) return false;
     saved.reset(b);
     saved_size = n + 1;
   }
   std::memcpy(saved.get(), text, (size_t)n + 1);
-  len = (int16_t)n;
+  return true;
+}
 
-  auto draw = [&](int i, char c) {
-    disp_move(row, col + i);
-    disp_putc((unsigned char)c);
-  };
-  auto draw_from = [&](int i) {
-    for (; i < len; ++i) draw(i, text[i]);
-  };
-  if (show) {
-    if (len > 0)
-      draw_from(0);
-    else
-      for (int i = 0; i < maxlen; ++i) draw(i, ' ');
+int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key) {
+  // Without a copy of the entry text Esc could not give it back: no edit.
+  if (status != 0 || !saved || !text || !keep_entry_text(text)) {
+    exit_pos = (int16_t)pos;
+    return ESCAPED;
   }
-
-  int cur = pos < 0 ? 0 : (pos > len ? len : pos);
-  auto place = [&]() {
-    disp_move(row, col + cur);
-    disp_flush();
-  };
-  place();
+  LineBuffer line(text, maxlen, insert);
+  len = (int16_t)line.len;
+  if (show) repaint(row, col, line, 0, line.len > 0 ? line.len : maxlen);
+  line.cursor = pos < 0 ? 0 : (pos > line.len ? line.len : pos);
+  place(row, col + line.cursor);
   disp_showcursor();
 
   for (;;) {
-    int k = key ? key : command_source();
-    k = convertor(k, text, cur);
-    if (!insert && k == K_DEL) k = K_SPACE;
-    char c = (char)(k & 0xFF);
-    bool ordinary = false;
-
-    switch (k) {
-      case K_BACKSPACE:
-      case K_BACKSPACE_CHAR:
-        if (cur == 0) break;
-        --cur;
-        if (insert) {
-          std::memmove(text + cur, text + cur + 1, (size_t)(len - cur));
-          --len;
-          draw_from(cur);
-          draw(len, ' ');
-        } else {
-          text[cur] = ' ';
-          draw(cur, ' ');
-        }
-        break;
-      case K_DEL:   // insert mode only; overwrite mode made it a blank
-        if (cur == len) break;
-        std::memmove(text + cur, text + cur + 1, (size_t)(len - cur));
-        draw_from(cur);
-        draw(len - 1, ' ');
-        --len;
-        break;
-      case K_CTRL_HOME:
-        std::memmove(text, text + cur, (size_t)(len - cur) + 1);
-        len = (int16_t)(len - cur);
-        cur = 0;
-        draw_from(0);
-        for (int i = len; i < maxlen; ++i) draw(i, ' ');
-        break;
-      case K_CTRL_END:
-        text[cur] = 0;
-        len = (int16_t)cur;
-        for (int i = cur; i < maxlen; ++i) draw(i, ' ');
-        break;
-      case K_INS:
-        insert = (int16_t)!insert;
-        break;
-      case K_LEFT:
-        if (cur > 0)
-          --cur;
-        else
-          ordinary = true;
-        break;
-      case K_RIGHT:
-        if (cur < len)
-          ++cur;
-        else
-          ordinary = true;
-        break;
-      case K_CTRL_LEFT:
-        if (cur == 0) {
-          ordinary = true;
-          break;
-        }
-        do --cur;
-        while (cur > 0 && !(text[cur - 1] == ' ' && text[cur] != ' '));
-        break;
-      case K_CTRL_RIGHT:
-        if (cur == len) {
-          ordinary = true;
-          break;
-        }
-        do ++cur;
-        while (cur < len && !(text[cur - 1] == ' ' && text[cur] != ' '));
-        break;
-      case K_HOME:
-        cur = 0;
-        break;
-      case K_END:
-        cur = len;
-        break;
-      case K_ENTER:
-      case K_UP:
-      case K_DOWN:
-        while (len > 0 && text[len - 1] == ' ') text[--len] = 0;
-        exit_pos = (int16_t)cur;
-        place();
-        return k == K_ENTER ? ENTERED : (k == K_UP ? UP : DOWN);
-      case K_ESC:
+    int k = convertor(key ? key : command_source(), text, line.cursor);
+    LineBuffer::Answer a = line.key(k, accept_hook, this);
+    insert = (int16_t)line.insert;
+    if (a == LineBuffer::REFUSED) refuse();
+    repaint(row, col, line, line.changed_from, line.changed_to);
+    if (a == LineBuffer::EXIT) {
+      if (k == K_ESC) {
         std::memcpy(text, saved.get(), std::strlen(saved.get()) + 1);
-        len = (int16_t)std::strlen(text);
-        exit_pos = (int16_t)cur;
-        place();
-        return ESCAPED;
-      default:
-        ordinary = true;
-        break;
-    }
-
-    if (ordinary) {
-      if (!filter(c, text, cur)) {
-        refuse();
-      } else if (insert) {
-        if (len < maxlen) {
-          std::memmove(text + cur + 1, text + cur, (size_t)(len - cur) + 1);
-          ++len;
-          draw(cur, ' ');
-          draw_from(cur + 1);
-          text[cur] = c;
-          draw(cur, c);
-          ++cur;
-        } else {
-          refuse();
-        }
-      } else if (cur < len) {
-        text[cur] = c;
-        draw(cur, c);
-        ++cur;
-      } else if (len < maxlen) {
-        text[len++] = c;
-        text[len] = 0;
-        draw(cur, c);
-        ++cur;
+        line.len = (int)std::strlen(text);
       } else {
-        refuse();
+        line.trim();
       }
+      len = (int16_t)line.len;
+      exit_pos = (int16_t)line.cursor;
+      place(row, col + line.cursor);
+      return k == K_ESC ? ESCAPED : k == K_ENTER ? ENTERED : k == K_UP ? UP : DOWN;
     }
-
-    place();
+    len = (int16_t)line.len;
+    place(row, col + line.cursor);
     if (key) {
-      exit_pos = (int16_t)cur;
+      exit_pos = (int16_t)line.cursor;
       return ONE_KEY;
     }
   }

@@ -1,7 +1,7 @@
 // Line editor: edits one line of text in place on the screen, in absolute
 // screen coordinates through the display's own cursor, within a fixed
-// maximum length.  Insert and overwrite modes, word moves, and Esc gives the
-// text back as it was when the edit began.
+// maximum length.  The keys are those of LineBuffer; Esc gives the text
+// back as it was when the edit began.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -41,4 +41,6 @@ public:
 
 private:
   int saved_size = 0;                // chars saved can hold
+  // Copies text into saved, growing it for a text longer than the field.
+  bool keep_entry_text(const char* text);
 };

@@ -1,0 +1,127 @@
+#include "toolkit/line_buffer.h"
+
+#include <cstring>
+
+#include "platform/keycodes.h"
+
+LineBuffer::LineBuffer(char* t, int max, int ins, Flavour f)
+    : text(t), len(static_cast<int>(std::strlen(t))), maxlen(max < 0 ? 0 : max), insert(ins ? 1 : 0),
+      flavour(f) {}
+
+void LineBuffer::changed(int from, int to) {
+  changed_from = from;
+  changed_to = to > from ? to : from;
+}
+
+void LineBuffer::remove_at(int i) {
+  std::memmove(text + i, text + i + 1, static_cast<size_t>(len - i));
+  changed(i, len);
+  --len;
+}
+
+void LineBuffer::trim() {
+  while (len > 0 && text[len - 1] == ' ') text[--len] = 0;
+}
+
+namespace {
+bool word_start(const char* text, int i) { return i == 0 || (text[i - 1] == ' ' && text[i] != ' '); }
+}  // namespace
+
+LineBuffer::Answer LineBuffer::key(int code, Accept accept, void* ctx) {
+  changed(0, 0);
+  if (cursor < 0) cursor = 0;
+  if (cursor > len) cursor = len;
+  bool path = flavour == PATH;
+  // In overwrite mode Del blanks the character under the cursor, as typing
+  // a blank would; the path's Del deletes in either mode.
+  if (!insert && code == K_DEL && !path) code = K_SPACE;
+
+  switch (code) {
+    case K_BACKSPACE:
+    case K_BACKSPACE_CHAR:
+      if (cursor == 0) return USED;
+      --cursor;
+      if (insert || path) {
+        remove_at(cursor);
+      } else {
+        text[cursor] = ' ';
+        changed(cursor, cursor + 1);
+      }
+      return USED;
+    case K_DEL:
+      if (cursor < len) remove_at(cursor);
+      return USED;
+    case K_CTRL_HOME:
+      if (path) return USED;
+      std::memmove(text, text + cursor, static_cast<size_t>(len - cursor) + 1);
+      len -= cursor;
+      cursor = 0;
+      changed(0, len > maxlen ? len : maxlen);
+      return USED;
+    case K_CTRL_END:
+      if (path) return USED;
+      text[cursor] = 0;
+      len = cursor;
+      changed(cursor, maxlen);
+      return USED;
+    case K_INS:
+      insert = !insert;
+      return USED;
+    case K_LEFT:
+      if (cursor == 0) return REFUSED;
+      --cursor;
+      return USED;
+    case K_RIGHT:
+      if (cursor >= len) return REFUSED;
+      ++cursor;
+      return USED;
+    case K_HOME:
+      cursor = 0;
+      return USED;
+    case K_END:
+      cursor = len;
+      return USED;
+    case K_CTRL_LEFT:
+      if (path) {
+        cursor = 0;
+        return USED;
+      }
+      if (cursor == 0) return REFUSED;
+      do --cursor;
+      while (!word_start(text, cursor));
+      return USED;
+    case K_CTRL_RIGHT:
+      if (path) {
+        cursor = len;
+        return USED;
+      }
+      if (cursor >= len) return REFUSED;
+      do ++cursor;
+      while (cursor < len && !word_start(text, cursor));
+      return USED;
+    case K_ENTER:
+    case K_UP:
+    case K_DOWN:
+    case K_ESC:
+      return EXIT;
+    default:
+      return type(static_cast<char>(code & 0xFF), accept, ctx);
+  }
+}
+
+LineBuffer::Answer LineBuffer::type(char c, Accept accept, void* ctx) {
+  unsigned char u = static_cast<unsigned char>(c);
+  int ok = accept ? accept(ctx, c, text, cursor) : (u >= 0x20 && u <= 0x7E);
+  if (!ok) return REFUSED;
+  if (insert || cursor == len) {
+    // A text longer than the field (a wide number) may shrink, never grow.
+    if (len >= maxlen) return REFUSED;
+    std::memmove(text + cursor + 1, text + cursor, static_cast<size_t>(len - cursor) + 1);
+    ++len;
+    changed(cursor, len);
+  } else {
+    changed(cursor, cursor + 1);
+  }
+  text[cursor++] = c;
+  return USED;
+}
