@@ -231,6 +231,20 @@ TEST_F(FselectTest, KeysOnTheList) {
   EXPECT_EQ(cwd(), top + "/sub");
 }
 
+TEST_F(FselectTest, WheelStepsTheListAsUpAndDown) {
+  touch("one.k71");
+  touch("two.k71");
+  // Wherever the pointer is, a notch is one line: down three (the last one
+  // stays on two.k71), up one.
+  headless::wheel(70, 2, 3);
+  headless::wheel(C + 30, R + 5, -1);
+  headless::pause_ms(10);
+  headless::key(K_ENTER);
+  std::string chosen;
+  EXPECT_EQ(run(FSEL_OPEN, &chosen), 1);
+  EXPECT_EQ(chosen, "one.k71");
+}
+
 TEST_F(FselectTest, TimeAndDate) {
   touch("a.k71", 13, 5, 2026, 12, 22);
   touch("b.k71", 12, 30, 2006, 3, 1);
