@@ -2,8 +2,6 @@
 // key order, numbers are doubles (as strtod reads them).
 #pragma once
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,12 +10,12 @@ struct Json {
   double num = 0;
   std::string str;
   std::vector<Json> arr;
-  std::vector<std::pair<std::string, Json>> obj;
+  std::vector<std::string> keys;   // an object's keys in order; its values in arr
 
   const Json& operator[](const std::string& key) const {
     static const Json none;
-    for (const auto& kv : obj)
-      if (kv.first == key) return kv.second;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return arr[i];
     return none;
   }
   const Json& operator[](size_t i) const {
@@ -107,7 +105,8 @@ private:
         if (s_[i_++] != ':') return false;
         Json item;
         if (!value(item)) return false;
-        v.obj.emplace_back(k, item);
+        v.keys.push_back(k);
+        v.arr.push_back(item);
         ws();
         if (s_[i_] == ',') { ++i_; continue; }
         if (s_[i_] == '}') return ++i_, true;

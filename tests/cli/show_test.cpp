@@ -29,11 +29,7 @@ std::string utf8_of(const char* cp437, size_t n) {
   return s;
 }
 
-std::vector<std::string> keys(const Json& o) {
-  std::vector<std::string> k;
-  for (const auto& kv : o.obj) k.push_back(kv.first);
-  return k;
-}
+std::vector<std::string> keys(const Json& o) { return o.keys; }
 
 void expect_channel(const Json& j, const Channel& c, bool special, const std::string& what) {
   SCOPED_TRACE(what);
@@ -100,10 +96,10 @@ void expect_json_matches_model(const std::vector<unsigned char>& img) {
     EXPECT_EQ(j[f.block][f.key].num, f.value) << f.block << "." << f.key;
   }
   // Nothing more than the fields named above.
-  EXPECT_EQ(j["common"].obj.size(), 10u);
-  EXPECT_EQ(j["control"].obj.size(), 5u);
-  EXPECT_EQ(j["misc"].obj.size(), 10u);
-  EXPECT_EQ(j["mrecall"].obj.size(), 7u);
+  EXPECT_EQ(j["common"].keys.size(), 10u);
+  EXPECT_EQ(j["control"].keys.size(), 5u);
+  EXPECT_EQ(j["misc"].keys.size(), 10u);
+  EXPECT_EQ(j["mrecall"].keys.size(), 7u);
 
   ASSERT_EQ(j["signal"]["dtmf_code"].arr.size(), 10u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(j["signal"]["dtmf_code"][i].str, mola::signal.dtmf_code[i]) << i;
