@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include "app/commands.h"
 #include "app/screen.h"
 #include "editing/chan_view.h"
@@ -118,10 +119,19 @@ int kr710() {
   disc_loaded_hook = redraw_table;
 
   reset_vsb = 1;
-  auto tui = std::make_unique<zTUI>(scr_spec, msg_spec, menu_spec, default_message, nullptr, nullptr);
+  std::unique_ptr<zTUI> tui(new (std::nothrow)
+                                zTUI(scr_spec, msg_spec, menu_spec, default_message, nullptr, nullptr));
+  // A frame with a failed part (status 8) runs incomplete.  Without its main
+  // area there is no screen to run: the program ends, keeping any edits as
+  // it does when it is hung up on.
+  if (!tui || (tui->status && !tui->main)) {
+    tui.reset();
+    keep_unsaved_edits();
+    return 1;
+  }
   zEvent event;
   tui->main->cursoff();
-  auto clock = std::make_unique<zRTClock>(0, 70, menu1_atr[1]);
+  std::unique_ptr<zRTClock> clock(new (std::nothrow) zRTClock(0, 70, menu1_atr[1]));
   zScreenArea& area = *tui->main;
   area.hilite();
   area.rowcol(1, 25);

@@ -1,6 +1,7 @@
 // Editing one cell of the channel under the table cursor.
 #include <cmath>
 #include <memory>
+#include <new>
 #include "editing/editor.h"
 #include "files/config.h"
 #include "files/files.h"
@@ -52,8 +53,10 @@ void tone_list(int col, int16_t* index) {
   for (unsigned i = 0; i < TONE_COUNT; ++i) bits->set(i);
   // Without its storage the set would allow nothing; no set allows all.
   zBitVec* allowed = bits->size() >= TONE_COUNT ? bits : nullptr;
-  auto list = std::make_unique<BigMenu>(TONE_LIST_ROW, col, TONE_LIST_LINES, menu3_atr, allowed, &tone_data,
-                                        nullptr, nullptr, 0);
+  std::unique_ptr<BigMenu> list(new (std::nothrow) BigMenu(TONE_LIST_ROW, col, TONE_LIST_LINES, menu3_atr,
+                                                           allowed, &tone_data, nullptr, nullptr, 0));
+  // Without the list the tone stays as it was.
+  if (!list) return;
   char title[] = "CTCSS";
   list->title(title);
   int now = *index >= 0 && *index < TONE_COUNT ? *index : (int)TONE_OFF;

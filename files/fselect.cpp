@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/clock.h"
@@ -254,18 +255,19 @@ FileSelect::FileSelect(int row, int col, const char* c, const char* nc, int m, c
       notice_colours(nc), mode(static_cast<int16_t>(m)), pattern(pat),
       attributes(static_cast<int16_t>(attr)), name(FSEL_NAME_MAX, NAME_WIDTH),
       path_line(LineField::CAPACITY, PATH_WIDTH, 1, c) {
-  frame = std::make_unique<zScreenArea>(row, col, DLG_HEIGHT, DLG_WIDTH, colours, 1, 0);
-  if (frame->status) {
-    frame->status = 0;
+  frame.reset(new (std::nothrow) zScreenArea(row, col, DLG_HEIGHT, DLG_WIDTH, colours, 1, 0));
+  if (!frame || frame->status) {
+    if (frame) frame->status = 0;
     status = 8;
   }
   draw_frame();
   zScrollSpec bar{static_cast<int16_t>(row + LIST_ROW), static_cast<int16_t>(col + 18),
                    FSEL_LINES, colours};
-  vsb = std::make_unique<zScrollbar>(bar, 1, 0);
-  ok_button = std::make_unique<zButton>(row + 11, col + 22, "OK", colours, 0, 0, 0);
-  cancel_button = std::make_unique<zButton>(row + 11, col + 31, "Cancel", colours, 0, 0, 0);
-  if (vsb->status || ok_button->status || cancel_button->status) status = 8;
+  vsb.reset(new (std::nothrow) zScrollbar(bar, 1, 0));
+  ok_button.reset(new (std::nothrow) zButton(row + 11, col + 22, "OK", colours, 0, 0, 0));
+  cancel_button.reset(new (std::nothrow) zButton(row + 11, col + 31, "Cancel", colours, 0, 0, 0));
+  if (!vsb || vsb->status || !ok_button || ok_button->status || !cancel_button || cancel_button->status)
+    status = 8;
   init();
   change_active(LIST);
 }
@@ -326,7 +328,8 @@ void FileSelect::init() {
   if (!dir_current(cwd, sizeof cwd)) snprintf(cwd, sizeof cwd, "?");
   path_line.set(cwd);
   if (active == PATH) path_line.begin_edit();
-  dir = std::make_unique<Directory>(pattern, attributes);
+  // Without room for the list the dialog shows none.
+  dir.reset(new (std::nothrow) Directory(pattern, attributes));
   top = 0;
   hl_line = 0;
   name.set(pattern);

@@ -245,7 +245,7 @@ int Help::open() {
 }
 
 int Help::make_new_indx(const char* index_name) {
-  auto progress = std::make_unique<zNotice>(11, 30, help_boot_atr, "Building Help\nPlease wait", 1);
+  std::unique_ptr<zNotice> progress(new (std::nothrow) zNotice(11, 30, help_boot_atr, "Building Help\nPlease wait", 1));
   // Written aside and renamed, so that a broken run never leaves a short
   // index that looks current.
   SafeFile out;
@@ -339,7 +339,11 @@ void Help::show_topic() {
   disp_hidecursor();
   first_line = 0;
   if (line_count <= HELP_ROWS) {
-    box = std::make_unique<zBox>(5, 10, line_count + 2, 62, colours, 1);
+    box.reset(new (std::nothrow) zBox(5, 10, line_count + 2, 62, colours, 1));
+    if (!box) {
+      if (cursor_was_on) disp_showcursor();
+      return;
+    }
     box->title("HELP");
     page(0);
     while (bioskey(0) != KEY_ESC) {
@@ -349,10 +353,15 @@ void Help::show_topic() {
     return;
   }
 
-  box = std::make_unique<zBox>(5, 10, 12, 62, colours, 1);
+  box.reset(new (std::nothrow) zBox(5, 10, 12, 62, colours, 1));
+  if (!box) {
+    if (cursor_was_on) disp_showcursor();
+    return;
+  }
   box->title("HELP");
   zScrollSpec bar_at = {6, 71, HELP_ROWS, colours};
-  auto bar = std::make_unique<zScrollbar>(bar_at, 1, 0);
+  // Without its bar the page still moves by the keys.
+  std::unique_ptr<zScrollbar> bar(new (std::nothrow) zScrollbar(bar_at, 1, 0));
   page(0);
   // The frame cells under the two marks, to put back when a mark goes.
   enum { MARK_COL = 60, MARK_LEN = 6, TOP_ROW = 5, BOTTOM_ROW = 16 };
@@ -376,7 +385,7 @@ void Help::show_topic() {
 
     int buttons = zEQ.buttons();
     zEvent e = zEQ.get(EV_ANY, 1);
-    int r = bar->process_event(e, buttons);
+    int r = bar ? bar->process_event(e, buttons) : Z_NOT_MINE;
     int old = first_line;
     if (r == Z_CANCEL) break;
     if (r == Z_NOT_MINE && e.type == EV_KEY) {
@@ -395,7 +404,7 @@ void Help::show_topic() {
       first_line = (int16_t)(p < 0 ? 0 : p);
     }
     if (first_line != old) page(first_line);
-    bar->set(first_line * 100 / span);
+    if (bar) bar->set(first_line * 100 / span);
   }
   bar.reset();
   box.reset();

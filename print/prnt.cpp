@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "files/config.h"
 #include "files/criterr.h"
@@ -190,7 +191,7 @@ namespace {
 std::unique_ptr<zNotice> busy;
 zCEHandler* print_handler = nullptr;
 
-void show_busy() { busy = std::make_unique<zNotice>(8, 25, warning_atr, "Printing ... please wait", 1); }
+void show_busy() { busy.reset(new (std::nothrow) zNotice(8, 25, warning_atr, "Printing ... please wait", 1)); }
 
 // The device-error box is one column narrower than the notice: the notice
 // goes while the box is up, so that no edge of it is left beside the box.
