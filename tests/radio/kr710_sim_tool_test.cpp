@@ -39,6 +39,21 @@ std::string sim_binary() {
 
 int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
+// Sends the eight frames of img over dev as the program's Download does,
+// each after the answer to the one before, and closes the port.
+void send_image(const std::string& dev, const unsigned char* img) {
+  SerialPort port;
+  ASSERT_EQ(port.open_path(dev.c_str()), 1) << port.message();
+  for (int b = 0; b < CLONE_BLOCKS; ++b) {
+    unsigned char f[CLONE_FRAME_LEN];
+    clone_build_frame(img, b, f);
+    ASSERT_EQ(write(port.fd(), f, sizeof f), (ssize_t)sizeof f);
+    unsigned char r = 0;
+    ASSERT_EQ(port.receive(r, 3000), RX_BYTE) << "block " << b;
+    ASSERT_EQ(r, CLONE_ACK);
+  }
+}
+
 TEST(Kr710SimTool, DownloadSessionOverTheDeviceItPrints) {
   std::string bin = sim_binary();
   if (bin.empty()) GTEST_SKIP() << "kr710-sim not built";
@@ -55,20 +70,10 @@ TEST(Kr710SimTool, DownloadSessionOverTheDeviceItPrints) {
   if (!dev.empty() && dev.back() == '\n') dev.pop_back();
   EXPECT_EQ(dev.rfind("/dev/pts/", 0), 0u) << dev;
 
-  SerialPort port;
-  ASSERT_EQ(port.open_path(dev.c_str()), 1) << port.message();
   unsigned char img[CLONE_IMAGE_LEN];
   for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = (unsigned char)(255 - i);
-  for (int b = 0; b < CLONE_BLOCKS; ++b) {
-    unsigned char f[CLONE_FRAME_LEN];
-    clone_build_frame(img, b, f);
-    ASSERT_EQ(write(port.fd(), f, sizeof f), (ssize_t)sizeof f);
-    unsigned char r = 0;
-    ASSERT_EQ(port.receive(r, 3000), RX_BYTE) << "block " << b;
-    EXPECT_EQ(r, CLONE_ACK);
-  }
-  // Closing the port lets the simulator end at once.
-  port.close();
+  // Closing the port afterwards lets the simulator end at once.
+  send_image(dev, img);
   std::string rest;
   while (fgets(line, sizeof line, p)) rest += line;
   EXPECT_EQ(exit_code(pclose(p)), 0) << rest;
@@ -228,21 +233,6 @@ std::string link_target(const std::string& path) {
   return n > 0 ? std::string(buf, (size_t)n) : "";
 }
 
-void send_image(const std::string& dev, unsigned char fill) {
-  SerialPort port;
-  ASSERT_EQ(port.open_path(dev.c_str()), 1) << port.message();
-  unsigned char img[CLONE_IMAGE_LEN];
-  std::memset(img, fill, sizeof img);
-  for (int b = 0; b < CLONE_BLOCKS; ++b) {
-    unsigned char f[CLONE_FRAME_LEN];
-    clone_build_frame(img, b, f);
-    ASSERT_EQ(write(port.fd(), f, sizeof f), (ssize_t)sizeof f);
-    unsigned char r = 0;
-    ASSERT_EQ(port.receive(r, 3000), RX_BYTE) << "block " << b;
-    ASSERT_EQ(r, CLONE_ACK);
-  }
-}
-
 std::string file_text(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -264,7 +254,9 @@ TEST(Kr710SimTool, RepeatServesTransfersThroughItsLink) {
 
   std::string seen;
   for (unsigned char fill : {0x11, 0x22}) {
-    send_image(link, fill);
+    unsigned char img[CLONE_IMAGE_LEN];
+    std::memset(img, fill, sizeof img);
+    send_image(link, img);
     ASSERT_TRUE(sim.wait_for("image written", &seen)) << seen;
     EXPECT_EQ(file_text(out), std::string(CLONE_IMAGE_LEN, (char)fill));
   }
