@@ -45,10 +45,10 @@ bool parse_fixed(const std::string& raw, int decimals, int64_t* units)
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
   int64_t whole = 0, frac = 0;
   int int_digits = 0, frac_digits = 0;
-  // Beyond 10^12 nothing the columns hold makes sense; the bound keeps the
-  // arithmetic in range.
+  // From 10^12 on nothing the columns hold makes sense; the bound keeps the
+  // arithmetic in range (10^12 x 10^6 units still fits in 64 bits).
   for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++int_digits) {
-    if (whole > 1000000000000LL) return false;
+    if (whole >= 100000000000LL) return false;
     whole = whole * 10 + (t[i] - '0');
   }
   if (i < t.size() && t[i] == '.') {

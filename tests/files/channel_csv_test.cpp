@@ -340,6 +340,7 @@ TEST_F(ChannelCsv, RefusedRowsAreReportedAndNothingIsTaken)
     {"1,A,145.5", "Location \"1\": channel 1 is given already on line 2"},
     {"5,A,", "Frequency \"\": no frequency given"},
     {"5,A,1e2", "Frequency \"1e2\": not a frequency in MHz with at most 6 decimals"},
+    {"5,A,9999999999999", "Frequency \"9999999999999\": not a frequency in MHz with at most 6 decimals"},
     {"5,A,180.0", "Frequency \"180.0\": frequency outside the radio's band, 134.000000 to 174.000000 MHz"},
     {"5,A,145.5125,,,,,,,,5.00",
      "Frequency \"145.5125\": not on the 5.00 kHz step: the radio would make it 145.510000; TStep 12.50 holds it"},
