@@ -118,25 +118,33 @@ TEST(CliRead, FaultsSayWhatHappenedAndWriteNoFile) {
 
 // A radio that stops in the middle of a frame is waited for as long as it
 // takes, as on the screen; Ctrl+C ends the wait and gives the port back.
-TEST(CliRead, CtrlCInTheMiddleRestoresThePortAndSavesNothing) {
+// SIGTERM ends the program at once, and the port still gets its settings.
+TEST(CliRead, StoppedInTheMiddleRestoresThePortAndSavesNothing) {
   TempDir dir;
   write_image("radio.k71", plain_image());
-  kr710sim::Options o = upload_opts(std::string(dir.path()) + "/radio.k71");
-  o.stop_block = 2;
-  o.stop_after = 100;
-  SimRunner sim(o);
-  ASSERT_TRUE(sim.ok());
-  const termios before = odd_settings(sim.device());
-  CliRun run;
-  ASSERT_TRUE(run.start({"read", "-p", sim.device(), "-o", "got.k71"}));
-  ASSERT_TRUE(run.wait_for_err("Block 2 of 8")) << run.err_so_far();
-  run.signal(SIGINT);
-  CliResult r = run.finish();
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.err.find("mola-cli: stopped; nothing was saved"), std::string::npos) << r.err;
-  EXPECT_FALSE(TempDir::exists("got.k71"));
-  expect_same_settings(settings_of(sim.device()), before);
-  sim.stop_and_join();
+  const struct {
+    int sig, status;
+    const char* says;
+  } cases[] = {{SIGINT, 1, "mola-cli: stopped; nothing was saved"}, {SIGTERM, 128 + SIGTERM, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sig);
+    kr710sim::Options o = upload_opts(std::string(dir.path()) + "/radio.k71");
+    o.stop_block = 2;
+    o.stop_after = 100;
+    SimRunner sim(o);
+    ASSERT_TRUE(sim.ok());
+    const termios before = odd_settings(sim.device());
+    CliRun run;
+    ASSERT_TRUE(run.start({"read", "-p", sim.device(), "-o", "got.k71"}));
+    ASSERT_TRUE(run.wait_for_err("Block 2 of 8")) << run.err_so_far();
+    run.signal(c.sig);
+    CliResult r = run.finish();
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(TempDir::exists("got.k71"));
+    expect_same_settings(settings_of(sim.device()), before);
+    sim.stop_and_join();
+  }
 }
 
 TEST(CliRead, AnUnwritableTargetIsRefusedBeforeTheRadioSends) {
