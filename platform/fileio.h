@@ -36,5 +36,5 @@ long file_read(const char* name, void* buf, size_t len);
 enum { FW_WRITE_FAILED = -1, FW_OPEN_FAILED = 0, FW_OK = 1 };
 int file_write_replace(const char* name, const void* data, size_t len, size_t record);
 
-// Tests: no handler, and none of safe_file.h's injected faults left.
+// Tests: no handler, and no write or create fault (test_faults.h) left.
 void fileio_reset();

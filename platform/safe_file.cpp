@@ -14,13 +14,11 @@
 
 #include "platform/fatal_signals.h"
 #include "platform/fileio.h"
+#include "platform/test_faults.h"
 
 namespace {
 
 long fake_uid = -1;
-long fault_after = -1;
-int fault_err = 0;
-int create_fault = 0;
 
 // Temporary files a fatal signal must remove.  The names are written
 // before the entry is armed, so the handler only ever reads finished ones.
@@ -86,14 +84,15 @@ int write_all(SafeFile& f, const unsigned char* buf, size_t len) {
   while (done < len) {
     size_t chunk = len - done;
     ssize_t n;
-    if (fault_after >= 0 && f.sent >= fault_after) {
+    long& after = test_faults.write_after;
+    if (after >= 0 && f.sent >= after) {
       // Once, as a real failure would come: asked about like one.
-      fault_after = -1;
-      errno = fault_err;
+      test_faults.write_after = -1;
+      errno = test_faults.write_errno;
       n = -1;
     } else {
-      if (fault_after >= 0 && static_cast<long>(chunk) > fault_after - f.sent)
-        chunk = static_cast<size_t>(fault_after - f.sent);
+      if (after >= 0 && static_cast<long>(chunk) > after - f.sent)
+        chunk = static_cast<size_t>(after - f.sent);
       n = write(f.fd, buf + done, chunk);
     }
     if (n < 0) {
@@ -158,9 +157,9 @@ int safe_create(SafeFile& f, const char* name, int flags) {
       // a read-only medium is a device failure, as creating would be.
       for (;;) {
         int err;
-        if (create_fault != 0) {
-          err = create_fault;   // as the medium would answer
-          create_fault = 0;
+        if (test_faults.create_errno != 0) {
+          err = test_faults.create_errno;   // as the medium would answer
+          test_faults.create_errno = 0;
         } else if (access(f.target, W_OK) == 0) {
           break;
         } else {
@@ -198,13 +197,13 @@ int safe_create(SafeFile& f, const char* name, int flags) {
     {
       BlockEnds quiet;
       f.fd = mkstemp(f.tmp);
-      if (f.fd >= 0 && create_fault != 0) {
+      if (f.fd >= 0 && test_faults.create_errno != 0) {
         // As a real failure would: the template is used up.
         close(f.fd);
         unlink(f.tmp);
         f.fd = -1;
-        errno = create_fault;
-        create_fault = 0;
+        errno = test_faults.create_errno;
+        test_faults.create_errno = 0;
       }
       err = errno;
       if (f.fd >= 0 && slot >= 0) {
@@ -254,7 +253,7 @@ int safe_commit(SafeFile& f) {
     ok = false;
   }
   f.fd = -1;
-  fault_after = -1;
+  test_faults.write_after = -1;
   {
     BlockEnds quiet;
     if (ok && rename(f.tmp, f.target) != 0) {
@@ -286,7 +285,7 @@ void safe_discard(SafeFile& f) {
   if (f.fd >= 0) {
     close(f.fd);
     f.fd = -1;
-    fault_after = -1;
+    test_faults.write_after = -1;
   }
   if (f.tmp[0]) {
     BlockEnds quiet;
@@ -417,16 +416,8 @@ int safe_sweep_temporaries(const char* dir, const char* suffix, long age) {
   return removed;
 }
 
-void safe_inject_write_fault(long after_bytes, int err) {
-  fault_after = after_bytes;
-  fault_err = err;
-}
-
-void safe_inject_create_fault(int err) { create_fault = err; }
-
 void safe_file_reset() {
   fake_uid = -1;
-  create_fault = 0;
-  fault_after = -1;
-  fault_err = 0;
+  test_faults.create_errno = 0;
+  test_faults.fail_writes(-1, 0);
 }

@@ -96,10 +96,8 @@ void safe_fake_uid(long uid);
 
 int safe_sweep_temporaries(const char* dir, const char* suffix, long age_seconds);
 
-// Tests: the writes of the next safe file fail with err once after_bytes
-// bytes have gone out (-1 turns the fault off again); the next safe_create
-// fails once with err where a medium would refuse it: at the write check
-// of an existing target, else at the temporary file's creation.
-void safe_inject_write_fault(long after_bytes, int err);
-void safe_inject_create_fault(int err);
+// Tests: the pretended user back to the real one, and no write or create
+// fault (test_faults.h) left.  A create fault comes where a medium would
+// refuse: at the write check of an existing target, else at the temporary
+// file's creation.
 void safe_file_reset();

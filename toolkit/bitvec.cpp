@@ -1,17 +1,13 @@
 #include "toolkit/bitvec.h"
 #include <cstring>
 #include <new>
+#include "platform/test_faults.h"
 
 int16_t zBitVec::err = 0;
 
 namespace {
-int fail_allocs = 0;
-
 unsigned char* alloc_bytes(unsigned n) {
-  if (fail_allocs > 0) {
-    --fail_allocs;
-    return nullptr;
-  }
+  if (fault_due(test_faults.bit_vectors)) return nullptr;
   unsigned char* p = new (std::nothrow) unsigned char[n ? n : 1];
   if (p) std::memset(p, 0, n ? n : 1);
   return p;
@@ -26,8 +22,6 @@ void take_bytes(unsigned char* dst, unsigned n, const zBitVec& src) {
   std::memcpy(dst, s, have < n ? have : n);
 }
 }  // namespace
-
-void zBitVec_fail_allocs(int n) { fail_allocs = n; }
 
 // ---- zBitVec16
 

@@ -90,6 +90,3 @@ private:
 };
 
 enum { ZBV_RANGE = 20 };
-
-// For memory-failure tests: the next n zBitVecX allocations are refused.
-void zBitVec_fail_allocs(int n);

@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <new>
 #include "platform/mouse.h"
+#include "platform/test_faults.h"
 
 namespace {
-int fail_allocs = 0;
-
 cell_t blank(int attr) { return (cell_t)((attr & 0xFF) << 8 | ' '); }
 
 void set_rect(zRectangle& r, int row, int col, int height, int width) {
@@ -19,15 +18,10 @@ void set_rect(zRectangle& r, int row, int col, int height, int width) {
 }
 
 cell_t* alloc_cells(int n) {
-  if (fail_allocs > 0) {
-    --fail_allocs;
-    return nullptr;
-  }
+  if (fault_due(test_faults.screen_copies)) return nullptr;
   return new (std::nothrow) cell_t[n];
 }
 }  // namespace
-
-void zScreenArea_fail_allocs(int n) { fail_allocs = n; }
 
 zRectangle::zRectangle(int row, int col, int height, int width) { set_rect(*this, row, col, height, width); }
 

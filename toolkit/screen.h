@@ -75,6 +75,3 @@ private:
   // Where the saved copy came from (a zBox shrinks its rectangle later).
   int16_t sv_top = 0, sv_left = 0, sv_rows = 0, sv_cols = 0;
 };
-
-// For memory-failure tests: the next n screen-area buffers are refused.
-void zScreenArea_fail_allocs(int n);

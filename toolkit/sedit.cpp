@@ -5,23 +5,17 @@
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
 #include "platform/sound.h"
+#include "platform/test_faults.h"
 #include "toolkit/line_buffer.h"
 
 namespace {
-int fail_next = 0;
-
 char* new_buffer(int n) {
-  if (fail_next > 0) {
-    --fail_next;
-    return nullptr;
-  }
+  if (fault_due(test_faults.editor_copies)) return nullptr;
   return new (std::nothrow) char[n];
 }
 
 void refuse() { sound_beep(1000); }
 }  // namespace
-
-void zStringEditor::fail_allocs(int n) { fail_next = n; }
 
 zStringEditor::zStringEditor(int max, int ins) {
   maxlen = (int16_t)(max < 0 ? 0 : max);

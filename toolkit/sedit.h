@@ -36,9 +36,6 @@ public:
   // ONE_KEY.
   int edit(int row, int col, char* text, int show, int pos, int key);
 
-  // For memory-failure tests: the next n saved buffers are refused.
-  static void fail_allocs(int n);
-
 private:
   int saved_size = 0;                // chars saved can hold
   // Copies text into saved, growing it for a text longer than the field.

@@ -19,6 +19,7 @@
 #include "model/chanaloc.h"
 #include "model/image.h"
 #include "platform/keycodes.h"
+#include "platform/test_faults.h"
 #include "support/headless_fixture.h"
 #include "support/tempdir.h"
 
@@ -294,7 +295,7 @@ TEST_F(ConfigureTest, RunCommandAnswersTheDialogsResult) {
 
 TEST_F(ConfigureTest, NoScreenCopyNoDialog) {
   // The dialog's own screen copy refused: nothing drawn, nothing changed.
-  zScreenArea_fail_allocs(1);
+  test_faults.screen_copies = 1;
   EXPECT_EQ(configure(), 0);
   EXPECT_EQ(headless::row_text(CONFIG_ROW, CONFIG_COL, 20), std::string(20, ' '));
   EXPECT_FALSE(TempDir::exists("MOLA.CFG"));

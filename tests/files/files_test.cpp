@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/safe_file.h"
+#include "platform/test_faults.h"
 #include "support/headless_fixture.h"
 #include "support/tempdir.h"
 #include "toolkit/criterr.h"
@@ -202,7 +203,7 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
   memcpy(eeprom_data, pattern_image(EEPROM_SIZE, 7).data(), EEPROM_SIZE);
 
   // The disk fills up half-way through the write.
-  safe_inject_write_fault(1024, ENOSPC);
+  test_faults.fail_writes(1024, ENOSPC);
   choose("radio.k71");
   headless::type("y");
   headless::set_stall_handler(capture_and_stop);
@@ -225,7 +226,7 @@ TEST_F(FilesTest, ReadOnlyMediumAsksTheSameForNewAndExistingNames) {
     if (exists) {
       ASSERT_TRUE(TempDir::write("radio.k71", pattern_image(EEPROM_SIZE, 3)));
     }
-    safe_inject_create_fault(EROFS);
+    test_faults.create_errno = EROFS;
     choose("radio.k71");
     if (exists) headless::type("y");
     stalled_screen.clear();

@@ -11,6 +11,7 @@
 #include "platform/dirlist.h"
 #include "platform/fileio.h"
 #include "platform/safe_file.h"
+#include "platform/test_faults.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -170,13 +171,13 @@ TEST(FileIo, FailedWriteKeepsOldFile) {
   auto fresh = bytes(2048, 2);
   for (long after : {0L, 1L, 511L, 512L, 1500L, 2047L}) {
     SCOPED_TRACE(after);
-    safe_inject_write_fault(after, ENOSPC);
+    test_faults.fail_writes(after, ENOSPC);
     EXPECT_EQ(file_write_replace("keep.k71", fresh.data(), fresh.size(), 512), FW_WRITE_FAILED);
     EXPECT_EQ(TempDir::read("keep.k71"), old);
     EXPECT_EQ(names(), std::vector<std::string>{"keep.k71"});
   }
   // A failure with no old file leaves nothing behind.
-  safe_inject_write_fault(1024, EIO);
+  test_faults.fail_writes(1024, EIO);
   EXPECT_EQ(file_write_replace("new.k71", fresh.data(), fresh.size(), 512), FW_WRITE_FAILED);
   EXPECT_FALSE(TempDir::exists("new.k71"));
   // The fault lasts one write only.
@@ -214,7 +215,7 @@ TEST(FileIo, RetryAfterAFailedCreateMakesTheFile) {
   asked = 0;
   set_device_error_handler([](int, const char*) -> int { return ++asked == 1 ? DEV_RETRY : DEV_FAIL; });
   auto data = bytes(2048, 3);
-  safe_inject_create_fault(EROFS);
+  test_faults.create_errno = EROFS;
   EXPECT_EQ(file_write_replace("retry.k71", data.data(), data.size(), 512), FW_OK);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(TempDir::read("retry.k71"), data);

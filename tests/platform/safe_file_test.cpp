@@ -14,6 +14,7 @@
 
 #include "platform/fatal_signals.h"
 #include "platform/safe_file.h"
+#include "platform/test_faults.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(SafeFileTest, DiscardAndFailuresLeaveOnlyTheOldFile) {
     EXPECT_EQ(entries(), 2);
   }   // destroyed unfinished
   EXPECT_EQ(entries(), 1);
-  safe_inject_write_fault(1, ENOSPC);
+  test_faults.fail_writes(1, ENOSPC);
   SafeFile f;
   ASSERT_EQ(safe_create(f, "a.k71", 0), 0);
   EXPECT_EQ(safe_write(f, "xx", 2), -1);

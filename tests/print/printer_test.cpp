@@ -15,6 +15,7 @@
 #include "platform/safe_file.h"
 #include "toolkit/criterr.h"
 #include "platform/printer.h"
+#include "platform/test_faults.h"
 #include "support/proc_group.h"
 #include "support/tempdir.h"
 
@@ -94,7 +95,7 @@ TEST(Printer, FailuresReachTheHookAsPrinterErrors) {
     SCOPED_TRACE(k.env);
     setenv("MOLA_LPT2", k.env, 1);
     asked = 0;
-    safe_inject_write_fault(k.full_after, ENOSPC);
+    test_faults.fail_writes(k.full_after, ENOSPC);
     EXPECT_EQ(lpt_print(2, "x\r\n", 3), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(last_code, k.code);

@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include "platform/console.h"
 #include "platform/mouse.h"
+#include "platform/test_faults.h"
 #include "toolkit/eq.h"
 #include "toolkit/rtc.h"
 #include "toolkit/screen.h"
@@ -13,14 +14,14 @@ void stall() { throw std::runtime_error("waited for input with none scripted"); 
 void headless_reset() {
   headless::start();
   zRTClock::current_clock = nullptr;
-  zScreenArea_fail_allocs(0);
+  test_faults_reset();
   zEQ.reset();
   headless::set_stall_handler(stall);
 }
 
 void HeadlessTest::SetUp() { headless_reset(); }
 
-void HeadlessTest::TearDown() { zScreenArea_fail_allocs(0); }
+void HeadlessTest::TearDown() { test_faults_reset(); }
 
 std::string screen_rect(int top, int left, int height, int width) {
   std::string s;

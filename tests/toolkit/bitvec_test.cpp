@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "toolkit/bitvec.h"
+#include "platform/test_faults.h"
 
 namespace {
 
@@ -7,9 +8,9 @@ class BitVecTest : public ::testing::Test {
 protected:
   void SetUp() override {
     zBitVec::err = 0;
-    zBitVec_fail_allocs(0);
+    test_faults.bit_vectors = 0;
   }
-  void TearDown() override { zBitVec_fail_allocs(0); }
+  void TearDown() override { test_faults.bit_vectors = 0; }
 };
 
 TEST_F(BitVecTest, VariableSizeRoundsUpAndGuardsItsRange) {
@@ -90,7 +91,7 @@ TEST_F(BitVecTest, CopyingBetweenKinds) {
 }
 
 TEST_F(BitVecTest, AllocationFailureLeavesAnEmptySet) {
-  zBitVec_fail_allocs(1);
+  test_faults.bit_vectors = 1;
   zBitVecX v(40);
   EXPECT_EQ(zBitVec::err, 8);
   EXPECT_EQ(v.size(), 0u);
@@ -100,7 +101,7 @@ TEST_F(BitVecTest, AllocationFailureLeavesAnEmptySet) {
   zBitVec::err = 0;
   zBitVecX w(16);
   w.set(3);
-  zBitVec_fail_allocs(1);
+  test_faults.bit_vectors = 1;
   w = zBitVec16(0xFFFF);
   EXPECT_EQ(zBitVec::err, 8);
   EXPECT_EQ(w.size(), 0u);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include "platform/keycodes.h"
+#include "platform/test_faults.h"
 #include "support/headless_fixture.h"
 #include "toolkit/bmenu.h"
 #include "toolkit/eq.h"
@@ -307,7 +308,7 @@ TEST_F(BigMenuTest, ShortListsShowOnlyTheirItems) {
 
 TEST_F(BigMenuTest, RefusedScreenCopyLeavesItUndrawn) {
   std::string before = screen_rect(0, 0, 25, 80);
-  zScreenArea_fail_allocs(1);
+  test_faults.screen_copies = 1;
   make(all);
   EXPECT_EQ(m->status, 8);
   EXPECT_EQ(screen_rect(0, 0, 25, 80), before);

@@ -4,6 +4,7 @@
 #include <vector>
 #include "menu_data.h"
 #include "platform/keycodes.h"
+#include "platform/test_faults.h"
 #include "support/headless_fixture.h"
 #include "toolkit/eq.h"
 #include "toolkit/ztui.h"
@@ -276,7 +277,7 @@ TEST_F(MenuBarTest, RestoreBringsTheHintBack) {
 
 TEST_F(MenuBarTest, PullDownThatCannotBeMadeLeavesTheBarClosed) {
   std::string before = screen_rect(0, 0, 24, 80);
-  zScreenArea_fail_allocs(1);
+  test_faults.screen_copies = 1;
   headless::key(K_F10);
   headless::key(ascii_key_code('q'));
   EXPECT_EQ(source(), Z_NOT_MINE);

@@ -3,6 +3,7 @@
 #include <string>
 #include "menu_data.h"
 #include "platform/keycodes.h"
+#include "platform/test_faults.h"
 #include "support/headless_fixture.h"
 #include "toolkit/eq.h"
 #include "toolkit/menu.h"
@@ -225,7 +226,7 @@ TEST_F(MenuTest, TitleLongerThanTheMenuIsCut) {
 
 TEST_F(MenuTest, RefusedScreenCopyLeavesTheMenuUndrawn) {
   std::string before = screen_rect(0, 0, 25, 80);
-  zScreenArea_fail_allocs(1);
+  test_faults.screen_copies = 1;
   auto m = make(data_menu, all, 0);
   EXPECT_EQ(m->status, 8);
   EXPECT_EQ(screen_rect(0, 0, 25, 80), before);

@@ -9,6 +9,7 @@
 #include "platform/keycodes.h"
 #include "platform/mouse.h"
 #include "platform/terminal_backend.h"
+#include "platform/test_faults.h"
 #include "support/headless_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/decision.h"
@@ -126,7 +127,7 @@ TEST_F(NoticeTest, ReachesTheTerminalBeforeTheWorkItStandsOver) {
 
 TEST_F(NoticeTest, NoMemoryDrawsNothing) {
   auto before = snapshot();
-  zScreenArea_fail_allocs(1);
+  test_faults.screen_copies = 1;
   zNotice n(0, 0, colours, "Saved OK", 0);
   EXPECT_EQ(n.zScreenArea::status, 8);
   EXPECT_EQ(snapshot(), before);
@@ -245,7 +246,7 @@ TEST_F(DecisionTest, SecondClickOnOkAnswersTwoAndTimerInterrupts) {
 
 TEST_F(DecisionTest, NoMemoryAnswersNoWithoutWaiting) {
   auto before = snapshot();
-  zScreenArea_fail_allocs(1);
+  test_faults.screen_copies = 1;
   zDecision d(5, 10, "Overwrite?", colours, 0);
   EXPECT_EQ(d.status, 8);
   EXPECT_EQ(d.zScreenArea::status, 0);

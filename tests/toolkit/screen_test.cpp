@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 #include "platform/mouse.h"
+#include "platform/test_faults.h"
 #include "support/headless_fixture.h"
 #include "toolkit/box.h"
 #include "toolkit/screen.h"
@@ -213,7 +214,7 @@ TEST_F(ScreenTest, MemoryFailureGivesStatus8AndNoRestore) {
   fill_pattern();
   auto before = snapshot();
   int shown = msm_visible();
-  zScreenArea_fail_allocs(1);
+  test_faults.screen_copies = 1;
   {
     zScreenArea a(2, 2, 4, 4, colours, 1, 1);
     EXPECT_EQ(a.status, 8);

@@ -3,6 +3,7 @@
 #include <vector>
 #include "platform/clock.h"
 #include "platform/keycodes.h"
+#include "platform/test_faults.h"
 #include "support/headless_fixture.h"
 #include "toolkit/eq.h"
 #include "toolkit/scroll.h"
@@ -121,7 +122,7 @@ TEST_F(ScrollTest, DestroyingPutsTheScreenBack) {
 
 TEST_F(ScrollTest, BarWithoutItsSaveBufferIsNotDrawn) {
   disp_fillbox(0x4200 | 'x', 5, 40, 14, 40);
-  zScreenArea_fail_allocs(1);
+  test_faults.screen_copies = 1;
   zScrollbar bar(vspec, 1, 1);
   EXPECT_EQ(bar.status, 8);
   bar.set(50);

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/keycodes.h"
 #include "platform/sound.h"
+#include "platform/test_faults.h"
 #include "support/headless_fixture.h"
 #include "toolkit/sedit.h"
 
@@ -306,9 +307,9 @@ TEST_F(SeditTest, TextLongerThanTheFieldCannotGrowAndComesBackWhole) {
 }
 
 TEST_F(SeditTest, WithoutItsBufferTheEditorDoesNotEdit) {
-  zStringEditor::fail_allocs(1);
+  test_faults.editor_copies = 1;
   zStringEditor ed(8, 1);
-  zStringEditor::fail_allocs(0);
+  test_faults.editor_copies = 0;
   EXPECT_EQ(ed.status, 8);
   text("abc");
   EXPECT_EQ(ed.edit(ROW, COL, buf, 1, 2, 0x1E61), zStringEditor::ESCAPED);
