@@ -1,7 +1,9 @@
 // The main screen on the headless console: layout, status fields, hot keys,
 // the quit check and menu help.
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 #include "app/kr710.h"
@@ -14,6 +16,25 @@
 #include "platform/keycodes.h"
 #include "support/headless_fixture.h"
 #include "support/tempdir.h"
+#include "toolkit/ztui.h"
+
+namespace {
+std::size_t refuse_size = 0;   // the next no-throw new of this size fails
+}  // namespace
+
+// Screen objects are made with the no-throw new; this program's own
+// replacement of it lets a test refuse one of them.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  if (refuse_size != 0 && n == refuse_size) {
+    refuse_size = 0;
+    return nullptr;
+  }
+  try {
+    return ::operator new(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -51,6 +72,7 @@ protected:
     help_hook = record_topic;
   }
   void TearDown() override {
+    refuse_size = 0;
     help_hook = nullptr;
     HeadlessTest::TearDown();
   }
@@ -267,6 +289,22 @@ TEST_F(MainScreenTest, ClockIndexIsCalibratedOnce) {
   headless::key(K_CTRL_F1);
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(count_10ms, first);
+}
+
+// After a configuration change the screen is built again; when its frame
+// cannot be had the program ends at once, without waiting for a key, and
+// the edits stay.
+TEST_F(MainScreenTest, WithoutItsFrameTheMainScreenEndsKeepingTheEdits) {
+  ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
+  headless::key(K_CTRL_F1);
+  ASSERT_EQ(run(), 1);
+  ASSERT_FALSE(TempDir::exists("DEFAULTV.K71.save"));
+
+  data_edited = 1;
+  refuse_size = sizeof(zTUI);
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(refuse_size, 0u);
+  EXPECT_TRUE(TempDir::exists("DEFAULTV.K71.save"));
 }
 
 }  // namespace

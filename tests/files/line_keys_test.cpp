@@ -55,6 +55,21 @@ const Case plain_cases[] = {
     {"ab", 1, 1, 8, {K_TAB, 0x0001, K_F1}, "ab", 1, 3},
 };
 
+// The scrolling field, in a window narrower than some of the texts.
+void run_field(const Case& c, int path_keys) {
+  LineField f(c.maxlen, 6);
+  f.set(c.start);
+  f.cursor = static_cast<int16_t>(c.cursor);
+  f.insert = static_cast<int16_t>(c.insert);
+  int refused = 0;
+  for (int k : c.keys) refused += f.key(k, path_keys) == 0;
+  EXPECT_STREQ(f.text, c.want);
+  EXPECT_EQ(f.cursor, c.want_cursor);
+  EXPECT_EQ(refused, c.refused);
+  EXPECT_GE(f.cursor - f.offset, 0);
+  EXPECT_LE(f.cursor - f.offset, 6);
+}
+
 class LineKeysTest : public HeadlessTest {};
 
 TEST_F(LineKeysTest, TheEditorAndTheFieldAgreeOnEveryKey) {
@@ -80,15 +95,7 @@ TEST_F(LineKeysTest, TheEditorAndTheFieldAgreeOnEveryKey) {
     EXPECT_EQ(headless::row_text(ROW, COL, c.maxlen), shown);
     EXPECT_EQ(disp_cursor_state().col, COL + c.want_cursor);
 
-    LineField f(c.maxlen, 40);
-    f.set(c.start);
-    f.cursor = static_cast<int16_t>(c.cursor);
-    f.insert = static_cast<int16_t>(c.insert);
-    int refused = 0;
-    for (int k : c.keys) refused += f.key(k, 0) == 0;
-    EXPECT_STREQ(f.text, c.want);
-    EXPECT_EQ(f.cursor, c.want_cursor);
-    EXPECT_EQ(refused, c.refused);
+    run_field(c, 0);
   }
 }
 
@@ -103,15 +110,7 @@ TEST(LineKeys, ThePathFlavour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
-    LineField f(c.maxlen, 35);
-    f.set(c.start);
-    f.cursor = static_cast<int16_t>(c.cursor);
-    f.insert = static_cast<int16_t>(c.insert);
-    int refused = 0;
-    for (int k : c.keys) refused += f.key(k, 1) == 0;
-    EXPECT_STREQ(f.text, c.want);
-    EXPECT_EQ(f.cursor, c.want_cursor);
-    EXPECT_EQ(refused, c.refused);
+    run_field(c, 1);
   }
 }
 
