@@ -103,19 +103,39 @@ void disp_params() {
   disp_printf("LPT%d", lpt + 1);
 }
 
+namespace {
+// The first call's work: the start-up data file, whose name goes to
+// started_on.
+void start_up(char* started_on, size_t size) {
+  snprintf(started_on, size, "%s", curr_file);
+  channels.init();
+  if (disc_read(curr_file))
+    extract(eeprom_data);
+  else
+    snprintf(curr_file, sizeof curr_file, "%s", "<NONE>");
+  first_call = 0;
+  zEQ.hidemouse();
+}
+
+void draw_title_and_labels(zScreenArea& area) {
+  area.hilite();
+  area.rowcol(1, 25);
+  area.printf("MOLA for KR-710 -- v %s", mola_version);
+  area.normal();
+  static const struct { int r, c; const char* text; } labels[] = {
+      {3, 0, "Clock Index"}, {4, 0, "Freq Band"}, {3, 28, "First IF"}, {4, 28, "Ref XTAL"},
+      {3, 55, "File"}, {4, 55, "COM Port"}, {5, 55, "Printer"}};
+  for (const auto& l : labels) {
+    area.rowcol(l.r, l.c);
+    area.puts(l.text);
+  }
+}
+}  // namespace
+
 int kr710() {
   zCEHandler ce(crit_err_handler);
   char started_on[CURR_FILE_SIZE] = "";
-  if (first_call) {
-    snprintf(started_on, sizeof started_on, "%s", curr_file);
-    channels.init();
-    if (disc_read(curr_file))
-      extract(eeprom_data);
-    else
-      snprintf(curr_file, sizeof curr_file, "%s", "<NONE>");
-    first_call = 0;
-    zEQ.hidemouse();
-  }
+  if (first_call) start_up(started_on, sizeof started_on);
   disc_loaded_hook = redraw_table;
 
   reset_vsb = 1;
@@ -132,18 +152,7 @@ int kr710() {
   zEvent event;
   tui->main->cursoff();
   std::unique_ptr<zRTClock> clock(new (std::nothrow) zRTClock(0, 70, menu1_atr[1]));
-  zScreenArea& area = *tui->main;
-  area.hilite();
-  area.rowcol(1, 25);
-  area.printf("MOLA for KR-710 -- v %s", mola_version);
-  area.normal();
-  static const struct { int r, c; const char* text; } labels[] = {
-      {3, 0, "Clock Index"}, {4, 0, "Freq Band"}, {3, 28, "First IF"}, {4, 28, "Ref XTAL"},
-      {3, 55, "File"}, {4, 55, "COM Port"}, {5, 55, "Printer"}};
-  for (const auto& l : labels) {
-    area.rowcol(l.r, l.c);
-    area.puts(l.text);
-  }
+  draw_title_and_labels(*tui->main);
   redraw_table();
   disp_params();
   if (!calibrated) {
