@@ -93,6 +93,8 @@ void random_image(unsigned char* img, unsigned seed) {
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 200;
+  // The transfers' backups would pile up in the home directory.
+  setenv("MOLA_BACKUP_DIR", "none", 0);
   char dir[] = "/tmp/bench-cli-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) {
     std::fprintf(stderr, "bench_cli: no scratch directory\n");
