@@ -26,6 +26,7 @@
 #include "toolkit/eq.h"
 #include "toolkit/rtc.h"
 #include "toolkit/ztui.h"
+#include "platform/program_reset.h"
 
 int32_t count_10ms = 0;
 
@@ -222,3 +223,7 @@ leave:
   tui.reset();
   return result;
 }
+
+namespace {
+const ProgramReset registered(RESET_APP, "main_screen", kr710_reset);
+}  // namespace

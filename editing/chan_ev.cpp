@@ -10,6 +10,7 @@
 #include "toolkit/notice.h"
 #include "toolkit/scroll.h"
 #include "toolkit/waits.h"
+#include "platform/program_reset.h"
 
 int16_t reset_vsb = 0;
 
@@ -317,3 +318,7 @@ void Channels::inc_group() {
 }
 
 void Channels::help() { show_help_topic(300 + column); }
+
+namespace {
+const ProgramReset registered(RESET_UI, "channel_table", [] { reset_vsb = 0; });
+}  // namespace

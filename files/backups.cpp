@@ -13,6 +13,7 @@
 #include "files/files.h"
 #include "files/start_dir.h"
 #include "platform/safe_file.h"
+#include "platform/program_reset.h"
 
 namespace {
 
@@ -155,3 +156,7 @@ void backup_reset() {
   fake_time = 0;
   failed = false;
 }
+
+namespace {
+const ProgramReset registered(RESET_FILES, "backups", backup_reset);
+}  // namespace

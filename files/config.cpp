@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/fileio.h"
+#include "platform/program_reset.h"
 
 char main_atr[ATR_SIZE];
 char menu_atr[ATR_SIZE];
@@ -147,3 +148,7 @@ void config_reset() {
   lpt = 0;
   for (int i = 0; i < 12; i++) memset(colour_sets[i], 0, ATR_SIZE);
 }
+
+namespace {
+const ProgramReset registered(RESET_FILES, "config", config_reset);
+}  // namespace

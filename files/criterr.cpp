@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "toolkit/waits.h"
+#include "platform/program_reset.h"
 
 int16_t crit_err_flag = 0;
 
@@ -90,3 +91,7 @@ int crit_err_handler(int drive, int /*device*/, int code) {
 }
 
 void criterr_reset() { crit_err_flag = 0; }
+
+namespace {
+const ProgramReset registered(RESET_FILES, "criterr", criterr_reset);
+}  // namespace

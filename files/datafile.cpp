@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include "files/files.h"
+#include "model/image.h"
 #include "platform/fileio.h"
+#include "platform/program_reset.h"
 
 char curr_file[CURR_FILE_SIZE] = "DEFAULTV.K71";
 int16_t data_edited = 0;
@@ -45,3 +47,10 @@ void files_reset() {
   snprintf(save_pattern, sizeof save_pattern, "*.k71");
   snprintf(load_pattern, sizeof load_pattern, "*.k71");
 }
+
+namespace {
+const ProgramReset registered(RESET_FILES, "data_file", files_reset);
+// The model knows nothing of the layers above it; the data file that
+// carries the image puts it back too.
+const ProgramReset model_registered(RESET_MODEL, "model", reset_model);
+}  // namespace

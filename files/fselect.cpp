@@ -19,6 +19,7 @@
 #include "toolkit/screen.h"
 #include "toolkit/scroll.h"
 #include "toolkit/waits.h"
+#include "platform/program_reset.h"
 
 namespace {
 
@@ -668,3 +669,8 @@ int FileSelect::select(char* out) {
     if (r == -1) return 0;
   }
 }
+
+namespace {
+// A click in one dialog must not make a double click with the next.
+const ProgramReset registered(RESET_FILES, "file_select", [] { FileSelect::last_release_cs = LONG_MIN / 2; });
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <unistd.h>
+#include "platform/program_reset.h"
 
 namespace {
 char dir[PATH_MAX];
@@ -23,3 +24,7 @@ void start_dir_reset() {
   known = false;
   dir[0] = '\0';
 }
+
+namespace {
+const ProgramReset registered(RESET_FILES, "start_dir", start_dir_reset);
+}  // namespace

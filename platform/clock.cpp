@@ -1,6 +1,7 @@
 #include "clock.h"
 #include <vector>
 #include "backend.h"
+#include "platform/program_reset.h"
 
 namespace {
 struct Hook {
@@ -87,3 +88,7 @@ void clock_reset() {
   hook_list().clear();
   ticks_started = false;
 }
+
+namespace {
+const ProgramReset registered(RESET_PLATFORM, "clock", clock_reset);
+}  // namespace

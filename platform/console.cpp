@@ -2,6 +2,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include "platform/program_reset.h"
 
 int disp_inited = 0;
 int disp_numrows = DISP_ROWS;
@@ -174,4 +175,8 @@ struct InitCells {
     for (auto& c : cells) c = blank(0x07);
   }
 } init_cells;
+}  // namespace
+
+namespace {
+const ProgramReset registered(RESET_PLATFORM, "console", disp_reset);
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/fileio.h"
+#include "platform/program_reset.h"
 
 namespace {
 crit_error_fn hook;
@@ -112,3 +113,7 @@ size_t dev_write(int fd, const void* buf, size_t n, int device) {
 }
 
 void device_error_reset() { hook = nullptr; }
+
+namespace {
+const ProgramReset registered(RESET_PLATFORM, "device_error", device_error_reset);
+}  // namespace

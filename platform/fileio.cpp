@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "platform/program_reset.h"
 
 namespace {
 
@@ -91,3 +92,8 @@ void fileio_reset() {
   handler = nullptr;
   safe_file_reset();
 }
+
+namespace {
+// Also takes back the safe-file fault switches and fake owner.
+const ProgramReset registered(RESET_PLATFORM, "fileio", fileio_reset);
+}  // namespace

@@ -1,6 +1,7 @@
 #include "keyboard.h"
 #include <deque>
 #include "backend.h"
+#include "platform/program_reset.h"
 
 namespace {
 struct Key {
@@ -61,3 +62,7 @@ void kbd_reset() {
   shift_flags = 0;
   brk = 0;
 }
+
+namespace {
+const ProgramReset registered(RESET_PLATFORM, "keyboard", kbd_reset);
+}  // namespace

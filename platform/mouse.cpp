@@ -1,5 +1,6 @@
 #include "mouse.h"
 #include <deque>
+#include "platform/program_reset.h"
 
 namespace {
 struct State {
@@ -89,3 +90,7 @@ void msm_reset() {
   present = true;
   inited = false;
 }
+
+namespace {
+const ProgramReset registered(RESET_PLATFORM, "mouse", msm_reset);
+}  // namespace

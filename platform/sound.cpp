@@ -1,5 +1,6 @@
 #include "sound.h"
 #include "backend.h"
+#include "platform/program_reset.h"
 
 namespace {
 int count;
@@ -17,3 +18,7 @@ void sound_tone(int freq, int ms) {
 int sound_count() { return count; }
 int sound_last_freq() { return last_freq; }
 void sound_reset() { count = last_freq = 0; }
+
+namespace {
+const ProgramReset registered(RESET_PLATFORM, "sound", sound_reset);
+}  // namespace

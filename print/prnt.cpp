@@ -21,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
 #include "platform/printer.h"
+#include "platform/program_reset.h"
 #include "platform/shown_name.h"
 #include "toolkit/criterr.h"
 #include "toolkit/decision.h"
@@ -244,3 +245,7 @@ void printout() {
     n.wait();
   }
 }
+
+namespace {
+const ProgramReset registered(RESET_UI, "print", [] { print_wait = print_wait_default; });
+}  // namespace

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
+#include "platform/program_reset.h"
 #include "radio/clone_engine.h"
 #include "radio/clone_frame.h"
 #include "radio/clone_text.h"
@@ -296,3 +297,10 @@ void download() {
   run_download();
   backup_failure_notice();
 }
+
+namespace {
+const ProgramReset registered(RESET_UI, "clone", [] {
+  line_set = nullptr;
+  spinner_pos = 0;
+});
+}  // namespace

@@ -1,6 +1,7 @@
 #include "toolkit/bitvec.h"
 #include <cstring>
 #include <new>
+#include "platform/program_reset.h"
 #include "platform/test_faults.h"
 
 int16_t zBitVec::err = 0;
@@ -149,3 +150,7 @@ int zBitVecX::reset(unsigned i) {
   bytes[i / 8] &= (unsigned char)~(1u << (i % 8));
   return 0;
 }
+
+namespace {
+const ProgramReset registered(RESET_TOOLKIT, "bitvec", [] { zBitVec::err = 0; });
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/device_error.h"
 #include "platform/fileio.h"
+#include "platform/program_reset.h"
 
 zCEHandler::handler_fn zCEHandler::useptr = nullptr;
 
@@ -48,3 +49,7 @@ void zCEHandler::previous() {
   useptr = prev;
   if (!useptr) unhook();
 }
+
+namespace {
+const ProgramReset registered(RESET_TOOLKIT, "error_handler", [] { zCEHandler::useptr = nullptr; });
+}  // namespace

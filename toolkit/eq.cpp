@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/program_reset.h"
 
 uint16_t zEventQueue::sentinel = 0;
 zEvent zEventQueue::null_event;
@@ -238,3 +239,7 @@ int zEventQueue::timed_out() { return timer_on && countdown == 0; }
 
 void zEventQueue::hidemouse() { msm_hidecursor(); }
 void zEventQueue::showmouse() { msm_showcursor(); }
+
+namespace {
+const ProgramReset registered(RESET_TOOLKIT, "event_queue", [] { zEQ.reset(); });
+}  // namespace

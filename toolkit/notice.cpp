@@ -1,6 +1,7 @@
 #include "toolkit/notice.h"
 #include "platform/backend.h"
 #include "toolkit/eq.h"
+#include "platform/program_reset.h"
 
 int16_t zNotice::maxw = 0;
 
@@ -60,3 +61,7 @@ void zNotice::wait() {
   }
   zEQ.showmouse();
 }
+
+namespace {
+const ProgramReset registered(RESET_TOOLKIT, "notice", [] { zNotice::maxw = 0; });
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/program_reset.h"
 
 zRTClock* zRTClock::current_clock = nullptr;
 
@@ -72,3 +73,7 @@ void zRTClock::show(unsigned long ticks) {
   clock_text((uint32_t)ticks, buf, sizeof buf);
   for (int i = 0; i < 8; ++i) disp_pokew(row, col + i, (cell_t)(attr << 8 | (unsigned char)buf[i]));
 }
+
+namespace {
+const ProgramReset registered(RESET_TOOLKIT, "clock_display", [] { zRTClock::current_clock = nullptr; });
+}  // namespace

@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include "platform/console.h"
 #include "platform/mouse.h"
+#include "platform/program_reset.h"
 #include "platform/test_faults.h"
 #include "toolkit/eq.h"
 #include "toolkit/rtc.h"
@@ -19,7 +20,10 @@ void headless_reset() {
   headless::set_stall_handler(stall);
 }
 
-void HeadlessTest::SetUp() { headless_reset(); }
+void HeadlessTest::SetUp() {
+  program_reset();
+  headless_reset();
+}
 
 void HeadlessTest::TearDown() { test_faults_reset(); }
 
