@@ -94,6 +94,6 @@ void fileio_reset() {
 }
 
 namespace {
-// Also takes back the safe-file fault switches and fake owner.
+// Also takes back the safe-file fake owner and its failures asked for.
 const ProgramReset registered(RESET_PLATFORM, "fileio", fileio_reset);
 }  // namespace
