@@ -58,11 +58,7 @@ protected:
   void SetUp() override {
     HeadlessTest::SetUp();
     ASSERT_TRUE(dir.ok());
-    config_reset();
     set_colour_sets(VDU_MONO);
-    reset_model();
-    files_reset();
-    kr710_reset();
     topics.clear();
     help_hook = record_topic;
     steps().clear();
@@ -72,8 +68,6 @@ protected:
   void TearDown() override {
     EXPECT_TRUE(steps().empty()) << "the dialog ended before every look at the screen ran";
     steps().clear();
-    help_hook = nullptr;
-    config_reset();
     HeadlessTest::TearDown();
   }
 

@@ -29,7 +29,6 @@ protected:
   void SetUp() override {
     HeadlessTest::SetUp();
     ASSERT_TRUE(dir.ok());
-    reset_model();
     channels.group_size[0] = 3;
     for (int i = 0; i < 3; ++i) {
       channels.ch[i].in_use = 1;
@@ -39,13 +38,9 @@ protected:
     format(eeprom_data);
     ASSERT_TRUE(TempDir::write("DEFAULTV.K71", std::vector<unsigned char>(eeprom_data, eeprom_data + EEPROM_SIZE)));
     reset_model();
-    files_reset();
-    config_reset();
     set_colour_sets(1);
-    kr710_reset();
   }
   void TearDown() override {
-    help_hook = nullptr;
     help_file.reset();
     unsetenv("MOLA_LPT1");
     unsetenv("MOLA_COM1");

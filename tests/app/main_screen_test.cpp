@@ -63,17 +63,12 @@ protected:
   void SetUp() override {
     HeadlessTest::SetUp();
     ASSERT_TRUE(dir.ok());
-    reset_model();
-    files_reset();
-    config_reset();
     set_colour_sets(1);
-    kr710_reset();
     topics.clear();
     help_hook = record_topic;
   }
   void TearDown() override {
     refuse_size = 0;
-    help_hook = nullptr;
     HeadlessTest::TearDown();
   }
   // Runs the main screen until it returns; the script must end it.

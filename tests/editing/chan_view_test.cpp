@@ -17,9 +17,6 @@ class ChanViewTest : public HeadlessTest {
 protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    reset_model();
-    files_reset();
-    config_reset();
     set_colour_sets(1);
     reset_vsb = 1;
   }

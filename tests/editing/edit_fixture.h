@@ -36,20 +36,15 @@ protected:
 
   void SetUp() override {
     HeadlessTest::SetUp();
-    reset_model();
     channels.init();
     set_colour_sets(VDU_COLOR);
-    data_edited = 0;
-    help_hook = nullptr;
     idle_steps().clear();
     headless::set_stall_limit_ms(1000);
     headless::set_stall_handler(idle_handler);
   }
   void TearDown() override {
     EXPECT_TRUE(idle_steps().empty()) << "the program stopped waiting before every look at the screen ran";
-    help_hook = nullptr;
     idle_steps().clear();
-    reset_model();
     HeadlessTest::TearDown();
   }
 

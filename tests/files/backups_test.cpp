@@ -37,8 +37,6 @@ protected:
       had.push_back(v != nullptr);
       unsetenv(n);
     }
-    start_dir_reset();
-    backup_reset();
     // 24 Dec 2026 03:04:05 local time.
     struct tm t = {};
     t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 24, t.tm_hour = 3, t.tm_min = 4, t.tm_sec = 5;
@@ -54,9 +52,6 @@ protected:
       else
         unsetenv(env_names[i]);
     }
-    backup_reset();
-    start_dir_reset();
-    safe_fake_uid(-1);
     HeadlessTest::TearDown();
   }
   std::string here(const char* rel) const { return std::string(dir.path()) + "/" + rel; }

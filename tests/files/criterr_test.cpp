@@ -25,15 +25,8 @@ protected:
   void SetUp() override {
     HeadlessTest::SetUp();
     set_colour_sets(1);   // warning_atr: normal 0x70, highlight 0x7F
-    criterr_reset();
-    zCEHandler::useptr = nullptr;
-    device_error_reset();
-    set_device_error_handler(nullptr);
   }
   void TearDown() override {
-    zCEHandler::useptr = nullptr;
-    device_error_reset();
-    set_device_error_handler(nullptr);
     unsetenv("MOLA_LPT1");
     HeadlessTest::TearDown();
   }

@@ -44,19 +44,8 @@ protected:
   void SetUp() override {
     HeadlessTest::SetUp();
     ASSERT_TRUE(dir.ok());
-    reset_model();
-    files_reset();
-    fileio_reset();
     set_colour_sets(1);
-    FileSelect::last_release_cs = LONG_MIN / 2;
     hook_calls = 0;
-  }
-  void TearDown() override {
-    fileio_reset();
-    files_reset();
-    reset_model();
-    config_reset();
-    HeadlessTest::TearDown();
   }
   // Types a name into the dialog's name field and takes it.
   static void choose(const char* s) {

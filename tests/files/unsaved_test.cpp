@@ -39,9 +39,6 @@ protected:
     const char* h = getenv("HOME");
     had_home = h != nullptr;
     if (h) home = h;
-    reset_model();
-    files_reset();
-    start_dir_reset();
     set_colour_sets(1);
     for (size_t i = 0; i < EEPROM_SIZE; ++i) eeprom_data[i] = static_cast<unsigned char>(i * 5 + 3);
     extract(eeprom_data);
@@ -52,9 +49,6 @@ protected:
       setenv("HOME", home.c_str(), 1);
     else
       unsetenv("HOME");
-    start_dir_reset();
-    files_reset();
-    reset_model();
     HeadlessTest::TearDown();
   }
   // What Save File would write now.

@@ -105,7 +105,6 @@ protected:
   }
   void TearDown() override {
     unsetenv("XDG_CACHE_HOME");
-    safe_file_reset();
     HeadlessTest::TearDown();
   }
   // The notice texts seen at row 10 and 11 (the notice's text rows).

@@ -217,7 +217,6 @@ protected:
     HeadlessTest::SetUp();
     set_colour_sets(1);
     known_setup();
-    criterr_reset();
     lpt = 0;
     handler = std::make_unique<zCEHandler>(crit_err_handler);
   }

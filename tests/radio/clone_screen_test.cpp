@@ -29,10 +29,7 @@ class CloneScreenTest : public HeadlessTest {
 protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    config_reset();
     set_colour_sets(VDU_COLOR);
-    files_reset();
-    reset_model();
     for (int i = 0; i < CLONE_IMAGE_LEN; ++i) radio[i] = (unsigned char)(i * 7 + 3);
     shots.clear();
     answers.clear();
@@ -43,10 +40,6 @@ protected:
     std::memcpy(before, eeprom_data, sizeof before);
   }
   void TearDown() override {
-    clone_set_line(nullptr);
-    reset_model();
-    files_reset();
-    config_reset();
     HeadlessTest::TearDown();
   }
 

@@ -187,12 +187,8 @@ protected:
   void SetUp() override {
     HeadlessTest::SetUp();
     watchdog.start(120);
-    config_reset();
     set_colour_sets(VDU_COLOR);
-    files_reset();
-    reset_model();
     radio_setup(radio_img);
-    clone_set_line(nullptr);
     shots.clear();
     answers.clear();
     headless::set_stall_handler(answer_stall);
@@ -210,13 +206,8 @@ protected:
   }
   void TearDown() override {
     watchdog.stop();
-    clone_set_line(nullptr);
     unsetenv("MOLA_COM1");
     unsetenv("MOLA_BACKUP_DIR");
-    backup_reset();
-    reset_model();
-    files_reset();
-    config_reset();
     HeadlessTest::TearDown();
   }
 

@@ -21,8 +21,6 @@ class DumpTest : public HeadlessTest {
 protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    reset_model();
-    config_reset();
     set_colour_sets(1);
     for (int i = 0; i < 2048; ++i) eeprom_data[i] = (unsigned char)(i * 7);
     eeprom_data[0] = 0x0A;

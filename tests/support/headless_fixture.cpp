@@ -25,7 +25,11 @@ void HeadlessTest::SetUp() {
   headless_reset();
 }
 
-void HeadlessTest::TearDown() { test_faults_reset(); }
+// Clean again on the way out, for the tests without the fixture that follow.
+void HeadlessTest::TearDown() {
+  test_faults_reset();
+  program_reset();
+}
 
 std::string screen_rect(int top, int left, int height, int width) {
   std::string s;

@@ -6,7 +6,8 @@
 // Each test starts with every program-wide object back in its starting state
 // (program_reset: model, data file, configuration, ...) on a clean headless
 // console (blank screen, no input, virtual clock at 12:00:00), a fresh event
-// queue and no on-screen clock.
+// queue and no on-screen clock; it leaves everything in its starting state
+// again when it ends.
 // A wait for input with none scripted fails the test with
 // "waited for input with none scripted" instead of hanging.
 #pragma once
