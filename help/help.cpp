@@ -13,6 +13,7 @@
 #include "platform/dirlist.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/program_reset.h"
 #include "platform/safe_file.h"
 #include "toolkit/box.h"
 #include "toolkit/eq.h"
@@ -21,7 +22,11 @@
 
 const char help_boot_atr[6] = {0, 0x07, 0x0F, 0x07, 0x0F, 0};
 
-Help help("MOLA", menu3_atr);
+namespace {
+const char help_name[] = "MOLA";
+}  // namespace
+
+Help help(help_name, menu3_atr);
 
 void help_topic(int topic) { help.display(topic); }
 
@@ -410,3 +415,8 @@ void Help::show_topic() {
   box.reset();
   if (cursor_was_on) disp_showcursor();
 }
+
+namespace {
+// Closed again and found afresh at the next use, which may run elsewhere.
+const ProgramReset registered(RESET_UI, "help", [] { help.reset(help_name); });
+}  // namespace

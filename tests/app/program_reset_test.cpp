@@ -14,6 +14,7 @@
 #include "files/criterr.h"
 #include "files/files.h"
 #include "files/fselect.h"
+#include "help/help.h"
 #include "model/channel.h"
 #include "model/image.h"
 #include "platform/program_reset.h"
@@ -67,6 +68,8 @@ TEST(ProgramResetTest, PutsEveryLayerBack) {
       {"help_link", [] { help_hook = any_topic; }, [] { return help_hook == nullptr; }},
       {"channel_table", [] { reset_vsb = 1; }, [] { return reset_vsb == 0; }},
       {"print", [] { print_wait = any_wait; }, [] { return print_wait == print_wait_default; }},
+      {"help", [] { help.reset("ELSEWHERE/OTHER"); },
+       [] { return std::strcmp(help.name, "MOLA.HLP") == 0 && help.hlp == nullptr && help.help_path()[0] == '\0'; }},
       {"main_screen", [] { count_10ms = 1234; }, [] { return count_10ms == 0; }},
   };
   for (const Case& c : cases) c.dirty();
