@@ -81,7 +81,11 @@ void CommonParams::gen_menu(int item) {
     case 3: std::snprintf(value, sizeof value, "%s", text_of(tone_str, tone_lockout)); break;
     case 9: std::snprintf(value, sizeof value, "%s", text_of(lamp_str, lamp_mode)); break;
     case SQ_ITEM: std::snprintf(value, sizeof value, "%d", sq_level); break;
-    default: std::snprintf(value, sizeof value, "%s", text_of(onoff_str, *toggle_field(*this, item), "???")); break;
+    default: {
+      const int16_t* f = toggle_field(*this, item);
+      std::snprintf(value, sizeof value, "%s", f ? text_of(onoff_str, *f, "???") : "???");
+      break;
+    }
   }
   item_text(texts.text[item - 1], ITEM_TEXT, VALUE_COL, labels[item - 1], value);
 }

@@ -163,10 +163,10 @@ int CodeEditor::filter(char ch, char*, int) {
 }
 
 int CodeEditor::edit(int row, int col, char* code, int key) {
-  const int len = maxlen;
-  auto buf = work_buffer(len, len);
+  const int n = maxlen;
+  auto buf = work_buffer(n, n);
   if (!buf) return ESCAPED;
-  std::snprintf(buf.get(), (size_t)len + 1, "%-*s", len, code);
+  std::snprintf(buf.get(), (size_t)n + 1, "%-*s", n, code);
   int r = run(row, col, buf.get(), key);
   if (r != ESCAPED) {
     // The code ends at the first blank or "-" after the first character.
@@ -176,9 +176,9 @@ int CodeEditor::edit(int row, int col, char* code, int key) {
         break;
       }
     int i = 0;
-    for (; i < len && buf[i]; ++i) code[i] = buf[i];
-    for (; i < len; ++i) code[i] = '-';
-    code[len] = '\0';
+    for (; i < n && buf[i]; ++i) code[i] = buf[i];
+    for (; i < n; ++i) code[i] = '-';
+    code[n] = '\0';
   }
   return r;
 }

@@ -7,7 +7,7 @@
 // The line editor fed from the program's event queue.
 class eStringEditor : public zStringEditor {
 public:
-  eStringEditor(int len, int insert) : zStringEditor(len, insert) {}
+  eStringEditor(int length, int insert_mode) : zStringEditor(length, insert_mode) {}
   // A key's code; a right-button release, the timer or Ctrl+Break give Esc.
   int command_source() override;
   // The line editor with the mouse pointer hidden and the text cursor shown.

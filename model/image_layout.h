@@ -7,14 +7,14 @@
 #include "model/image.h"
 
 enum class ImageOwner {
-  none,          // carried or zeroed: no block reads or writes it
-  hardware,      // read only: never written back
-  channels,
-  common,
-  control,
-  misc,
-  misc_mrecall,  // shared bit by bit by two blocks
-  signal,
+  none,               // carried or zeroed: no block reads or writes it
+  hardware_block,     // read only: never written back
+  channels_block,
+  common_block,
+  control_block,
+  misc_block,
+  misc_mrecall_block, // shared bit by bit by two blocks
+  signal_block,
 };
 
 enum ImageAreaId {
@@ -56,28 +56,28 @@ struct ImageArea {
 
 inline constexpr ImageArea image_areas[IA_COUNT] = {
     {IA_CARRIED_000, "carried", 0x000, 6, ImageOwner::none, false},
-    {IA_CHANNEL_BITMAP, "channel bitmap", 0x006, 13, ImageOwner::channels, true},
+    {IA_CHANNEL_BITMAP, "channel bitmap", 0x006, 13, ImageOwner::channels_block, true},
     {IA_CARRIED_013, "carried", 0x013, 1, ImageOwner::none, false},
     {IA_ZEROED_014, "zeroed", 0x014, 2, ImageOwner::none, true},
     {IA_CARRIED_016, "carried", 0x016, 10, ImageOwner::none, false},
-    {IA_MODE_ENABLES, "operating-mode enables", 0x020, 1, ImageOwner::control, true},
+    {IA_MODE_ENABLES, "operating-mode enables", 0x020, 1, ImageOwner::control_block, true},
     {IA_CARRIED_021, "carried", 0x021, 23, ImageOwner::none, false},
-    {IA_HARDWARE_VALUES, "hardware values", 0x038, 3, ImageOwner::hardware, false},
+    {IA_HARDWARE_VALUES, "hardware values", 0x038, 3, ImageOwner::hardware_block, false},
     {IA_CARRIED_03B, "carried", 0x03B, 6, ImageOwner::none, false},
-    {IA_HARDWARE_PS_ON, "hardware power-save on time", 0x041, 1, ImageOwner::hardware, false},
+    {IA_HARDWARE_PS_ON, "hardware power-save on time", 0x041, 1, ImageOwner::hardware_block, false},
     {IA_CARRIED_042, "carried", 0x042, 4, ImageOwner::none, false},
-    {IA_MISC_VALUES, "miscellaneous values", 0x046, 4, ImageOwner::misc, true},
-    {IA_COMMON_VALUES, "common values", 0x04A, 2, ImageOwner::common, true},
-    {IA_MISC_MRECALL_BITS, "miscellaneous and memory-recall bits", 0x04C, 2, ImageOwner::misc_mrecall, true},
+    {IA_MISC_VALUES, "miscellaneous values", 0x046, 4, ImageOwner::misc_block, true},
+    {IA_COMMON_VALUES, "common values", 0x04A, 2, ImageOwner::common_block, true},
+    {IA_MISC_MRECALL_BITS, "miscellaneous and memory-recall bits", 0x04C, 2, ImageOwner::misc_mrecall_block, true},
     {IA_ZEROED_04E, "zeroed", 0x04E, 1, ImageOwner::none, true},
-    {IA_COMMON_SQ_LEVEL, "squelch level", 0x04F, 1, ImageOwner::common, true},
+    {IA_COMMON_SQ_LEVEL, "squelch level", 0x04F, 1, ImageOwner::common_block, true},
     {IA_ZEROED_050, "zeroed", 0x050, 2, ImageOwner::none, true},
-    {IA_GROUP_COUNTS, "group channel counts", 0x052, 9, ImageOwner::channels, true},
+    {IA_GROUP_COUNTS, "group channel counts", 0x052, 9, ImageOwner::channels_block, true},
     {IA_CARRIED_05B, "carried", 0x05B, 1, ImageOwner::none, false},
-    {IA_SPECIAL_RECORDS, "HOME, VFO-A and VFO-B records", 0x05C, 36, ImageOwner::channels, true},
-    {IA_CHANNEL_RECORDS, "channel records 1 to 99", 0x080, 1188, ImageOwner::channels, true},
-    {IA_DTMF_TENTH, "DTMF memory 9", 0x524, 8, ImageOwner::signal, true},
-    {IA_DTMF_MEMORIES, "DTMF memories 0 to 8", 0x52C, 72, ImageOwner::signal, true},
+    {IA_SPECIAL_RECORDS, "HOME, VFO-A and VFO-B records", 0x05C, 36, ImageOwner::channels_block, true},
+    {IA_CHANNEL_RECORDS, "channel records 1 to 99", 0x080, 1188, ImageOwner::channels_block, true},
+    {IA_DTMF_TENTH, "DTMF memory 9", 0x524, 8, ImageOwner::signal_block, true},
+    {IA_DTMF_MEMORIES, "DTMF memories 0 to 8", 0x52C, 72, ImageOwner::signal_block, true},
     {IA_CARRIED_574, "carried", 0x574, 652, ImageOwner::none, false},
 };
 

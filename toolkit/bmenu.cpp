@@ -26,9 +26,9 @@ int visible_lines(int lines, int count) {
 }
 }  // namespace
 
-BigMenu::BigMenu(int row, int col, int lines_, const char* colours, zBitVec* allowed_,
+BigMenu::BigMenu(int at_row, int at_col, int lines_, const char* colours, zBitVec* allowed_,
                  const zMenuData* data_, zScreenArea* msg_, cell_t* save_buf, int count_)
-    : zRectangle(row, col, visible_lines(lines_, item_count(data_, count_)) + 2,
+    : zRectangle(at_row, at_col, visible_lines(lines_, item_count(data_, count_)) + 2,
                  zMenu::widest(data_) + 4) {
   if (!colours) colours = plain_colours;
   init(colours, save_buf ? 0 : 1, 0);
@@ -56,7 +56,7 @@ BigMenu::BigMenu(int row, int col, int lines_, const char* colours, zBitVec* all
   // A bar needs both arrows and a track cell.
   if (lines >= 3) {
     bar_spec.reset(new (std::nothrow)
-                       zScrollSpec{(int16_t)(row + 1), (int16_t)(col + bar_width + 1), lines, colours});
+                       zScrollSpec{(int16_t)(at_row + 1), (int16_t)(at_col + bar_width + 1), lines, colours});
     if (bar_spec) bar.reset(new (std::nothrow) zScrollbar(*bar_spec, 1, 1));
     if (bar && bar->status) bar.reset();
     if (!bar) status = 8;   // works on without its bar

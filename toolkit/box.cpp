@@ -2,12 +2,12 @@
 #include <cstring>
 #include "platform/mouse.h"
 
-zBox::zBox(int row, int col, int height, int width, const char* colours, int shadow)
-    : zScreenArea(row, col, height, width, colours, 1, shadow) {
+zBox::zBox(int at_row, int at_col, int height, int width, const char* colours, int with_shadow)
+    : zScreenArea(at_row, at_col, height, width, colours, 1, with_shadow) {
   frame(colours);
 }
 
-zBox::zBox(const zScreenSpec& at, int shadow) : zScreenArea(at, 1, shadow) { frame(at.colours); }
+zBox::zBox(const zScreenSpec& at, int with_shadow) : zScreenArea(at, 1, with_shadow) { frame(at.colours); }
 
 void zBox::frame(const char* colours) {
   msm_hidecursor();

@@ -2,10 +2,10 @@
 #include <cstring>
 #include "platform/keycodes.h"
 
-zButton::zButton(int row, int col, const char* label, const char* colours, int highlighted, int save_flag,
+zButton::zButton(int at_row, int at_col, const char* label, const char* colours, int highlighted, int save_flag,
                  int shadow_flag) {
   if (!label) label = "";
-  static_cast<zRectangle&>(*this) = zRectangle(row, col, 3, (int)std::strlen(label) + 4);
+  static_cast<zRectangle&>(*this) = zRectangle(at_row, at_col, 3, (int)std::strlen(label) + 4);
   init(colours, save_flag, shadow_flag);
   if (zScreenArea::status) return;
   if (!save) cleareop();

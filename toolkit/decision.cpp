@@ -13,13 +13,13 @@ int zDecision::width(const char* text) {
   return (w > 18 ? w : 18) + 4;
 }
 
-zDecision::zDecision(int row, int col, const char* text, const char* colours, int shadow) {
+zDecision::zDecision(int at_row, int at_col, const char* text, const char* colours, int with_shadow) {
   if (!text) text = "";
   int w = width(text);
   bool two = std::strchr(text, '\n') != nullptr;
   int h = two ? 7 : 6;
-  static_cast<zRectangle&>(*this) = zRectangle(row, col, h, w);
-  init(colours, 1, shadow);
+  static_cast<zRectangle&>(*this) = zRectangle(at_row, at_col, h, w);
+  init(colours, 1, with_shadow);
   if (zScreenArea::status) {
     zScreenArea::status = 0;
     status = 8;
@@ -34,8 +34,8 @@ zDecision::zDecision(int row, int col, const char* text, const char* colours, in
   }
   box(colours ? colours[0] : 1, 0, 0, h, w);
   int x = (w - 18) / 2;
-  ok.reset(new (std::nothrow) zButton(row + h - 4, col + x, "OK", colours, 1, 0, 0));
-  cancel.reset(new (std::nothrow) zButton(row + h - 4, col + x + 8, "CANCEL", colours, 0, 0, 0));
+  ok.reset(new (std::nothrow) zButton(at_row + h - 4, at_col + x, "OK", colours, 1, 0, 0));
+  cancel.reset(new (std::nothrow) zButton(at_row + h - 4, at_col + x + 8, "CANCEL", colours, 0, 0, 0));
   if (!ok || !cancel || ok->zScreenArea::status || cancel->zScreenArea::status) status = 8;
 }
 

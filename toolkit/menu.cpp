@@ -12,11 +12,11 @@ int item_count(const zMenuData* d) { return d && d->items && d->count > 0 ? d->c
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 }  // namespace
 
-zMenu::zMenu(int row, int col, const char* colours, zBitVec* allowed_, const zMenuData* data_,
-             zScreenArea* msg_, cell_t* save_buf, int shadow)
-    : zRectangle(row, col, item_count(data_) + 2, widest(data_) + 4) {
+zMenu::zMenu(int at_row, int at_col, const char* colours, zBitVec* allowed_, const zMenuData* data_,
+             zScreenArea* msg_, cell_t* save_buf, int with_shadow)
+    : zRectangle(at_row, at_col, item_count(data_) + 2, widest(data_) + 4) {
   if (!colours) colours = plain_colours;
-  init(colours, save_buf ? 0 : 1, shadow);
+  init(colours, save_buf ? 0 : 1, with_shadow);
   data = data_;
   count = (int16_t)item_count(data_);
   allowed = allowed_;

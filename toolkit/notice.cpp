@@ -21,19 +21,19 @@ int zNotice::howhigh(const char* text) {
 
 int zNotice::howwide() { return maxw + 4; }
 
-zNotice::zNotice(int row, int col, const char* colours, const char* text, int shadow) {
+zNotice::zNotice(int at_row, int at_col, const char* colours, const char* text, int with_shadow) {
   // The height must be measured before the width.
   int h = howhigh(text);
   int w = howwide();
-  static_cast<zRectangle&>(*this) = zRectangle(row, col, h, w);
-  init(colours, 1, shadow);
+  static_cast<zRectangle&>(*this) = zRectangle(at_row, at_col, h, w);
+  init(colours, 1, with_shadow);
   if (zScreenArea::status) return;
   zEQ.hidemouse();
   box(colours ? colours[0] : 1, 0, 0, h, w);
   rowcol(1, 2);
   for (const char* p = text ? text : ""; *p; ++p) {
     if (*p == '\n')
-      rowcol(this->row + 1, 2);   // the argument row is the screen row
+      rowcol(row + 1, 2);         // the cursor row, inside the box
     else
       putch((unsigned char)*p, 0);
   }

@@ -34,14 +34,14 @@ void zRectangle::relative(int row, int col, int& r, int& c) {
 
 // The rectangle is a virtual base, set here rather than in the initialiser
 // list so that it holds whichever class is the most derived.
-zScreenArea::zScreenArea(int row, int col, int height, int width, const char* colours, int save, int shadow) {
-  set_rect(*this, row, col, height, width);
-  init(colours, save, shadow);
+zScreenArea::zScreenArea(int at_row, int at_col, int height, int width, const char* colours, int with_save, int with_shadow) {
+  set_rect(*this, at_row, at_col, height, width);
+  init(colours, with_save, with_shadow);
 }
 
-zScreenArea::zScreenArea(const zScreenSpec& at, int save, int shadow) {
+zScreenArea::zScreenArea(const zScreenSpec& at, int with_save, int with_shadow) {
   set_rect(*this, at.row, at.col, at.height, at.width);
-  init(at.colours, save, shadow);
+  init(at.colours, with_save, with_shadow);
 }
 
 void zScreenArea::init(const char* colours, int save_flag, int shadow_flag) {

@@ -17,9 +17,9 @@ bool same_event(const zEvent& a, const zEvent& b) {
 }
 }  // namespace
 
-zScrollbar::zScrollbar(const zScrollSpec& s, int vert, int save)
+zScrollbar::zScrollbar(const zScrollSpec& s, int vert, int with_save)
     : zRectangle(s.row, s.col, vert ? bar_length(s) : 1, vert ? 1 : bar_length(s)),
-      zScreenArea(s.row, s.col, vert ? bar_length(s) : 1, vert ? 1 : bar_length(s), s.colours, save, 0) {
+      zScreenArea(s.row, s.col, vert ? bar_length(s) : 1, vert ? 1 : bar_length(s), s.colours, with_save, 0) {
   int len = bar_length(s);
   vertical = vert ? 1 : 0;
   track_len = (int16_t)(len - 2);
@@ -106,10 +106,10 @@ bool zScrollbar::wait_repeat(zEvent& e, int& buttons) {
       buttons = zEQ.buttons();
       return false;
     }
-    long left = repeat_at - clock_ms();
-    if (left <= 0) return true;
+    long due = repeat_at - clock_ms();
+    if (due <= 0) return true;
     MouseWait w;
-    console_poll(left > 55 ? 55 : (int)left);
+    console_poll(due > 55 ? 55 : (int)due);
   }
 }
 

@@ -29,7 +29,7 @@ TEST(ImageLayout, EncoderClearsExactlyTheOwnedAreasButTheHardware) {
     for (int i = 0; i < a.length; ++i) cleared[a.offset + i] = a.cleared;
   for (const ImageArea& a : image_areas) {
     bool owned = a.owner != ImageOwner::none;
-    EXPECT_EQ(a.cleared, a.owner != ImageOwner::hardware && (owned || a.name == std::string("zeroed"))) << a.name;
+    EXPECT_EQ(a.cleared, a.owner != ImageOwner::hardware_block && (owned || a.name == std::string("zeroed"))) << a.name;
   }
   // The clearing the encoder did before the table: the same bytes.
   const int old_ranges[][2] = {{0x006, 13}, {0x014, 2}, {0x020, 1}, {0x046, 21}, {0x05C, 1304}};

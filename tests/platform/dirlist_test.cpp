@@ -87,16 +87,18 @@ TEST(DirScan, AttributesAndPatterns) {
   std::vector<Seen> files;
   ASSERT_EQ(dir_scan("*.k71", 0, collect, &files), 0);
   EXPECT_EQ(files.size(), 2u);
-  ASSERT_NE(find(files, "ONE.K71"), nullptr);
-  EXPECT_EQ(find(files, "ONE.K71")->size, 2048u);
-  EXPECT_EQ(find(files, "ONE.K71")->attrib & (FA_DIREC | FA_HIDDEN), 0);
+  const Seen* one = find(files, "ONE.K71");
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->size, 2048u);
+  EXPECT_EQ(one->attrib & (FA_DIREC | FA_HIDDEN), 0);
   EXPECT_NE(find(files, "two.k71"), nullptr);
 
   std::vector<Seen> with_dirs;
   ASSERT_EQ(dir_scan("*.*", FA_DIREC, collect, &with_dirs), 0);
   EXPECT_NE(find(with_dirs, "notes.txt"), nullptr);
-  ASSERT_NE(find(with_dirs, "sub.k71"), nullptr);
-  EXPECT_EQ(find(with_dirs, "sub.k71")->attrib & FA_DIREC, FA_DIREC);
+  const Seen* sub = find(with_dirs, "sub.k71");
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->attrib & FA_DIREC, FA_DIREC);
   ASSERT_NE(find(with_dirs, ".."), nullptr);
   EXPECT_NE(find(with_dirs, "."), nullptr);
   EXPECT_EQ(find(with_dirs, ".git"), nullptr);         // hidden
@@ -104,8 +106,9 @@ TEST(DirScan, AttributesAndPatterns) {
 
   std::vector<Seen> hidden;
   ASSERT_EQ(dir_scan("*.*", FA_DIREC | FA_HIDDEN, collect, &hidden), 0);
-  ASSERT_NE(find(hidden, ".git"), nullptr);
-  EXPECT_EQ(find(hidden, ".git")->attrib, FA_DIREC | FA_HIDDEN);
+  const Seen* git = find(hidden, ".git");
+  ASSERT_NE(git, nullptr);
+  EXPECT_EQ(git->attrib, FA_DIREC | FA_HIDDEN);
 
   std::vector<Seen> none;
   EXPECT_EQ(dir_scan("nosuchdir/*.*", FA_DIREC, collect, &none), -1);

@@ -54,6 +54,17 @@ void send_image(const std::string& dev, const unsigned char* img) {
   }
 }
 
+std::string file_text(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
 TEST(Kr710SimTool, DownloadSessionOverTheDeviceItPrints) {
   std::string bin = sim_binary();
   if (bin.empty()) GTEST_SKIP() << "kr710-sim not built";
@@ -79,12 +90,10 @@ TEST(Kr710SimTool, DownloadSessionOverTheDeviceItPrints) {
   EXPECT_EQ(exit_code(pclose(p)), 0) << rest;
   EXPECT_NE(rest.find("download complete: 8 blocks"), std::string::npos) << rest;
 
-  std::ifstream got(out, std::ios::binary);
-  std::string data((std::istreambuf_iterator<char>(got)), std::istreambuf_iterator<char>());
+  std::string data = file_text(out);
   ASSERT_EQ(data.size(), (size_t)CLONE_IMAGE_LEN);
   EXPECT_EQ(std::memcmp(data.data(), img, CLONE_IMAGE_LEN), 0);
-  std::ifstream r(rec);
-  std::string record((std::istreambuf_iterator<char>(r)), std::istreambuf_iterator<char>());
+  std::string record = file_text(rec);
   EXPECT_NE(record.find("bytes 2088\n"), std::string::npos) << record;
   EXPECT_NE(record.find("min_ms "), std::string::npos) << record;
   EXPECT_NE(record.find("histogram\n"), std::string::npos) << record;
@@ -233,10 +242,6 @@ std::string link_target(const std::string& path) {
   return n > 0 ? std::string(buf, (size_t)n) : "";
 }
 
-std::string file_text(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 // One simulator, one device name: transfer after transfer through the link,
 // a new line behind the same link after a hang-up, and the link gone at exit.

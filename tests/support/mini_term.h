@@ -23,7 +23,8 @@ public:
   int top = 0, bottom = DISP_ROWS - 1;   // scroll region
   std::string problems;
 
-  explicit MiniTerm(bool bold_bright = false, bool bce = false) : bold_bright(bold_bright), bce(bce) {
+  explicit MiniTerm(bool bold_is_bright = false, bool erase_in_colour = false)
+      : bold_bright(bold_is_bright), bce(erase_in_colour) {
     for (auto& c : cells) c = 0x0720;
   }
 
