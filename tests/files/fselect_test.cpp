@@ -28,12 +28,7 @@ protected:
     HeadlessTest::SetUp();
     ASSERT_TRUE(dir.ok());
     set_colour_sets(1);
-    FileSelect::last_release_cs = LONG_MIN / 2;
     snprintf(pattern, sizeof pattern, "*.k71");
-  }
-  void TearDown() override {
-    config_reset();
-    HeadlessTest::TearDown();
   }
 
   static void touch(const char* name, int h = 10, int m = 0, int y = 2026, int mon = 12, int d = 22) {
