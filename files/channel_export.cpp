@@ -62,8 +62,8 @@ void channel_row(std::string& out, int number, const Channel& c)
     v[COL_DUPLEX_IF_TX_ON] = duplex_of_shift(shift);
   }
 
-  int enc = c.enc >= 0 && c.enc <= TONE_OFF ? c.enc : static_cast<int>(TONE_OFF);
-  int dec = c.dec >= 0 && c.dec <= TONE_OFF ? c.dec : static_cast<int>(TONE_OFF);
+  int enc = c.enc >= 0 && c.enc <= TONE_OFF ? c.enc : (int)TONE_OFF;
+  int dec = c.dec >= 0 && c.dec <= TONE_OFF ? c.dec : (int)TONE_OFF;
   v[COL_RTONE_FREQ] = "88.5";
   v[COL_CTONE_FREQ] = "88.5";
   v[COL_CROSS_MODE] = "Tone->Tone";
@@ -106,7 +106,7 @@ void channel_row(std::string& out, int number, const Channel& c)
     for (int i = 0; i < 4; ++i) {
       unsigned char k = c.tag_code[i] < 64 && get_tag(c.tag_code[i]) == c.tag[i]
                           ? c.tag_code[i]
-                          : convert_tag(static_cast<unsigned char>(c.tag[i]));
+                          : convert_tag((unsigned char)c.tag[i]);
       if (i) v[COL_TAG_CODES] += ' ';
       v[COL_TAG_CODES] += std::to_string(k);
     }

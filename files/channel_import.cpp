@@ -27,8 +27,8 @@ void grow_groups(int highest, std::vector<CsvIssue>& issues)
   }
   if (highest <= sum) return;
   int g = last < 0 ? 0 : (last < GROUP_COUNT - 1 ? last + 1 : last);
-  channels.group_size[g] = static_cast<int8_t>(channels.group_size[g] + highest - sum);
-  channels.left = static_cast<int16_t>(CHANNEL_COUNT - highest);
+  channels.group_size[g] = (int8_t)(channels.group_size[g] + highest - sum);
+  channels.left = (int16_t)(CHANNEL_COUNT - highest);
   int lo = 0, hi = 0;
   channels.group_bounds(g, &lo, &hi);
   issues.push_back({0, "", "", format_text("group %d now holds channels %d to %d, so that every channel of the list lies in a group",
@@ -61,7 +61,7 @@ void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvIm
     for (int k = 0; k < COL_COUNT; ++k) {
       if (!same_word(name, csv_column_names[k])) continue;
       if (at[k] == NO_COLUMN)
-        at[k] = static_cast<int>(i);
+        at[k] = (int)i;
       else
         res.issues.push_back({rec.line, "", "",
                               format_text("%s a second time, as column %zu: the first one is read",
@@ -120,7 +120,7 @@ void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvIm
     res.issues.insert(res.issues.end(), row.notes.begin(), row.notes.end());
     taken.push_back(t);
   }
-  res.taken = static_cast<int>(taken.size());
+  res.taken = (int)taken.size();
 
   if (rows == 0) {
     res.issues.push_back({0, "", "", "the list holds no channels", false});
@@ -155,16 +155,16 @@ std::string shown_value(const std::string& v)
   size_t i = 0;
   int chars = 0;
   while (i < v.size() && chars < 60) {
-    unsigned char c = static_cast<unsigned char>(v[i]);
+    unsigned char c = (unsigned char)v[i];
     int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
     bool good = more >= 0 && i + more < v.size();
-    for (int k = 1; good && k <= more; ++k) good = (static_cast<unsigned char>(v[i + k]) & 0xC0) == 0x80;
+    for (int k = 1; good && k <= more; ++k) good = ((unsigned char)v[i + k] & 0xC0) == 0x80;
     // Also the two-byte forms of the C1 controls.
-    if (good && more == 1 && c == 0xC2 && static_cast<unsigned char>(v[i + 1]) < 0xA0) good = false;
+    if (good && more == 1 && c == 0xC2 && (unsigned char)v[i + 1] < 0xA0) good = false;
     if (good && more == 0 && (c < 0x20 || c == 0x7F)) good = false;
     if (good) {
-      s.append(v, i, static_cast<size_t>(more) + 1);
-      i += static_cast<size_t>(more) + 1;
+      s.append(v, i, (size_t)more + 1);
+      i += (size_t)more + 1;
     } else {
       s += '?';
       ++i;

@@ -27,7 +27,7 @@ bool read_location(CsvRow& r, int* location)
     r.refuse(COL_LOCATION, "outside the radio's channels 1 to 99");
     return false;
   }
-  *location = static_cast<int>(n);
+  *location = (int)n;
   return true;
 }
 
@@ -112,7 +112,7 @@ void read_rx(CsvRow& r, Channel& c)
     return;
   }
   c.rx = hz / 1.0e6;
-  c.step = static_cast<int16_t>(step);
+  c.step = (int16_t)step;
 }
 
 int read_duplex_word(const std::string& v)
@@ -144,7 +144,7 @@ void read_duplex(CsvRow& r, Channel& c, bool rx_ok)
     }
   }
 
-  c.shift = static_cast<int16_t>(shift);
+  c.shift = (int16_t)shift;
   c.tx_mode = off ? TX_INHIBIT : (shift == SHIFT_DUP ? TX_OWN : TX_FOLLOWS);
   c.no_offset = shift == SHIFT_SIMP || shift == SHIFT_DUP;
   c.offset = 0.0;
@@ -185,7 +185,7 @@ void read_duplex(CsvRow& r, Channel& c, bool rx_ok)
       return;
     }
     c.tx = t;
-    c.tx_raster = static_cast<int16_t>(raster);
+    c.tx_raster = (int16_t)raster;
   } else {
     c.tx = c.rx;
   }
@@ -205,15 +205,15 @@ void read_duplex(CsvRow& r, Channel& c, bool rx_ok)
   }
   if (shift == SHIFT_DUP) {
     if (given >= 0 && units % chan_space[given] == 0)
-      c.tx_raster = static_cast<int16_t>(given);
+      c.tx_raster = (int16_t)given;
     else if (given >= 0)
       r.note(COL_TX_RASTER, "the transmit frequency is not on this raster; took " +
                                 std::string(c.tx_raster ? "6.25" : "5.00"));
   } else if (given >= 0) {
-    c.tx_raster = static_cast<int16_t>(given);
+    c.tx_raster = (int16_t)given;
   } else {
     double t = c.tx;
-    c.tx_raster = static_cast<int16_t>(hardware.check_tx(&t));
+    c.tx_raster = (int16_t)hardware.check_tx(&t);
   }
 }
 
@@ -280,8 +280,8 @@ void read_tones(CsvRow& r, Channel& c)
   }
   if (enc < 0 || dec < 0) return;
 
-  c.enc = static_cast<int16_t>(enc);
-  c.dec = static_cast<int16_t>(dec);
+  c.enc = (int16_t)enc;
+  c.dec = (int16_t)dec;
   std::string mv = r.value(COL_TONE_MODE_CODE);
   if (mv.empty()) {
     if (decode_only) {
@@ -301,7 +301,7 @@ void read_tones(CsvRow& r, Channel& c)
     r.refuse(COL_TONE_MODE_CODE, "contradicts the tones given");
     return;
   }
-  c.tone_mode = static_cast<int16_t>(code);
+  c.tone_mode = (int16_t)code;
 }
 
 // Four codes as an export writes them for a tag with codes that have no
@@ -321,7 +321,7 @@ void read_tag_codes(CsvRow& r, Channel& c)
       r.refuse(COL_TAG_CODES, "not four tag codes 0 to 63");
       return;
     }
-    code[i] = static_cast<unsigned char>(k);
+    code[i] = (unsigned char)k;
     pos = end;
   }
   if (!trim(v.substr(pos)).empty()) {
@@ -356,12 +356,12 @@ void read_name(CsvRow& r, Channel& c)
       n = 5;
       break;
     }
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 'a' + 'A');
+    if (ch >= 'a' && ch <= 'z') ch = (unsigned char)(ch - 'a' + 'A');
     if (ch == 0 || (ch != ' ' && convert_tag(ch) == 36)) {
       ch = ' ';
       replaced = true;
     }
-    tag[n++] = static_cast<char>(ch);
+    tag[n++] = (char)ch;
   }
   snprintf(c.tag, sizeof c.tag, "%s", tag);
   for (unsigned char& k : c.tag_code) k = 0xFF;

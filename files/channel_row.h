@@ -21,7 +21,7 @@ public:
   std::string raw(int col) const
   {
     int i = at_[col];
-    return i == NO_COLUMN || i >= static_cast<int>(rec_.fields.size()) ? std::string() : rec_.fields[i];
+    return i == NO_COLUMN || i >= (int)rec_.fields.size() ? std::string() : rec_.fields[i];
   }
   std::string value(int col) const { return trim(raw(col)); }
 

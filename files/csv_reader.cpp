@@ -2,8 +2,8 @@
 
 CsvReader::CsvReader(const char* text, size_t len) : p_(text), end_(text + len), line_start_(text)
 {
-  if (len >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
-      static_cast<unsigned char>(text[2]) == 0xBF) {
+  if (len >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB &&
+      (unsigned char)text[2] == 0xBF) {
     p_ += 3;
     line_start_ = p_;
   }
@@ -54,7 +54,7 @@ bool CsvReader::next(CsvRecord& rec)
       if (*p_ == '"') {
         quoted_any = true;
         int open_line = line_;
-        int open_column = static_cast<int>(p_ - line_start_) + 1;
+        int open_column = (int)(p_ - line_start_) + 1;
         ++p_;
         bool closed = false;
         while (p_ != end_) {
@@ -85,7 +85,7 @@ bool CsvReader::next(CsvRecord& rec)
         }
         if (!at_line_end() && *p_ != ',') {
           rec.error = "text after the closing quote";
-          rec.error_column = static_cast<int>(p_ - line_start_) + 1;
+          rec.error_column = (int)(p_ - line_start_) + 1;
           rec.line = line_;
           skip_to_line_end();
           skip_line_end();
@@ -95,7 +95,7 @@ bool CsvReader::next(CsvRecord& rec)
         while (!at_line_end() && *p_ != ',') {
           if (*p_ == '"') {
             rec.error = "a quote inside a field that does not start with one";
-            rec.error_column = static_cast<int>(p_ - line_start_) + 1;
+            rec.error_column = (int)(p_ - line_start_) + 1;
             rec.line = line_;
             skip_to_line_end();
             skip_line_end();

@@ -30,8 +30,8 @@ bool same_word(const std::string& a, const char* b)
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i) {
     char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x >= 'A' && x <= 'Z') x = (char)(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = (char)(y - 'A' + 'a');
     if (x != y) return false;
   }
   return i == a.size() && b[i] == '\0';
@@ -73,13 +73,13 @@ std::string fixed_text(int64_t units, int decimals)
   int64_t scale = 1;
   for (int k = 0; k < decimals; ++k) scale *= 10;
   bool neg = units < 0;
-  uint64_t u = neg ? static_cast<uint64_t>(-units) : static_cast<uint64_t>(units);
+  uint64_t u = neg ? (uint64_t)-units : (uint64_t)units;
   char buf[48];
   if (decimals == 0)
-    std::snprintf(buf, sizeof buf, "%s%llu", neg ? "-" : "", static_cast<unsigned long long>(u));
+    std::snprintf(buf, sizeof buf, "%s%llu", neg ? "-" : "", (unsigned long long)u);
   else
-    std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", neg ? "-" : "", static_cast<unsigned long long>(u / scale),
-                  decimals, static_cast<unsigned long long>(u % scale));
+    std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", neg ? "-" : "", (unsigned long long)(u / scale),
+                  decimals, (unsigned long long)(u % scale));
   return buf;
 }
 
@@ -121,7 +121,7 @@ std::string tone_text(int index)
 int step_index(int64_t hz)
 {
   for (int i = 0; i < 7; ++i)
-    if (static_cast<int64_t>(rx_steps[i]) * 10 == hz) return i;
+    if ((int64_t)rx_steps[i] * 10 == hz) return i;
   return -1;
 }
 
@@ -136,7 +136,7 @@ std::string tag_to_name(const char* tag)
   std::string out;
   for (int i = 0; i < 4; ++i) {
     char u[4];
-    size_t n = cp437_utf8(static_cast<unsigned char>(tag[i]), u);
+    size_t n = cp437_utf8((unsigned char)tag[i], u);
     out.append(u, n);
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -145,7 +145,7 @@ std::string tag_to_name(const char* tag)
 
 unsigned char name_char(const std::string& s, size_t* pos)
 {
-  unsigned char c = static_cast<unsigned char>(s[*pos]);
+  unsigned char c = (unsigned char)s[*pos];
   int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
   if (more < 0) {
     ++*pos;
@@ -154,14 +154,14 @@ unsigned char name_char(const std::string& s, size_t* pos)
   char32_t u = more == 0 ? c : more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
   size_t i = *pos + 1;
   for (int k = 0; k < more; ++k, ++i) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+    if (i >= s.size() || ((unsigned char)s[i] & 0xC0) != 0x80) {
       *pos = i;
       return 0;
     }
-    u = (u << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    u = (u << 6) | ((unsigned char)s[i] & 0x3F);
   }
   *pos = i;
   if (u == 0) return 0;
   int b = cp437_from_unicode(u);
-  return b > 0 ? static_cast<unsigned char>(b) : 0;
+  return b > 0 ? (unsigned char)b : 0;
 }

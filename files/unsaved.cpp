@@ -26,7 +26,7 @@ bool names_a_file(const char* name) {
 
 bool save_name(const char* data_file, char* out, size_t size) {
   int n = snprintf(out, size, "%s.save", data_file);
-  return n >= 0 && static_cast<size_t>(n) < size;
+  return n >= 0 && (size_t)n < size;
 }
 
 // Beside the data file wherever the file dialog has gone since it was
@@ -35,13 +35,13 @@ bool save_name_beside(const char* data_file, char* out, size_t size) {
   const char* dir = curr_file_dir[0] ? curr_file_dir : start_dir();
   if (data_file[0] == '/' || !dir[0]) return save_name(data_file, out, size);
   int n = snprintf(out, size, "%s/%s.save", dir, data_file);
-  return n >= 0 && static_cast<size_t>(n) < size;
+  return n >= 0 && (size_t)n < size;
 }
 
 bool in_dir(const char* dir, char* out, size_t size) {
   if (!dir || !dir[0]) return false;
   int n = snprintf(out, size, "%s/%s", dir, no_file_name);
-  return n >= 0 && static_cast<size_t>(n) < size;
+  return n >= 0 && (size_t)n < size;
 }
 
 // No device-error box: the terminal may be gone, and nobody is there to

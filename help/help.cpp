@@ -89,7 +89,7 @@ struct Found {
 };
 
 int take_first(const DirEntry& e, void* ctx) {
-  Found* f = static_cast<Found*>(ctx);
+  Found* f = (Found*)ctx;
   if (e.attrib & FA_DIREC) return 0;
   snprintf(f->name, sizeof f->name, "%s", e.name);
   f->date = e.date;

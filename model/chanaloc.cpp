@@ -24,7 +24,7 @@ Channels::Channels()
 
 void Channels::init()
 {
-  for (int i = 0; i < 13; ++i) col_pos[i] = static_cast<int16_t>(col_start[i]);
+  for (int i = 0; i < 13; ++i) col_pos[i] = (int16_t)col_start[i];
   column = 0;
   ch[0].in_use = 1;
   for (int i = 1; i < CHANNEL_COUNT; ++i) ch[i].in_use = 0;
@@ -47,11 +47,11 @@ void Channels::extract(unsigned char* image)
 
   int16_t sum = 0;
   for (int g = 0; g < GROUP_COUNT; ++g) {
-    group_size[g] = static_cast<int8_t>(image[GROUPS + g]);
-    left = static_cast<int16_t>(left - group_size[g]);
-    sum = static_cast<int16_t>(sum + group_size[g]);
+    group_size[g] = (int8_t)image[GROUPS + g];
+    left = (int16_t)(left - group_size[g]);
+    sum = (int16_t)(sum + group_size[g]);
   }
-  if (static_cast<uint16_t>(sum) > 99 || (sum == 0 && group_size[0] == 0)) {
+  if ((uint16_t)sum > 99 || (sum == 0 && group_size[0] == 0)) {
     for (int g = 0; g < GROUP_COUNT; ++g) group_size[g] = default_groups[g];
     left = 81;
   }
@@ -65,9 +65,9 @@ void Channels::format(unsigned char* image)
   for (int i = 0; i < CHANNEL_COUNT; ++i) ch[i].format(image + RECORDS + CHANNEL_RECORD * i);
 
   for (int i = 0; i < CHANNEL_COUNT; ++i)
-    if (ch[i].in_use == 0) image[BITMAP + i / 8] |= static_cast<unsigned char>(1 << (i % 8));
+    if (ch[i].in_use == 0) image[BITMAP + i / 8] |= (unsigned char)(1 << (i % 8));
 
-  for (int g = 0; g < GROUP_COUNT; ++g) image[GROUPS + g] = static_cast<unsigned char>(group_size[g]);
+  for (int g = 0; g < GROUP_COUNT; ++g) image[GROUPS + g] = (unsigned char)group_size[g];
 }
 
 void Channels::group_bounds(int g, int* first_ch, int* last_ch) const
@@ -111,9 +111,9 @@ void Channels::init_group()
     g = 0;
     lo = hi = 1;
   }
-  cur_group = static_cast<int16_t>(g);
-  first = static_cast<int16_t>(lo);
-  last = static_cast<int16_t>(hi);
-  cursor = static_cast<int16_t>(lo - 1);
-  top = static_cast<int16_t>(lo);
+  cur_group = (int16_t)g;
+  first = (int16_t)lo;
+  last = (int16_t)hi;
+  cursor = (int16_t)(lo - 1);
+  top = (int16_t)lo;
 }

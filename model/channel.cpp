@@ -16,7 +16,7 @@ int64_t to_units(double f)
 
 uint16_t raster_word(double f, int raster)
 {
-  return static_cast<uint16_t>(to_units(f) / chan_space[raster]);
+  return (uint16_t)(to_units(f) / chan_space[raster]);
 }
 
 // Offset in units of 1/5120 MHz.
@@ -24,25 +24,25 @@ uint16_t offset_word(double offset)
 {
   if (!(offset > 0.0)) return 0;
   if (offset > 1.0e6) offset = 1.0e6;
-  return static_cast<uint16_t>(std::llround(offset * 512000.0) / 100);
+  return (uint16_t)(std::llround(offset * 512000.0) / 100);
 }
 
 }  // namespace
 
 char get_tag(unsigned char code)
 {
-  if (code < 10) return static_cast<char>('0' + code);
-  if (code < 36) return static_cast<char>('A' + code - 10);
+  if (code < 10) return (char)('0' + code);
+  if (code < 36) return (char)('A' + code - 10);
   if (code < 48) return tag_tab[code - 36];
   return '\0';  // 48..63 have no character
 }
 
 unsigned char convert_tag(unsigned char c)
 {
-  if (c >= '0' && c <= '9') return static_cast<unsigned char>(c - '0');
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 10);
+  if (c >= '0' && c <= '9') return (unsigned char)(c - '0');
+  if (c >= 'A' && c <= 'Z') return (unsigned char)(c - 'A' + 10);
   for (int i = 0; i < 12; ++i)
-    if (static_cast<unsigned char>(tag_tab[i]) == c) return static_cast<unsigned char>(36 + i);
+    if ((unsigned char)tag_tab[i] == c) return (unsigned char)(36 + i);
   return 36;
 }
 
@@ -64,13 +64,13 @@ void Channel::extract(unsigned char* p)
   if (w == 0 || w == 0xFFFF)
     rx = hardware.band_index() == BAND_UHF ? 450.0 : 150.0;
   else
-    rx = static_cast<int32_t>(w) * chan_space[r] / 100000.0;
+    rx = (int32_t)w * chan_space[r] / 100000.0;
 
   shift = p[1] & 3;
 
   unsigned v = (p[10] << 8) | p[11];
   if (v != 0 && shift == SHIFT_DUP) {
-    tx = static_cast<int32_t>(v) * chan_space[tx_raster] / 100000.0;
+    tx = (int32_t)v * chan_space[tx_raster] / 100000.0;
   } else if (v != 0 && shift != SHIFT_SIMP) {
     offset = v / 5120.0;
   } else {
@@ -112,8 +112,8 @@ void Channel::extract(unsigned char* p)
   if (!mem_flag) {
     unsigned char c[4];
     c[0] = p[3] >> 2;
-    c[1] = static_cast<unsigned char>(((p[3] & 3) << 4) | (p[4] >> 4));
-    c[2] = static_cast<unsigned char>(((p[4] & 0x0F) << 2) | (p[5] >> 6));
+    c[1] = (unsigned char)(((p[3] & 3) << 4) | (p[4] >> 4));
+    c[2] = (unsigned char)(((p[4] & 0x0F) << 2) | (p[5] >> 6));
     c[3] = p[5] & 0x3F;
     for (int i = 0; i < 4; ++i) {
       tag[i] = get_tag(c[i]);
@@ -131,24 +131,24 @@ void Channel::format(unsigned char* p)
   int sh = shift & 3;
 
   uint16_t w = raster_word(rx, r);
-  p[8] = static_cast<unsigned char>(w >> 8);
-  p[9] = static_cast<unsigned char>(w);
+  p[8] = (unsigned char)(w >> 8);
+  p[9] = (unsigned char)w;
 
   uint16_t v = 0;
   if (sh == SHIFT_DUP && tx != 0.0)
     v = raster_word(tx, txr);
   else if (sh != SHIFT_SIMP && offset != 0.0)
     v = offset_word(offset);
-  p[10] = static_cast<unsigned char>(v >> 8);
-  p[11] = static_cast<unsigned char>(v);
+  p[10] = (unsigned char)(v >> 8);
+  p[11] = (unsigned char)v;
 
-  p[0] |= static_cast<unsigned char>((in_use ? 0x80 : 0) | (tx_mode == TX_INHIBIT ? 0x40 : 0) |
+  p[0] |= (unsigned char)((in_use ? 0x80 : 0) | (tx_mode == TX_INHIBIT ? 0x40 : 0) |
                                      (txr << 3) | (step & 7));
-  p[1] |= static_cast<unsigned char>(((tone_mode & 3) << 6) | (tag_shown ? 0x20 : 0) |
+  p[1] |= (unsigned char)(((tone_mode & 3) << 6) | (tag_shown ? 0x20 : 0) |
                                      (power ? 0x10 : 0) | sh);
-  p[2] |= static_cast<unsigned char>((clock_shift ? 0x02 : 0) | (!mem_flag && scan ? 0x01 : 0));
-  p[6] |= static_cast<unsigned char>(dec & 0x7F);
-  p[7] |= static_cast<unsigned char>(enc & 0x7F);
+  p[2] |= (unsigned char)((clock_shift ? 0x02 : 0) | (!mem_flag && scan ? 0x01 : 0));
+  p[6] |= (unsigned char)(dec & 0x7F);
+  p[7] |= (unsigned char)(enc & 0x7F);
 
   if (!mem_flag) {
     unsigned char c[4];
@@ -156,11 +156,11 @@ void Channel::format(unsigned char* p)
       // A code without a character of its own goes back as it came while
       // the tag still holds what it decoded to.
       unsigned char k = tag_code[i];
-      c[i] = (k < 64 && get_tag(k) == tag[i]) ? k : convert_tag(static_cast<unsigned char>(tag[i]));
+      c[i] = (k < 64 && get_tag(k) == tag[i]) ? k : convert_tag((unsigned char)tag[i]);
     }
-    p[3] |= static_cast<unsigned char>((c[0] << 2) | (c[1] >> 4));
-    p[4] |= static_cast<unsigned char>(((c[1] & 0x0F) << 4) | (c[2] >> 2));
-    p[5] |= static_cast<unsigned char>(((c[2] & 3) << 6) | c[3]);
+    p[3] |= (unsigned char)((c[0] << 2) | (c[1] >> 4));
+    p[4] |= (unsigned char)(((c[1] & 0x0F) << 4) | (c[2] >> 2));
+    p[5] |= (unsigned char)(((c[2] & 3) << 6) | c[3]);
   }
 }
 
@@ -175,7 +175,7 @@ void Channel::check_offset(double* value)
     *value = v;
     return;
   }
-  int32_t n = static_cast<int32_t>(v * 100000.0);
+  int32_t n = (int32_t)(v * 100000.0);
   if (n % 5000 != 0) {
     int32_t lo = n / 5000 * 5000;
     int32_t hi = lo + 5000;

@@ -22,9 +22,9 @@ void CommonParams::format(unsigned char* image)
 {
   unsigned char* v = image + image_offset(IA_COMMON_VALUES);
   unsigned char* q = image + image_offset(IA_COMMON_SQ_LEVEL);
-  v[0] |= static_cast<unsigned char>((lighting ? 0x20 : 0) | ((tone_lockout & 3) << 3));
-  v[1] |= static_cast<unsigned char>((beep ? 0x80 : 0) | (bell ? 0x40 : 0) | (lock_status ? 0x20 : 0) |
+  v[0] |= (unsigned char)((lighting ? 0x20 : 0) | ((tone_lockout & 3) << 3));
+  v[1] |= (unsigned char)((beep ? 0x80 : 0) | (bell ? 0x40 : 0) | (lock_status ? 0x20 : 0) |
                                              (ptt_lock ? 0x10 : 0) | (key_lock ? 0x08 : 0) |
                                              (dial_lock ? 0x04 : 0) | (lamp_mode & 3));
-  q[0] = static_cast<unsigned char>(sq_level);
+  q[0] = (unsigned char)sq_level;
 }

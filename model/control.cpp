@@ -15,6 +15,6 @@ void ControlParams::extract(unsigned char* image)
 void ControlParams::format(unsigned char* image)
 {
   unsigned char* v = image + image_offset(IA_MODE_ENABLES);
-  v[0] |= static_cast<unsigned char>((vfo_a ? 0x80 : 0) | (vfo_b ? 0x40 : 0) | (mr_mode ? 0x20 : 0) |
+  v[0] |= (unsigned char)((vfo_a ? 0x80 : 0) | (vfo_b ? 0x40 : 0) | (mr_mode ? 0x20 : 0) |
                                              (m_tune ? 0x10 : 0) | (home_mode ? 0x08 : 0));
 }

@@ -49,7 +49,7 @@ void Hardware::format(unsigned char*) {}
 int Hardware::check_tx(double* f)
 {
   double v = clamp_to_band(*f, band_index());
-  int32_t n = static_cast<int32_t>(v * 100000.0);
+  int32_t n = (int32_t)(v * 100000.0);
   int raster;
   if (n % 625 == 0) {
     raster = 1;  // on both rasters counts as 6.25 kHz
@@ -75,7 +75,7 @@ void Hardware::check_rx(double* f, int step)
 {
   if (step < 0 || step > 6) step = 0;
   double v = clamp_to_band(*f, band_index());
-  int32_t n = static_cast<int32_t>(v * 100000.0);
+  int32_t n = (int32_t)(v * 100000.0);
   int32_t s = rx_steps[step];
   if (n % s != 0) {
     int32_t q = n / s;
@@ -84,8 +84,8 @@ void Hardware::check_rx(double* f, int step)
   }
   // A band edge off the step (134 MHz on 15 kHz) must not round out of the
   // band: take the step point on the inside instead.
-  int32_t lo = static_cast<int32_t>(lo_freq[band_index()] * 100000.0);
-  int32_t hi = static_cast<int32_t>(hi_freq[band_index()] * 100000.0);
+  int32_t lo = (int32_t)(lo_freq[band_index()] * 100000.0);
+  int32_t hi = (int32_t)(hi_freq[band_index()] * 100000.0);
   if (n < lo) n += s;
   if (n > hi) n -= s;
   *f = n / 100000.0;

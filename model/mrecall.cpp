@@ -18,7 +18,7 @@ void MRParams::extract(unsigned char* image)
 void MRParams::format(unsigned char* image)
 {
   unsigned char* s = image + image_offset(IA_MISC_MRECALL_BITS);
-  s[0] |= static_cast<unsigned char>((mr_skip ? 0x10 : 0) | (mr_rev ? 0x08 : 0) | (mr_scan ? 0x04 : 0) |
+  s[0] |= (unsigned char)((mr_skip ? 0x10 : 0) | (mr_rev ? 0x08 : 0) | (mr_scan ? 0x04 : 0) |
                                              (mr_dual_watch ? 0x02 : 0) | (mr_hi_low ? 0x01 : 0));
-  s[1] |= static_cast<unsigned char>((mr_dtmf ? 0x40 : 0) | (mr_dtmf_mr ? 0x80 : 0));
+  s[1] |= (unsigned char)((mr_dtmf ? 0x40 : 0) | (mr_dtmf_mr ? 0x80 : 0));
 }

@@ -53,7 +53,7 @@ int start_command(const char* cmd, PrinterJob& job) {
       dup2(null, 1);
       dup2(null, 2);
     }
-    execl("/bin/sh", "sh", "-c", cmd, static_cast<char*>(nullptr));
+    execl("/bin/sh", "sh", "-c", cmd, (char*)nullptr);
     _exit(127);
   }
   setpgid(pid, pid);   // as the child does, whichever runs first

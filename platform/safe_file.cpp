@@ -52,7 +52,7 @@ struct BlockEnds {
   ~BlockEnds() { sigprocmask(SIG_SETMASK, &old, nullptr); }
 };
 
-uid_t user_uid() { return fake_uid >= 0 ? static_cast<uid_t>(fake_uid) : geteuid(); }
+uid_t user_uid() { return fake_uid >= 0 ? (uid_t)fake_uid : geteuid(); }
 
 int ask(const SafeFile& f, int err) {
   if (!(f.flags & SF_ASK)) return DEV_FAIL;
@@ -62,7 +62,7 @@ int ask(const SafeFile& f, int err) {
 // The directory part of path with its slash ("" for none).
 int dir_len(const char* path) {
   const char* slash = strrchr(path, '/');
-  return slash ? static_cast<int>(slash - path) + 1 : 0;
+  return slash ? (int)(slash - path) + 1 : 0;
 }
 
 // The rule the kernel applies to links in sticky directories: follow a link
@@ -91,8 +91,8 @@ int write_all(SafeFile& f, const unsigned char* buf, size_t len) {
       errno = test_faults.write_errno;
       n = -1;
     } else {
-      if (after >= 0 && static_cast<long>(chunk) > after - f.sent)
-        chunk = static_cast<size_t>(after - f.sent);
+      if (after >= 0 && (long)chunk > after - f.sent)
+        chunk = (size_t)(after - f.sent);
       n = write(f.fd, buf + done, chunk);
     }
     if (n < 0) {
@@ -106,7 +106,7 @@ int write_all(SafeFile& f, const unsigned char* buf, size_t len) {
       errno = ENOSPC;
       return -1;
     }
-    done += static_cast<size_t>(n);
+    done += (size_t)n;
     f.sent += n;
   }
   return 0;
@@ -136,7 +136,7 @@ int safe_create(SafeFile& f, const char* name, int flags) {
       return -1;
     }
     if (realpath(name, f.target) == nullptr) return -1;
-  } else if (snprintf(f.target, sizeof f.target, "%s", name) >= static_cast<int>(sizeof f.target)) {
+  } else if (snprintf(f.target, sizeof f.target, "%s", name) >= (int)(sizeof f.target)) {
     errno = ENAMETOOLONG;
     return -1;
   }
@@ -189,7 +189,7 @@ int safe_create(SafeFile& f, const char* name, int flags) {
   for (;;) {
     // A failed mkstemp may leave its template spent, so a retry starts afresh.
     if (snprintf(f.tmp, sizeof f.tmp, "%.*s.%s.XXXXXX", n, f.target, f.target + n) >=
-        static_cast<int>(sizeof f.tmp)) {
+        (int)(sizeof f.tmp)) {
       errno = ENAMETOOLONG;
       return -1;
     }
@@ -229,7 +229,7 @@ int safe_write(SafeFile& f, const void* data, size_t len) {
     errno = EBADF;
     return -1;
   }
-  return write_all(f, static_cast<const unsigned char*>(data), len);
+  return write_all(f, (const unsigned char*)data, len);
 }
 
 int safe_commit(SafeFile& f) {
@@ -373,7 +373,7 @@ int safe_dir_check(const char* dir) {
 
 int safe_dir_make(const char* dir) {
   char path[PATH_MAX];
-  if (snprintf(path, sizeof path, "%s", dir) >= static_cast<int>(sizeof path)) {
+  if (snprintf(path, sizeof path, "%s", dir) >= (int)(sizeof path)) {
     errno = ENAMETOOLONG;
     return -1;
   }
@@ -404,7 +404,7 @@ int safe_sweep_temporaries(const char* dir, const char* suffix, long age) {
     if (nm[0] != '.' || n < 1 + sl + 7 || nm[n - 7] != '.') continue;
     bool rnd = true;
     for (size_t i = n - 6; i < n; ++i)
-      if (!isalnum(static_cast<unsigned char>(nm[i]))) rnd = false;
+      if (!isalnum((unsigned char)nm[i])) rnd = false;
     if (!rnd || n - 8 <= sl || strncasecmp(nm + n - 7 - sl, suffix, sl) != 0) continue;
     struct stat st;
     if (fstatat(dirfd(d), nm, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;

@@ -172,7 +172,7 @@ char* printer_text(size_t* len) {
   }
   size_t lines = 0;
   for (size_t i = 0; i < raw_len; ++i) lines += raw[i] == '\n';
-  char* out = static_cast<char*>(malloc(raw_len + lines + 1));
+  char* out = (char*)malloc(raw_len + lines + 1);
   if (!out) {
     free(raw);
     return nullptr;

@@ -5,7 +5,7 @@
 #include "platform/keycodes.h"
 
 LineBuffer::LineBuffer(char* t, int max, int ins, Flavour f)
-    : text(t), len(static_cast<int>(std::strlen(t))), maxlen(max < 0 ? 0 : max), insert(ins ? 1 : 0),
+    : text(t), len((int)std::strlen(t)), maxlen(max < 0 ? 0 : max), insert(ins ? 1 : 0),
       flavour(f) {}
 
 void LineBuffer::changed(int from, int to) {
@@ -14,7 +14,7 @@ void LineBuffer::changed(int from, int to) {
 }
 
 void LineBuffer::remove_at(int i) {
-  std::memmove(text + i, text + i + 1, static_cast<size_t>(len - i));
+  std::memmove(text + i, text + i + 1, (size_t)(len - i));
   changed(i, len);
   --len;
 }
@@ -53,7 +53,7 @@ LineBuffer::Answer LineBuffer::key(int code, Accept accept, void* ctx) {
       return USED;
     case K_CTRL_HOME:
       if (path) return USED;
-      std::memmove(text, text + cursor, static_cast<size_t>(len - cursor) + 1);
+      std::memmove(text, text + cursor, (size_t)(len - cursor) + 1);
       len -= cursor;
       cursor = 0;
       changed(0, len > maxlen ? len : maxlen);
@@ -105,18 +105,18 @@ LineBuffer::Answer LineBuffer::key(int code, Accept accept, void* ctx) {
     case K_ESC:
       return EXIT;
     default:
-      return type(static_cast<char>(code & 0xFF), accept, ctx);
+      return type((char)(code & 0xFF), accept, ctx);
   }
 }
 
 LineBuffer::Answer LineBuffer::type(char c, Accept accept, void* ctx) {
-  unsigned char u = static_cast<unsigned char>(c);
+  unsigned char u = (unsigned char)c;
   int ok = accept ? accept(ctx, c, text, cursor) : (u >= 0x20 && u <= 0x7E);
   if (!ok) return REFUSED;
   if (insert || cursor == len) {
     // A text longer than the field (a wide number) may shrink, never grow.
     if (len >= maxlen) return REFUSED;
-    std::memmove(text + cursor + 1, text + cursor, static_cast<size_t>(len - cursor) + 1);
+    std::memmove(text + cursor + 1, text + cursor, (size_t)(len - cursor) + 1);
     ++len;
     changed(cursor, len);
   } else {

@@ -39,7 +39,7 @@ int zStringEditor::convertor(int key, char*, int) { return key; }
 
 namespace {
 int accept_hook(void* ctx, char c, char* text, int pos) {
-  return static_cast<zStringEditor*>(ctx)->filter(c, text, pos);
+  return ((zStringEditor*)ctx)->filter(c, text, pos);
 }
 
 // Shows the places the last key changed: the text, then blanks.

@@ -87,7 +87,7 @@ void draw(const cell_t* cells, const unsigned char* cur = nullptr) {
 }
 
 bool read_all(int fd, void* p, size_t n) {
-  char* b = static_cast<char*>(p);
+  char* b = (char*)p;
   while (n > 0) {
     ssize_t k = read(fd, b, n);
     if (k <= 0) return false;

@@ -27,7 +27,7 @@ constexpr uint16_t K_ALT_N = 0x3100;
 
 std::vector<unsigned char> pattern_image(size_t n, unsigned char seed) {
   std::vector<unsigned char> v(n);
-  for (size_t i = 0; i < n; i++) v[i] = static_cast<unsigned char>(seed + i * 13 + (i >> 8));
+  for (size_t i = 0; i < n; i++) v[i] = (unsigned char)(seed + i * 13 + (i >> 8));
   return v;
 }
 
@@ -203,7 +203,7 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
   EXPECT_STREQ(curr_file, "radio.k71");
   // No temporary file is left behind.
   int entries = 0;
-  dir_scan("*.*", FA_HIDDEN, [](const DirEntry&, void* n) { ++*static_cast<int*>(n); return 0; }, &entries);
+  dir_scan("*.*", FA_HIDDEN, [](const DirEntry&, void* n) { ++*(int*)n; return 0; }, &entries);
   EXPECT_EQ(entries, 1);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 std::vector<unsigned char> bytes(size_t n, unsigned char seed) {
   std::vector<unsigned char> v(n);
-  for (size_t i = 0; i < n; i++) v[i] = static_cast<unsigned char>(seed + i * 7);
+  for (size_t i = 0; i < n; i++) v[i] = (unsigned char)(seed + i * 7);
   return v;
 }
 
@@ -64,7 +64,7 @@ TEST(DosStamp, Words) {
 struct Seen { std::string name; unsigned char attrib; uint32_t size; uint16_t date; };
 
 int collect(const DirEntry& e, void* ctx) {
-  static_cast<std::vector<Seen>*>(ctx)->push_back({e.name, e.attrib, e.size, e.date});
+  ((std::vector<Seen>*)ctx)->push_back({e.name, e.attrib, e.size, e.date});
   return 0;
 }
 
