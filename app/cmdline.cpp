@@ -58,8 +58,7 @@ int parse_command_line(int argc, char** argv) {
       long v;
       switch (opt) {
         case '?':
-        case 'h':
-          return USAGE_HELP;
+        case 'h': return USAGE_HELP;
         case 'c':
           v = option_value(a + 2);
           if (v < 1 || v > 4) return USAGE_BAD_COM;
@@ -70,8 +69,7 @@ int parse_command_line(int argc, char** argv) {
           if (v < 1 || v > 2) return USAGE_BAD_LPT;
           lpt = (int16_t)(v - 1);
           break;
-        default:
-          return USAGE_BAD_OPTION;
+        default: return USAGE_BAD_OPTION;
       }
       continue;
     }

@@ -4,8 +4,8 @@
 
 // Why the usage screen is shown.
 enum {
-  CMD_RUN = 0,          // no error: go on
-  USAGE_HELP,           // -? or -h: no error line
+  CMD_RUN = 0,  // no error: go on
+  USAGE_HELP,   // -? or -h: no error line
   USAGE_BAD_COM,
   USAGE_BAD_OPTION,
   USAGE_TWO_FILES,

@@ -38,8 +38,8 @@ int configure() {
   {
     std::unique_ptr<zScreenArea> msg(new (std::nothrow) zScreenArea(msg_spec, 0, 0));
     for (int i = 1; i <= CONFIG_ITEMS; ++i) gen_menu(i);
-    std::unique_ptr<zMenu> menu(new (std::nothrow) zMenu(CONFIG_ROW, CONFIG_COL, menu1_atr, &config_act,
-                                                         &config_menu, msg.get(), nullptr, 1));
+    std::unique_ptr<zMenu> menu(
+        new (std::nothrow) zMenu(CONFIG_ROW, CONFIG_COL, menu1_atr, &config_act, &config_menu, msg.get(), nullptr, 1));
     // Without its screen copy the menu could not put the screen back.
     if (!menu || menu->status) return 0;
     menu->title("Configuration");
@@ -53,7 +53,7 @@ int configure() {
           break;
         case 2: com_port = (int16_t)(com_port >= 0 && com_port < 3 ? com_port + 1 : 0); break;
         case 3: lpt = (int16_t)(lpt ? 0 : 1); break;
-        default: break;   // F1 and Space: nothing
+        default: break;  // F1 and Space: nothing
       }
       gen_menu(r);
       menu->refresh();

@@ -35,7 +35,7 @@ const char* const mola_version = "1.00";
 namespace {
 
 int16_t first_call = 1;
-bool calibrated = false;   // the Clock Index is shown once it is measured
+bool calibrated = false;  // the Clock Index is shown once it is measured
 
 // Passes of a clock-reading loop per centisecond.  A clock that does not
 // move (the virtual one of the tests) ends each loop after a fixed count.
@@ -123,9 +123,11 @@ void draw_title_and_labels(zScreenArea& area) {
   area.rowcol(1, 25);
   area.printf("MOLA for KR-710 -- v %s", mola_version);
   area.normal();
-  static const struct { int r, c; const char* text; } labels[] = {
-      {3, 0, "Clock Index"}, {4, 0, "Freq Band"}, {3, 28, "First IF"}, {4, 28, "Ref XTAL"},
-      {3, 55, "File"}, {4, 55, "COM Port"}, {5, 55, "Printer"}};
+  static const struct {
+    int r, c;
+    const char* text;
+  } labels[] = {{3, 0, "Clock Index"}, {4, 0, "Freq Band"}, {3, 28, "First IF"}, {4, 28, "Ref XTAL"},
+                {3, 55, "File"},       {4, 55, "COM Port"}, {5, 55, "Printer"}};
   for (const auto& l : labels) {
     area.rowcol(l.r, l.c);
     area.puts(l.text);
@@ -140,8 +142,7 @@ int kr710() {
   disc_loaded_hook = redraw_table;
 
   reset_vsb = 1;
-  std::unique_ptr<zTUI> tui(new (std::nothrow)
-                                zTUI(scr_spec, msg_spec, menu_spec, default_message, nullptr, nullptr));
+  std::unique_ptr<zTUI> tui(new (std::nothrow) zTUI(scr_spec, msg_spec, menu_spec, default_message, nullptr, nullptr));
   // A frame with a failed part (status 8) runs incomplete.  Without its main
   // area there is no screen to run: the program ends, keeping any edits as
   // it does when it is hung up on.

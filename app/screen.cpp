@@ -8,15 +8,21 @@ const uint16_t tlab[] = {'F', 'C', 'R', 'H'};
 
 #define LINE9 "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
 const char* const file_opts[] = {"Open File", "Save File", LINE9, "Print", LINE9, "Configure", LINE9, "EXit"};
-const char* const file_cmts[] = {"Retrieve screen data from disk", "Save screen data to disk", "", "Print Parameters",
-                                 "", "Configure MOLA", "", "Return to DOS"};
+const char* const file_cmts[] = {"Retrieve screen data from disk",
+                                 "Save screen data to disk",
+                                 "",
+                                 "Print Parameters",
+                                 "",
+                                 "Configure MOLA",
+                                 "",
+                                 "Return to DOS"};
 const uint16_t file_hot[] = {'O', 'S', 0, 'P', 0, 'C', 0, 0x0100 | 'X'};
 #undef LINE9
 
 const char* const data_opts[] = {"Hardware", "Common", "Power Saving", "DTMF", "Channel Allocation", "Miscellaneous"};
-const char* const common_cmts[] = {"Hardware dependent data", "Common Data", "Power Saving parameters",
-                                   "DTMF String for Auto Dialing", "Channel Allocation",
-                                   "Miscellaneous parameters/options"};
+const char* const common_cmts[] = {"Hardware dependent data", "Common Data",
+                                   "Power Saving parameters", "DTMF String for Auto Dialing",
+                                   "Channel Allocation",      "Miscellaneous parameters/options"};
 const uint16_t common_hot[] = {'H', 'C', 'P', 'D', 0x0800 | 'A', 'M'};
 
 const char* const radio_opts[] = {"Upload", "Download"};
@@ -47,5 +53,4 @@ const zMenSysSpec menu_spec = {&mbar, menu_atr, accept, menus, initkeys};
 const zScreenSpec scr_spec = {1, 0, 23, 79, main_atr};
 const zScreenSpec msg_spec = {24, 0, 1, 80, msg_atr};
 
-const char* const default_message =
-    " F1 for Help   F2 for Next Group                          F10 for Menus";
+const char* const default_message = " F1 for Help   F2 for Next Group                          F10 for Menus";

@@ -76,8 +76,8 @@ int run_diff(const DiffOptions& o) {
   // difference there is a difference of set-up too.
   std::vector<int> passed = unwritten_differences(a->sent, b->sent);
   if (!passed.empty()) {
-    std::printf("%d byte%s the program does not write differ%s (they go to the radio as they are):",
-                (int)passed.size(), passed.size() == 1 ? "" : "s", passed.size() == 1 ? "s" : "");
+    std::printf("%d byte%s the program does not write differ%s (they go to the radio as they are):", (int)passed.size(),
+                passed.size() == 1 ? "" : "s", passed.size() == 1 ? "s" : "");
     for (size_t i = 0; i < passed.size() && i < 8; ++i) std::printf(" 0x%03X", passed[i]);
     std::printf("%s\n", passed.size() > 8 ? " ..." : "");
   }

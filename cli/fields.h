@@ -8,16 +8,16 @@
 struct Field {
   enum Kind { INT, REAL, TEXT };
 
-  std::string block;   // top-level object: "hardware", "common", ..., "channels"
-  std::string array;   // "" for a plain field of the block; else "ch", "mem", "dtmf_code", ...
-  int index = -1;      // element of the array (0-based)
-  std::string key;     // field name inside the element; "" for an array of plain values
-  std::string label;   // what a person reads: "Squelch Level", "RX"
+  std::string block;  // top-level object: "hardware", "common", ..., "channels"
+  std::string array;  // "" for a plain field of the block; else "ch", "mem", "dtmf_code", ...
+  int index = -1;     // element of the array (0-based)
+  std::string key;    // field name inside the element; "" for an array of plain values
+  std::string label;  // what a person reads: "Squelch Level", "RX"
   Kind kind = INT;
   long num = 0;
   double real = 0.0;
-  std::string str;     // TEXT: code page 437 bytes, NULs kept
-  std::string text;    // readable value, UTF-8
+  std::string str;   // TEXT: code page 437 bytes, NULs kept
+  std::string text;  // readable value, UTF-8
 
   // Where the field is, for a person: "common.sq_level", "channel 12 rx",
   // "HOME tx", "DTMF  3".

@@ -34,8 +34,7 @@ int cli_read_image(const char* name, unsigned char* image) {
   errno = 0;
   const long size = file_size(name);
   switch (data_read(name, image)) {
-    case DATA_OK:
-      return 1;
+    case DATA_OK: return 1;
     case DATA_SHORT:
       cli_error("Problem reading from file %s: %ld bytes, a data file has %d", name, size, DATA_FILE_SIZE);
       return 0;
@@ -59,8 +58,7 @@ int cli_load(const char* name) {
 int cli_save_image(const char* name, const unsigned char* image) {
   errno = 0;
   switch (data_write(name, image)) {
-    case FW_OK:
-      return 1;
+    case FW_OK: return 1;
     case FW_OPEN_FAILED: {
       const int err = errno;
       cli_error("Problem opening file %s: %s", name, reason(err));

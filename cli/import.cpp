@@ -43,7 +43,8 @@ int run_import(const ImportOptions& o) {
   opt.clear_others = o.clear_others;
   CsvImportResult res;
   csv_import(text.data(), text.size(), opt, res);
-  for (const CsvIssue& i : res.issues) std::fprintf(stderr, "%s\n", cli_shown(csv_issue_text(o.list.c_str(), i)).c_str());
+  for (const CsvIssue& i : res.issues)
+    std::fprintf(stderr, "%s\n", cli_shown(csv_issue_text(o.list.c_str(), i)).c_str());
 
   bool written = false;
   if (res.changed) {
@@ -60,12 +61,13 @@ CliCommand add_import_command(CLI::App& parent) {
   CLI::App* sub = parent.add_subcommand("import", "Take a CSV channel list into a set-up and write it as a data file");
   sub->add_option("LIST", o->list, "channel list (.csv)")->required();
   sub->add_option("--into", o->base, "the set-up the list goes into: a data file read from the radio, or any other")
-    ->required();
+      ->required();
   sub->add_option("-o,--output", o->out, "the data file to write (may be the --into file)")->required();
   sub->add_flag("--skip-bad", o->skip_bad, "write the rows that can be taken even when others are refused");
   sub->add_flag("--clear-others", o->clear_others, "channels the list does not name go out of use (channel 1 stays)");
-  sub->footer("Every row goes through the rules of the channel table; a refused row is reported with its line,\n"
-              "column, value and reason, and then nothing is written unless --skip-bad is given.\n"
-              "Channels past the last group get a group of their own (the next empty one, or the last grows).");
+  sub->footer(
+      "Every row goes through the rules of the channel table; a refused row is reported with its line,\n"
+      "column, value and reason, and then nothing is written unless --skip-bad is given.\n"
+      "Channels past the last group get a group of their own (the next empty one, or the last grows).");
   return {sub, [o] { return run_import(*o); }};
 }

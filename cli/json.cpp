@@ -100,8 +100,10 @@ private:
   }
   void close_array() {
     if (array_.empty()) return;
-    if (records_) std::fprintf(out_, "%s\n    ]", index_ >= 0 ? "}" : "");
-    else std::fprintf(out_, "]");
+    if (records_)
+      std::fprintf(out_, "%s\n    ]", index_ >= 0 ? "}" : "");
+    else
+      std::fprintf(out_, "]");
     array_.clear();
   }
 

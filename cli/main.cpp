@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
   CLI::App app{"Programs the KR-710 radio and works with its data files (.k71) from the shell.", "mola-cli"};
   app.set_version_flag("--version", "mola-cli " MOLA_VERSION);
   app.require_subcommand(1);
-  app.footer("Exit status: 0 success, 1 failure (diff: the set-ups differ), 2 usage error.\n"
-             "mola-cli COMMAND --help tells more about each command.");
+  app.footer(
+      "Exit status: 0 success, 1 failure (diff: the set-ups differ), 2 usage error.\n"
+      "mola-cli COMMAND --help tells more about each command.");
 
 #define MOLA_CLI_ADD(name) add_##name##_command(app),
   const CliCommand commands[] = {MOLA_CLI_COMMANDS(MOLA_CLI_ADD)};

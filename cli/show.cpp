@@ -31,7 +31,6 @@ CliCommand add_show_command(CLI::App& parent) {
   auto o = std::make_shared<ShowOptions>();
   CLI::App* sub = parent.add_subcommand("show", "Show the channels, groups and settings of a data file");
   sub->add_option("FILE", o->file, "data file (.k71)")->required();
-  sub->add_flag("--json", o->json,
-                "every decoded field as JSON, with the program's field names in a fixed order");
+  sub->add_flag("--json", o->json, "every decoded field as JSON, with the program's field names in a fixed order");
   return {sub, [o] { return run_show(*o); }};
 }

@@ -44,8 +44,8 @@ void channel_line(FILE* out, const char* number, const Channel& c, bool with_tag
   std::string tag = !with_tag ? "" : c.tag_shown ? cp437_text(std::string(c.tag, 4)) : "----";
   std::string tx = c.tx_mode == TX_INHIBIT ? "inhibited" : fixed("%9.5f", c.tx);
   std::string offset = c.shift == SHIFT_MINUS || c.shift == SHIFT_PLUS ? fixed("%7.5f", c.offset) : "-";
-  std::string line = std::string("  ") + pad(number, 6) + pad(tag, 6) + pad(fixed("%9.5f", c.rx), 11) +
-                     pad(tx, 11) + pad(offset, 9) + pad(trimmed(text_of(rpt_str, c.shift)), 6) +
+  std::string line = std::string("  ") + pad(number, 6) + pad(tag, 6) + pad(fixed("%9.5f", c.rx), 11) + pad(tx, 11) +
+                     pad(offset, 9) + pad(trimmed(text_of(rpt_str, c.shift)), 6) +
                      pad(trimmed(text_of(ctcss_tab, c.dec)), 7) + pad(trimmed(text_of(ctcss_tab, c.enc)), 7) +
                      pad(text_of(pwr_str, c.power), 4) + pad(trimmed(text_of(step_str, c.step)), 6) +
                      pad(mark[c.scan ? 1 : 0], 5) + mark[c.clock_shift ? 1 : 0];
@@ -53,9 +53,9 @@ void channel_line(FILE* out, const char* number, const Channel& c, bool with_tag
 }
 
 void channel_heading(FILE* out, const char* first) {
-  std::string h = std::string("  ") + pad(first, 6) + pad("Tag", 6) + pad("RX", 11) + pad("TX", 11) +
-                  pad("Offset", 9) + pad("Shift", 6) + pad("Decode", 7) + pad("Encode", 7) + pad("Pwr", 4) +
-                  pad("Step", 6) + pad("S C", 5) + "Clk Sht";
+  std::string h = std::string("  ") + pad(first, 6) + pad("Tag", 6) + pad("RX", 11) + pad("TX", 11) + pad("Offset", 9) +
+                  pad("Shift", 6) + pad("Decode", 7) + pad("Encode", 7) + pad("Pwr", 4) + pad("Step", 6) +
+                  pad("S C", 5) + "Clk Sht";
   std::fprintf(out, "%s\n", h.c_str());
 }
 

@@ -44,9 +44,7 @@ int cli_open_port(SerialCloneLine& line, const std::string& arg) {
 
 ProgressLine::ProgressLine() : tty_(isatty(STDERR_FILENO) == 1) {}
 
-void ProgressLine::waiting_for_radio() {
-  std::fprintf(stderr, "Waiting for the radio ...\n");
-}
+void ProgressLine::waiting_for_radio() { std::fprintf(stderr, "Waiting for the radio ...\n"); }
 
 void ProgressLine::block_started(int block) {
   block_ = block;
@@ -107,7 +105,7 @@ CtrlCStop::CtrlCStop() {
   struct sigaction sa = {};
   sa.sa_handler = on_interrupt;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;   // no restart: a wait for Enter ends too
+  sa.sa_flags = 0;  // no restart: a wait for Enter ends too
   sigaction(SIGINT, &sa, &before_stop);
 }
 

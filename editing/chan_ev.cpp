@@ -18,8 +18,8 @@ namespace {
 
 enum { FIRST_ROW = 12, ROWS = 12, LAST_CELL = 11, WHEEL_LINES = 3 };
 
-const int table_width = 79;   // column 79 is the scroll bar's
-const int tag_col = 7;        // first character of the tag
+const int table_width = 79;  // column 79 is the scroll bar's
+const int tag_col = 7;       // first character of the tag
 
 int row_of(const Channels& c, int index) { return index + 13 - c.top; }
 
@@ -209,7 +209,7 @@ void disabled_notice() {
 
 int Channels::process_event(zEvent& ev) {
   if (ev.type == EV_MOUSE) {
-    if (int k = wheel_key(ev)) {   // a notch moves the cursor as three arrow presses
+    if (int k = wheel_key(ev)) {  // a notch moves the cursor as three arrow presses
       for (int i = 0; i < WHEEL_LINES; ++i) k == K_UP ? cursor_up() : cursor_down();
       return 0;
     }

@@ -59,7 +59,7 @@ void Channels::edit_group() {
     const int g = r;
     cur_group = (int16_t)(g - 1);
     const int old = group_size[g - 1];
-    left = (int16_t)(left + old);   // the group's own channels count as free while it is edited
+    left = (int16_t)(left + old);  // the group's own channels count as free while it is edited
 
     int n = old;
     disp_setattr((unsigned char)menu3_atr[4]);
@@ -71,7 +71,8 @@ void Channels::edit_group() {
     if (g > 1 && group_size[g - 2] == 0 && n > 0) {
       chirp();
       char text[96];
-      std::snprintf(text, sizeof text, "Group %d is empty, please allocate\nsome channels for this group first.", g - 1);
+      std::snprintf(text, sizeof text, "Group %d is empty, please allocate\nsome channels for this group first.",
+                    g - 1);
       notice(8, 20, text);
       n = old;
     } else if (n == 0 && g < GROUP_COUNT && group_size[g] != 0) {

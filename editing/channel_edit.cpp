@@ -53,8 +53,8 @@ void tone_list(int col, int16_t* index) {
   for (unsigned i = 0; i < TONE_COUNT; ++i) bits->set(i);
   // Without its storage the set would allow nothing; no set allows all.
   zBitVec* allowed = bits->size() >= TONE_COUNT ? bits : nullptr;
-  std::unique_ptr<BigMenu> list(new (std::nothrow) BigMenu(TONE_LIST_ROW, col, TONE_LIST_LINES, menu3_atr,
-                                                           allowed, &tone_data, nullptr, nullptr, 0));
+  std::unique_ptr<BigMenu> list(new (std::nothrow) BigMenu(TONE_LIST_ROW, col, TONE_LIST_LINES, menu3_atr, allowed,
+                                                           &tone_data, nullptr, nullptr, 0));
   // Without the list the tone stays as it was.
   if (!list) return;
   char title[] = "CTCSS";

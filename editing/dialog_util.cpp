@@ -31,7 +31,7 @@ void run_param_dialog(const ParamDialog& d) {
   for (int i = 1; i <= d.data->count; ++i) d.regen(i);
   std::unique_ptr<zMenu> menu(new (std::nothrow)
                                   zMenu(d.row, d.col, menu1_atr, d.allowed, d.data, msg.get(), nullptr, 1));
-  if (!menu || menu->status) return;   // no screen copy: nothing could be put back
+  if (!menu || menu->status) return;  // no screen copy: nothing could be put back
   menu->title(d.title);
   for (;;) {
     int r = menu->select(0);
@@ -41,7 +41,7 @@ void run_param_dialog(const ParamDialog& d) {
       show_help_topic(d.help_topic(r - 0x80));
       continue;
     }
-    if (r > d.data->count) continue;   // SPACE: the item + 20
+    if (r > d.data->count) continue;  // SPACE: the item + 20
     d.act(r);
     data_edited = 1;
     d.regen(r);

@@ -38,10 +38,10 @@ struct ParamDialog {
   const char* title;
   zBitVec* allowed;
   const zMenuData* data;
-  int message_line;            // comments on the message line
+  int message_line;  // comments on the message line
   int (*help_topic)(int item);
-  void (*act)(int item);       // the item's action
-  void (*regen)(int item);     // rewrites the item's text
+  void (*act)(int item);    // the item's action
+  void (*regen)(int item);  // rewrites the item's text
 };
 
 // Shows the dialog and acts on the chosen items until Esc or a click

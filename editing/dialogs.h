@@ -8,7 +8,7 @@
 // The message line, the bottom screen row, for the dialogs' comments.
 extern const zScreenSpec dialog_msg_spec;
 
-extern zBitVec16 hardware_allowed;   // empty: the values are shown only
+extern zBitVec16 hardware_allowed;  // empty: the values are shown only
 extern zBitVec16 common_allowed;
 extern zBitVec16 psave_allowed;
 extern zBitVec16 dtmf_allowed;

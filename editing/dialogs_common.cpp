@@ -14,11 +14,16 @@ enum { ITEMS = 10, VALUE_COL = 19, ROW = 5, COL = 20, COMMENT_WIDTH = 73, SQ_ITE
 
 const char* const labels[ITEMS] = {"Lighting", "Beep",     "Tone Lock Out", "Bell",      "Lock Status",
                                    "PTT Lock", "Key Lock", "Dial Lock",     "Lamp Mode", "SQ Level"};
-const char* const notes[ITEMS] = {"Disable / Enable Lighting",     "Disable / Enable Beep",
-                                  "Select Between OFF, BCLO and BTLO", "Disable / Enable Bell",
-                                  "Toggle Lock Status",            "Disable / Enable PTT Button",
-                                  "Disable / Enable Key Buttons",  "Disable / Enable Dial function",
-                                  "Lamp mode",                     "Adjust Squelch threshold level"};
+const char* const notes[ITEMS] = {"Disable / Enable Lighting",
+                                  "Disable / Enable Beep",
+                                  "Select Between OFF, BCLO and BTLO",
+                                  "Disable / Enable Bell",
+                                  "Toggle Lock Status",
+                                  "Disable / Enable PTT Button",
+                                  "Disable / Enable Key Buttons",
+                                  "Disable / Enable Dial function",
+                                  "Lamp mode",
+                                  "Adjust Squelch threshold level"};
 const uint16_t hot[ITEMS] = {'L', 'B', 5 << 8 | 'O', 1 << 8 | 'E', 5 << 8 | 'S',
                              'P', 'K', 'D',          1 << 8 | 'A', 1 << 8 | 'Q'};
 

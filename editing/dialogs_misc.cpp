@@ -14,16 +14,13 @@ MiscParams* target = &misc;
 // Miscellaneous.
 enum { MISC_ITEMS = 7, MISC_VALUE_COL = 21, MISC_ROW = 4, MISC_COL = 20, MISC_COMMENT = 73, MEM_ONLY_ITEM = 5 };
 
-const char* const misc_labels[MISC_ITEMS] = {"SUB Freq. Display", "Scan Stop Resume", "ANI Function",
-                                             "DTMF Memory Mode",  "Memory only Mode", "Dual Watch",
+const char* const misc_labels[MISC_ITEMS] = {"SUB Freq. Display",  "Scan Stop Resume", "ANI Function",
+                                             "DTMF Memory Mode",   "Memory only Mode", "Dual Watch",
                                              "DTMF Sequential Out"};
 const char* const misc_notes[MISC_ITEMS][2] = {
-    {"Turn Sub frequency display on or off", nullptr},
-    {"Scan Stop Resume", "Carrier/5 secs"},
-    {"Enabled/disabled ANI function", "<RETURN>"},
-    {"Turn DTMF Memory mode on or off", "<RETURN>"},
-    {"Turn Memory only mode on or off", "<RETURN>"},
-    {"Turn Dual Watch on or off", "<RETURN>"},
+    {"Turn Sub frequency display on or off", nullptr},      {"Scan Stop Resume", "Carrier/5 secs"},
+    {"Enabled/disabled ANI function", "<RETURN>"},          {"Turn DTMF Memory mode on or off", "<RETURN>"},
+    {"Turn Memory only mode on or off", "<RETURN>"},        {"Turn Dual Watch on or off", "<RETURN>"},
     {"Enabled/disabled DTMF Sequential Output", "<RETURN>"}};
 const uint16_t misc_hot[MISC_ITEMS] = {1 << 8 | 'U', 'S', 'A', 'D', 'M', 'P', 1 << 8 | 'T'};
 
@@ -100,8 +97,8 @@ void MiscParams::gen_menu(int item) {
 }
 
 void MiscParams::edit() {
-  static const ParamDialog d = {MISC_ROW,  MISC_COL, "Miscellaneous", &misc_allowed, &misc_menu, 1,
-                                misc_help, misc_act, misc_regen};
+  static const ParamDialog d = {MISC_ROW, MISC_COL,  "Miscellaneous", &misc_allowed, &misc_menu,
+                                1,        misc_help, misc_act,        misc_regen};
   target = this;
   run_param_dialog(d);
 }
@@ -110,7 +107,9 @@ void MiscParams::gen_ps_menu(int item) {
   if (item < 1 || item > PS_ITEMS) return;
   char value[24];
   switch (item) {
-    case 1: std::snprintf(value, sizeof value, "%s%s", text_of(tot_str, tx_timer), tx_timer == 0 ? "    " : " Min"); break;
+    case 1:
+      std::snprintf(value, sizeof value, "%s%s", text_of(tot_str, tx_timer), tx_timer == 0 ? "    " : " Min");
+      break;
     case 2: std::snprintf(value, sizeof value, "%s", text_of(apo_tab, apo_time)); break;
     default: std::snprintf(value, sizeof value, "%s", text_of(rxsave_tab, rx_save)); break;
   }
@@ -118,7 +117,8 @@ void MiscParams::gen_ps_menu(int item) {
 }
 
 void MiscParams::psedit() {
-  static const ParamDialog d = {PS_ROW, PS_COL, "Power Saving", &psave_allowed, &psave_menu, 1, ps_help, ps_act, ps_regen};
+  static const ParamDialog d = {PS_ROW, PS_COL,  "Power Saving", &psave_allowed, &psave_menu,
+                                1,      ps_help, ps_act,         ps_regen};
   target = this;
   run_param_dialog(d);
 }

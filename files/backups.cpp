@@ -65,8 +65,7 @@ bool free_name(const char* dir, BackupKind kind, char* path, size_t size) {
   time_t t = fake_time ? fake_time : time(nullptr);
   struct tm lt;
   char stamp[32];
-  if (localtime_r(&t, &lt) == nullptr || strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &lt) == 0)
-    return false;
+  if (localtime_r(&t, &lt) == nullptr || strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &lt) == 0) return false;
   for (int n = 1; n <= MOST_SAME_SECOND; ++n) {
     char tail[16] = "";
     if (n > 1) snprintf(tail, sizeof tail, "_%d", n);

@@ -11,8 +11,7 @@ constexpr long LIST_LIMIT = 64L * 1024 * 1024;
 
 }  // namespace
 
-int csv_read_file(const char* name, std::string& text)
-{
+int csv_read_file(const char* name, std::string& text) {
   errno = 0;
   long size = file_size(name);
   if (size < 0) return LIST_OPEN_FAILED;

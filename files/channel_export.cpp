@@ -6,15 +6,14 @@
 #include "model/channel.h"
 
 const char* const csv_column_names[COL_COUNT] = {
-  "Location", "Name", "Frequency", "Duplex", "Offset", "Tone", "rToneFreq", "cToneFreq", "DtcsCode",
-  "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode", "TStep", "Skip", "Power", "Comment", "URCALL",
-  "RPT1CALL", "RPT2CALL", "DVCODE",
-  "Show Name", "Clock Shift", "TX Raster kHz", "Duplex If TX On", "Tone Mode Code", "Tag Codes"};
+    "Location",  "Name",        "Frequency",     "Duplex",          "Offset",         "Tone",     "rToneFreq",
+    "cToneFreq", "DtcsCode",    "DtcsPolarity",  "RxDtcsCode",      "CrossMode",      "Mode",     "TStep",
+    "Skip",      "Power",       "Comment",       "URCALL",          "RPT1CALL",       "RPT2CALL", "DVCODE",
+    "Show Name", "Clock Shift", "TX Raster kHz", "Duplex If TX On", "Tone Mode Code", "Tag Codes"};
 
 namespace {
 
-void put_field(std::string& out, const std::string& v)
-{
+void put_field(std::string& out, const std::string& v) {
   bool quote = v.find_first_of(",\"\r\n") != std::string::npos || (!v.empty() && v[0] == '#');
   if (!quote) {
     out += v;
@@ -28,26 +27,23 @@ void put_field(std::string& out, const std::string& v)
   out += '"';
 }
 
-const char* duplex_of_shift(int shift)
-{
+const char* duplex_of_shift(int shift) {
   switch (shift) {
-  case SHIFT_MINUS: return "-";
-  case SHIFT_PLUS: return "+";
-  case SHIFT_DUP: return "split";
-  default: return "";
+    case SHIFT_MINUS: return "-";
+    case SHIFT_PLUS: return "+";
+    case SHIFT_DUP: return "split";
+    default: return "";
   }
 }
 
 // The tone mode the two tones stand for, as a tone choice in the table
 // gives it.
-int tone_mode_of(int enc, int dec)
-{
+int tone_mode_of(int enc, int dec) {
   if (enc == TONE_OFF) return 0;
   return dec == TONE_OFF ? 1 : 2;
 }
 
-void channel_row(std::string& out, int number, const Channel& c)
-{
+void channel_row(std::string& out, int number, const Channel& c) {
   std::string v[COL_COUNT];
   v[COL_LOCATION] = std::to_string(number);
   v[COL_NAME] = tag_to_name(c.tag);
@@ -104,9 +100,8 @@ void channel_row(std::string& out, int number, const Channel& c)
     if (c.tag_code[i] >= 48 && c.tag_code[i] < 64 && get_tag(c.tag_code[i]) == c.tag[i]) odd_codes = true;
   if (odd_codes)
     for (int i = 0; i < 4; ++i) {
-      unsigned char k = c.tag_code[i] < 64 && get_tag(c.tag_code[i]) == c.tag[i]
-                          ? c.tag_code[i]
-                          : convert_tag((unsigned char)c.tag[i]);
+      unsigned char k = c.tag_code[i] < 64 && get_tag(c.tag_code[i]) == c.tag[i] ? c.tag_code[i]
+                                                                                 : convert_tag((unsigned char)c.tag[i]);
       if (i) v[COL_TAG_CODES] += ' ';
       v[COL_TAG_CODES] += std::to_string(k);
     }
@@ -120,8 +115,7 @@ void channel_row(std::string& out, int number, const Channel& c)
 
 }  // namespace
 
-std::string channels_to_csv(const Channels& chs)
-{
+std::string channels_to_csv(const Channels& chs) {
   std::string out;
   for (int k = 0; k < COL_COUNT; ++k) {
     if (k) out += ',';

@@ -18,8 +18,7 @@ struct Taken {
 
 // Every imported channel must lie in a group: channels past the last group
 // get a group of their own if one is free, else the last group grows.
-void grow_groups(int highest, std::vector<CsvIssue>& issues)
-{
+void grow_groups(int highest, std::vector<CsvIssue>& issues) {
   int sum = 0, last = -1;
   for (int g = 0; g < GROUP_COUNT; ++g) {
     sum += channels.group_size[g];
@@ -31,15 +30,17 @@ void grow_groups(int highest, std::vector<CsvIssue>& issues)
   channels.left = (int16_t)(CHANNEL_COUNT - highest);
   int lo = 0, hi = 0;
   channels.group_bounds(g, &lo, &hi);
-  issues.push_back({0, "", "", format_text("group %d now holds channels %d to %d, so that every channel of the list lies in a group",
-                                           g + 1, lo, hi), true});
+  issues.push_back(
+      {0, "", "",
+       format_text("group %d now holds channels %d to %d, so that every channel of the list lies in a group", g + 1, lo,
+                   hi),
+       true});
   channels.init_group();
 }
 
 }  // namespace
 
-void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvImportResult& res)
-{
+void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvImportResult& res) {
   res = CsvImportResult();
   CsvReader reader(text, len);
   CsvRecord rec;
@@ -63,17 +64,17 @@ void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvIm
       if (at[k] == NO_COLUMN)
         at[k] = (int)i;
       else
-        res.issues.push_back({rec.line, "", "",
-                              format_text("%s a second time, as column %zu: the first one is read",
-                                          csv_column_names[k], i + 1),
-                              true});
+        res.issues.push_back(
+            {rec.line, "", "",
+             format_text("%s a second time, as column %zu: the first one is read", csv_column_names[k], i + 1), true});
     }
   }
   const int header_line = rec.line;
   const size_t header_fields = rec.fields.size();
   for (int k : {COL_LOCATION, COL_FREQUENCY})
     if (at[k] == NO_COLUMN) {
-      res.issues.push_back({header_line, "", "", std::string("the header has no ") + csv_column_names[k] + " column", false});
+      res.issues.push_back(
+          {header_line, "", "", std::string("the header has no ") + csv_column_names[k] + " column", false});
       res.refused = 1;
       return;
     }
@@ -149,8 +150,7 @@ namespace {
 // A value as it may be shown on a terminal: control characters (a quoted
 // field can hold line ends, a hostile one escape sequences) become "?",
 // and a long one is cut.
-std::string shown_value(const std::string& v)
-{
+std::string shown_value(const std::string& v) {
   std::string s;
   size_t i = 0;
   int chars = 0;
@@ -177,8 +177,7 @@ std::string shown_value(const std::string& v)
 
 }  // namespace
 
-std::string csv_issue_text(const char* file, const CsvIssue& is)
-{
+std::string csv_issue_text(const char* file, const CsvIssue& is) {
   std::string s = file;
   if (is.line > 0) s.append(":").append(std::to_string(is.line));
   s += ": ";
@@ -192,8 +191,7 @@ std::string csv_issue_text(const char* file, const CsvIssue& is)
   return s;
 }
 
-std::string csv_summary_text(const CsvImportResult& res, bool written)
-{
+std::string csv_summary_text(const CsvImportResult& res, bool written) {
   std::string s = format_text("%d row%s taken", res.taken, res.taken == 1 ? "" : "s");
   if (res.refused) s += format_text(", %d refused", res.refused);
   if (!written)

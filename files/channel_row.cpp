@@ -6,13 +6,9 @@
 
 namespace {
 
-std::string hz_text(int64_t hz)
-{
-  return fixed_text(hz, 6);
-}
+std::string hz_text(int64_t hz) { return fixed_text(hz, 6); }
 
-bool read_location(CsvRow& r, int* location)
-{
+bool read_location(CsvRow& r, int* location) {
   std::string v = r.value(COL_LOCATION);
   int64_t n = 0;
   if (v.empty()) {
@@ -32,8 +28,7 @@ bool read_location(CsvRow& r, int* location)
 }
 
 // A frequency column in MHz as Hz; false (and refused) when it is none.
-bool read_mhz(CsvRow& r, int col, int64_t* hz)
-{
+bool read_mhz(CsvRow& r, int col, int64_t* hz) {
   std::string v = r.value(col);
   if (v.empty()) {
     r.refuse(col, "no frequency given");
@@ -46,24 +41,16 @@ bool read_mhz(CsvRow& r, int col, int64_t* hz)
   return true;
 }
 
-int64_t band_lo_hz()
-{
-  return mhz_to_hz(lo_freq[hardware.band_index()]);
-}
-int64_t band_hi_hz()
-{
-  return mhz_to_hz(hi_freq[hardware.band_index()]);
-}
+int64_t band_lo_hz() { return mhz_to_hz(lo_freq[hardware.band_index()]); }
+int64_t band_hi_hz() { return mhz_to_hz(hi_freq[hardware.band_index()]); }
 
-std::string band_reason(const char* what)
-{
+std::string band_reason(const char* what) {
   return format_text("%s outside the radio's band, %s to %s MHz", what, hz_text(band_lo_hz()).c_str(),
                      hz_text(band_hi_hz()).c_str());
 }
 
 // The finest of the radio's steps that the frequency lies on, -1 if none.
-int step_holding(int64_t hz)
-{
+int step_holding(int64_t hz) {
   for (int i = 0; i < 7; ++i) {
     double f = hz / 1.0e6;
     hardware.check_rx(&f, i);
@@ -74,8 +61,7 @@ int step_holding(int64_t hz)
 
 // Receive frequency and step: check_rx on the channel's step must leave the
 // frequency where it is.
-void read_rx(CsvRow& r, Channel& c)
-{
+void read_rx(CsvRow& r, Channel& c) {
   int64_t hz = 0;
   if (!read_mhz(r, COL_FREQUENCY, &hz)) return;
   if (hz < band_lo_hz() || hz > band_hi_hz()) {
@@ -115,8 +101,7 @@ void read_rx(CsvRow& r, Channel& c)
   c.step = (int16_t)step;
 }
 
-int read_duplex_word(const std::string& v)
-{
+int read_duplex_word(const std::string& v) {
   if (v.empty()) return SHIFT_SIMP;
   if (v == "+") return SHIFT_PLUS;
   if (v == "-") return SHIFT_MINUS;
@@ -125,8 +110,7 @@ int read_duplex_word(const std::string& v)
 }
 
 // Shift, offset, own transmit frequency and transmit inhibit.
-void read_duplex(CsvRow& r, Channel& c, bool rx_ok)
-{
+void read_duplex(CsvRow& r, Channel& c, bool rx_ok) {
   std::string dv = r.value(COL_DUPLEX);
   int shift;
   bool off = same_word(dv, "off");
@@ -180,8 +164,9 @@ void read_duplex(CsvRow& r, Channel& c, bool rx_ok)
       if (hz < band_lo_hz() || hz > band_hi_hz())
         r.refuse(COL_OFFSET, band_reason("transmit frequency"));
       else
-        r.refuse(COL_OFFSET, "transmit frequency on neither the 5 kHz nor the 6.25 kHz raster: the radio would make it " +
-                                 mhz_text(t));
+        r.refuse(
+            COL_OFFSET,
+            "transmit frequency on neither the 5 kHz nor the 6.25 kHz raster: the radio would make it " + mhz_text(t));
       return;
     }
     c.tx = t;
@@ -207,8 +192,8 @@ void read_duplex(CsvRow& r, Channel& c, bool rx_ok)
     if (given >= 0 && units % chan_space[given] == 0)
       c.tx_raster = (int16_t)given;
     else if (given >= 0)
-      r.note(COL_TX_RASTER, "the transmit frequency is not on this raster; took " +
-                                std::string(c.tx_raster ? "6.25" : "5.00"));
+      r.note(COL_TX_RASTER,
+             "the transmit frequency is not on this raster; took " + std::string(c.tx_raster ? "6.25" : "5.00"));
   } else if (given >= 0) {
     c.tx_raster = (int16_t)given;
   } else {
@@ -219,8 +204,7 @@ void read_duplex(CsvRow& r, Channel& c, bool rx_ok)
 
 // A tone column: the index into ctcss_tab, -1 (refused) when the radio has
 // no such tone.
-int read_tone(CsvRow& r, int col)
-{
+int read_tone(CsvRow& r, int col) {
   std::string v = r.value(col);
   int64_t tenths = 0;
   if (v.empty()) {
@@ -236,15 +220,13 @@ int read_tone(CsvRow& r, int col)
   return i;
 }
 
-bool mentions_dtcs(const std::string& v)
-{
+bool mentions_dtcs(const std::string& v) {
   for (size_t i = 0; i + 4 <= v.size(); ++i)
     if (same_word(v.substr(i, 4), "DTCS")) return true;
   return false;
 }
 
-void read_tones(CsvRow& r, Channel& c)
-{
+void read_tones(CsvRow& r, Channel& c) {
   std::string tv = r.value(COL_TONE);
   int enc = TONE_OFF, dec = TONE_OFF;
   bool decode_only = false;
@@ -306,8 +288,7 @@ void read_tones(CsvRow& r, Channel& c)
 
 // Four codes as an export writes them for a tag with codes that have no
 // character; taken while they still agree with the name.
-void read_tag_codes(CsvRow& r, Channel& c)
-{
+void read_tag_codes(CsvRow& r, Channel& c) {
   std::string v = r.value(COL_TAG_CODES);
   if (v.empty()) return;
   unsigned char code[4];
@@ -342,8 +323,7 @@ void read_tag_codes(CsvRow& r, Channel& c)
 }
 
 // The name through the tag code: upper case, four characters.
-void read_name(CsvRow& r, Channel& c)
-{
+void read_name(CsvRow& r, Channel& c) {
   std::string v = r.raw(COL_NAME);
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
   char tag[5] = {' ', ' ', ' ', ' ', '\0'};
@@ -378,8 +358,7 @@ void read_name(CsvRow& r, Channel& c)
     r.refuse(COL_SHOW_NAME, "not Yes or No");
 }
 
-void read_flags(CsvRow& r, Channel& c)
-{
+void read_flags(CsvRow& r, Channel& c) {
   std::string mode = r.value(COL_MODE);
   if (!mode.empty() && !same_word(mode, "FM") && !same_word(mode, "NFM"))
     r.refuse(COL_MODE, "the radio works in FM only (FM or NFM)");
@@ -415,8 +394,7 @@ void read_flags(CsvRow& r, Channel& c)
 
 }  // namespace
 
-bool read_channel_row(CsvRow& r, Channel& c, int* location)
-{
+bool read_channel_row(CsvRow& r, Channel& c, int* location) {
   c = Channel();
   c.in_use = 1;
   bool loc_ok = read_location(r, location);

@@ -18,19 +18,16 @@ public:
 
   bool has(int col) const { return at_[col] != NO_COLUMN; }
   // The field as written; "" for a column the list lacks or the row leaves out.
-  std::string raw(int col) const
-  {
+  std::string raw(int col) const {
     int i = at_[col];
     return i == NO_COLUMN || i >= (int)rec_.fields.size() ? std::string() : rec_.fields[i];
   }
   std::string value(int col) const { return trim(raw(col)); }
 
-  void refuse(int col, const std::string& reason)
-  {
+  void refuse(int col, const std::string& reason) {
     refusals.push_back({rec_.line, csv_column_names[col], raw(col), reason, false});
   }
-  void note(int col, const std::string& reason)
-  {
+  void note(int col, const std::string& reason) {
     notes.push_back({rec_.line, csv_column_names[col], raw(col), reason, true});
   }
   int line() const { return rec_.line; }

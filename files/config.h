@@ -26,10 +26,10 @@ extern char* const colour_sets[12];
 // Display type: 0 Color, 1 Mono.
 enum { VDU_COLOR = 0, VDU_MONO = 1 };
 extern int16_t vdu_type;
-extern int16_t com_port;    // 0..3 = COM1..COM4
-extern int16_t lpt;         // 0..1 = LPT1..LPT2
+extern int16_t com_port;  // 0..3 = COM1..COM4
+extern int16_t lpt;       // 0..1 = LPT1..LPT2
 
-extern const char* const config_file_name;   // "MOLA.CFG"
+extern const char* const config_file_name;  // "MOLA.CFG"
 
 void read_config();
 void write_config();

@@ -19,15 +19,29 @@ enum { TOP = 8, LEFT = 26, BOTTOM = 13, RIGHT = 52, SAVE_BOTTOM = 14, SAVE_RIGHT
 enum { WIDTH = RIGHT - LEFT + 1 };
 
 const char* const messages[] = {
-  "Write protected", "No such drive", "Not ready", "Unknown command",
-  "Data error", "Bad REQ", "Seek error", "Unknown media type",
-  "Sector not found", "Out of Paper", "Write fault", "Read fault",
-  "General failure",
-  // Later DOS versions
-  "Sharing violation", "Lock violation", "Invalid disk change",
-  "FCB unavailable", "Sharing buffer full", "Code page mismatch",
-  "Out of input", "Disk full",
-  "Path not found",
+    "Write protected",
+    "No such drive",
+    "Not ready",
+    "Unknown command",
+    "Data error",
+    "Bad REQ",
+    "Seek error",
+    "Unknown media type",
+    "Sector not found",
+    "Out of Paper",
+    "Write fault",
+    "Read fault",
+    "General failure",
+    // Later DOS versions
+    "Sharing violation",
+    "Lock violation",
+    "Invalid disk change",
+    "FCB unavailable",
+    "Sharing buffer full",
+    "Code page mismatch",
+    "Out of input",
+    "Disk full",
+    "Path not found",
 };
 enum { N_MESSAGES = sizeof messages / sizeof messages[0] };
 
@@ -61,7 +75,7 @@ int crit_err_handler(int drive, int /*device*/, int code) {
 
   const char* msg = crit_err_message(code);
   int len = (int)strlen(msg);
-  if (len > WIDTH - 2) len = WIDTH - 2;   // keep it off the frame
+  if (len > WIDTH - 2) len = WIDTH - 2;  // keep it off the frame
   disp_move(10, LEFT + (WIDTH - len) / 2);
   disp_printf("%.*s", len, msg);
 

@@ -1,22 +1,16 @@
 #include "files/csv_reader.h"
 
-CsvReader::CsvReader(const char* text, size_t len) : p_(text), end_(text + len), line_start_(text)
-{
-  if (len >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB &&
-      (unsigned char)text[2] == 0xBF) {
+CsvReader::CsvReader(const char* text, size_t len) : p_(text), end_(text + len), line_start_(text) {
+  if (len >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB && (unsigned char)text[2] == 0xBF) {
     p_ += 3;
     line_start_ = p_;
   }
 }
 
-bool CsvReader::at_line_end() const
-{
-  return p_ == end_ || *p_ == '\n' || *p_ == '\r';
-}
+bool CsvReader::at_line_end() const { return p_ == end_ || *p_ == '\n' || *p_ == '\r'; }
 
 // Steps over one line end (CR LF, LF or a lone CR) and counts it.
-void CsvReader::skip_line_end()
-{
+void CsvReader::skip_line_end() {
   if (p_ == end_) return;
   if (*p_ == '\r') {
     ++p_;
@@ -28,13 +22,11 @@ void CsvReader::skip_line_end()
   line_start_ = p_;
 }
 
-void CsvReader::skip_to_line_end()
-{
+void CsvReader::skip_to_line_end() {
   while (!at_line_end()) ++p_;
 }
 
-bool CsvReader::next(CsvRecord& rec)
-{
+bool CsvReader::next(CsvRecord& rec) {
   for (;;) {
     if (p_ == end_) return false;
     rec.line = line_;

@@ -7,8 +7,7 @@
 #include "model/hardware.h"
 #include "platform/cp437.h"
 
-std::string format_text(const char* fmt, ...)
-{
+std::string format_text(const char* fmt, ...) {
   char buf[256];
   va_list ap;
   va_start(ap, fmt);
@@ -17,16 +16,14 @@ std::string format_text(const char* fmt, ...)
   return buf;
 }
 
-std::string trim(const std::string& s)
-{
+std::string trim(const std::string& s) {
   size_t a = 0, b = s.size();
   while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
   while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
   return s.substr(a, b - a);
 }
 
-bool same_word(const std::string& a, const char* b)
-{
+bool same_word(const std::string& a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i) {
     char x = a[i], y = b[i];
@@ -37,8 +34,7 @@ bool same_word(const std::string& a, const char* b)
   return i == a.size() && b[i] == '\0';
 }
 
-bool parse_fixed(const std::string& raw, int decimals, int64_t* units)
-{
+bool parse_fixed(const std::string& raw, int decimals, int64_t* units) {
   std::string t = trim(raw);
   size_t i = 0;
   bool neg = false;
@@ -68,8 +64,7 @@ bool parse_fixed(const std::string& raw, int decimals, int64_t* units)
   return true;
 }
 
-std::string fixed_text(int64_t units, int decimals)
-{
+std::string fixed_text(int64_t units, int decimals) {
   int64_t scale = 1;
   for (int k = 0; k < decimals; ++k) scale *= 10;
   bool neg = units < 0;
@@ -78,61 +73,51 @@ std::string fixed_text(int64_t units, int decimals)
   if (decimals == 0)
     std::snprintf(buf, sizeof buf, "%s%llu", neg ? "-" : "", (unsigned long long)u);
   else
-    std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", neg ? "-" : "", (unsigned long long)(u / scale),
-                  decimals, (unsigned long long)(u % scale));
+    std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", neg ? "-" : "", (unsigned long long)(u / scale), decimals,
+                  (unsigned long long)(u % scale));
   return buf;
 }
 
-int64_t mhz_to_hz(double mhz)
-{
+int64_t mhz_to_hz(double mhz) {
   if (!(mhz > -1.0e6 && mhz < 1.0e6)) return 0;  // NaN and absurd values
   return std::llround(mhz * 1.0e6);
 }
 
-std::string mhz_text(double mhz)
-{
-  return fixed_text(mhz_to_hz(mhz), 6);
-}
+std::string mhz_text(double mhz) { return fixed_text(mhz_to_hz(mhz), 6); }
 
 namespace {
 
 // ctcss_tab as tenths of Hz.
-int64_t tone_tenths(int index)
-{
+int64_t tone_tenths(int index) {
   int64_t v = 0;
   return parse_fixed(ctcss_tab[index], 1, &v) ? v : -1;
 }
 
 }  // namespace
 
-int tone_index(int64_t tenths_hz)
-{
+int tone_index(int64_t tenths_hz) {
   for (int i = 0; i < TONE_OFF; ++i)
     if (tone_tenths(i) == tenths_hz) return i;
   return -1;
 }
 
-std::string tone_text(int index)
-{
+std::string tone_text(int index) {
   if (index < 0 || index >= TONE_OFF) return "88.5";
   return fixed_text(tone_tenths(index), 1);
 }
 
-int step_index(int64_t hz)
-{
+int step_index(int64_t hz) {
   for (int i = 0; i < 7; ++i)
     if ((int64_t)rx_steps[i] * 10 == hz) return i;
   return -1;
 }
 
-std::string step_text(int index)
-{
+std::string step_text(int index) {
   if (index < 0 || index > 6) index = 0;
   return fixed_text(rx_steps[index], 2);
 }
 
-std::string tag_to_name(const char* tag)
-{
+std::string tag_to_name(const char* tag) {
   std::string out;
   for (int i = 0; i < 4; ++i) {
     char u[4];
@@ -143,8 +128,7 @@ std::string tag_to_name(const char* tag)
   return out;
 }
 
-unsigned char name_char(const std::string& s, size_t* pos)
-{
+unsigned char name_char(const std::string& s, size_t* pos) {
   unsigned char c = (unsigned char)s[*pos];
   int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
   if (more < 0) {

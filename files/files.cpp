@@ -71,12 +71,8 @@ int disc_read(const char* name) {
                short_name(name, shown, sizeof shown, 60));
       warning_notice(8, 20, text);
       return 0;
-    case DATA_SHORT:
-      warning_notice(8, 20, "Problem reading from file");
-      return 0;
-    default:
-      data_edited = 0;
-      return 1;
+    case DATA_SHORT: warning_notice(8, 20, "Problem reading from file"); return 0;
+    default: data_edited = 0; return 1;
   }
 }
 

@@ -6,8 +6,8 @@
 
 enum { CURR_FILE_SIZE = 80, DATA_FILE_SIZE = 2048, DATA_RECORD = 512 };
 
-extern char curr_file[CURR_FILE_SIZE];   // initial "DEFAULTV.K71"
-extern int16_t data_edited;              // the objects hold unsaved changes
+extern char curr_file[CURR_FILE_SIZE];  // initial "DEFAULTV.K71"
+extern int16_t data_edited;             // the objects hold unsaved changes
 // The directory a relative curr_file is taken from: the current one when
 // Open or Save last set it ("" until then: the start directory).  The file
 // dialog may have gone elsewhere since.

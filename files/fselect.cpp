@@ -23,20 +23,27 @@
 
 namespace {
 
-const char* const month_str[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const month_str[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-enum : unsigned char {
-  CH_DIR = 0xFE, CH_EMPTY = 0xFA, CH_CUT = 0xAF, CH_MORE_LEFT = 0x11, CH_MORE_RIGHT = 0x10
-};
+enum : unsigned char { CH_DIR = 0xFE, CH_EMPTY = 0xFA, CH_CUT = 0xAF, CH_MORE_LEFT = 0x11, CH_MORE_RIGHT = 0x10 };
 
 // Layout inside the dialog.
 enum {
-  DLG_HEIGHT = 15, DLG_WIDTH = 44,
-  PATH_ROW = 2, PATH_COL = 4, PATH_WIDTH = 35,
-  LIST_ROW = 5, LIST_COL = 4, LIST_NAME = 12, LIST_HIGHLIGHT = 13,
-  NAME_ROW = 5, NAME_COL = 27, NAME_WIDTH = 12,
-  VALUE_COL = 31, TIME_ROW = 7, DATE_ROW = 8,
+  DLG_HEIGHT = 15,
+  DLG_WIDTH = 44,
+  PATH_ROW = 2,
+  PATH_COL = 4,
+  PATH_WIDTH = 35,
+  LIST_ROW = 5,
+  LIST_COL = 4,
+  LIST_NAME = 12,
+  LIST_HIGHLIGHT = 13,
+  NAME_ROW = 5,
+  NAME_COL = 27,
+  NAME_WIDTH = 12,
+  VALUE_COL = 31,
+  TIME_ROW = 7,
+  DATE_ROW = 8,
   DOUBLE_CLICK_CS = 25,
 };
 
@@ -64,9 +71,9 @@ unsigned char shown_char(char c) {
 // Keeps the first `limit` names in byte order, so that a directory with
 // more entries than the list holds shows the same ones every time.
 struct ScanCtx {
-  bool dirs;                        // this pass takes directories only
+  bool dirs;  // this pass takes directories only
   size_t limit;
-  std::vector<FileEntry> best;      // a heap, greatest name on top
+  std::vector<FileEntry> best;  // a heap, greatest name on top
 };
 
 bool name_less(const FileEntry& a, const FileEntry& b) { return Directory::compare(a, b) < 0; }
@@ -116,8 +123,7 @@ int Directory::compare(const FileEntry& a, const FileEntry& b) { return strcmp(a
 
 // ---------------------------------------------------------------- LineField
 
-LineField::LineField(int max_len, int w)
-    : max_length((int16_t)(std::min<int>(max_len, CAPACITY))), width((int16_t)w) {}
+LineField::LineField(int max_len, int w) : max_length((int16_t)(std::min<int>(max_len, CAPACITY))), width((int16_t)w) {}
 
 void LineField::set(const char* s) {
   size_t n = strnlen(s, (size_t)max_length);
@@ -177,8 +183,7 @@ int LineField::draw(int row, int col, int attr, int marks) {
 // ---------------------------------------------------------------- Path
 
 Path::Path(int max_len, int w, int ins, const char* c)
-    : max_length((int16_t)max_len), width((int16_t)w), colours(c),
-      edit_line(max_len, w) {
+    : max_length((int16_t)max_len), width((int16_t)w), colours(c), edit_line(max_len, w) {
   edit_line.insert = (int16_t)(ins ? 1 : 0);
 }
 
@@ -189,7 +194,7 @@ void Path::set(const char* current) {
 
 void Path::gen_path() {
   int len = (int)strlen(path);
-  int room = width - 1;   // one column stays free, as for the cursor
+  int room = width - 1;  // one column stays free, as for the cursor
   if (len <= room) {
     copy_str(shown, sizeof shown, path);
     return;
@@ -198,7 +203,7 @@ void Path::gen_path() {
   // a separator where one lies in reach so the last directories show whole.
   const char* first = strchr(path, '/');
   int head = first ? (int)(first - path) + 1 : 0;
-  int tail_len = room - 5;                 // 29 for the usual width
+  int tail_len = room - 5;  // 29 for the usual width
   int from = len - tail_len;
   const char* sep = strchr(path + from, '/');
   const char* tail = sep ? sep : path + from;
@@ -252,9 +257,14 @@ int Path::edit(int row, int col, int position, int key) {
 long FileSelect::last_release_cs = LONG_MIN / 2;
 
 FileSelect::FileSelect(int row, int col, const char* c, const char* nc, int m, char* pat, int attr)
-    : row0((int16_t)row), col0((int16_t)col), colours(c),
-      notice_colours(nc), mode((int16_t)m), pattern(pat),
-      attributes((int16_t)attr), name(FSEL_NAME_MAX, NAME_WIDTH),
+    : row0((int16_t)row),
+      col0((int16_t)col),
+      colours(c),
+      notice_colours(nc),
+      mode((int16_t)m),
+      pattern(pat),
+      attributes((int16_t)attr),
+      name(FSEL_NAME_MAX, NAME_WIDTH),
       path_line(LineField::CAPACITY, PATH_WIDTH, 1, c) {
   frame.reset(new (std::nothrow) zScreenArea(row, col, DLG_HEIGHT, DLG_WIDTH, colours, 1, 0));
   if (!frame || frame->status) {
@@ -262,13 +272,11 @@ FileSelect::FileSelect(int row, int col, const char* c, const char* nc, int m, c
     status = 8;
   }
   draw_frame();
-  zScrollSpec bar{(int16_t)(row + LIST_ROW), (int16_t)(col + 18),
-                   FSEL_LINES, colours};
+  zScrollSpec bar{(int16_t)(row + LIST_ROW), (int16_t)(col + 18), FSEL_LINES, colours};
   vsb.reset(new (std::nothrow) zScrollbar(bar, 1, 0));
   ok_button.reset(new (std::nothrow) zButton(row + 11, col + 22, "OK", colours, 0, 0, 0));
   cancel_button.reset(new (std::nothrow) zButton(row + 11, col + 31, "Cancel", colours, 0, 0, 0));
-  if (!vsb || vsb->status || !ok_button || ok_button->status || !cancel_button || cancel_button->status)
-    status = 8;
+  if (!vsb || vsb->status || !ok_button || ok_button->status || !cancel_button || cancel_button->status) status = 8;
   init();
   change_active(LIST);
 }
@@ -396,8 +404,7 @@ void FileSelect::disp_name() {
     int day = current.date % 32;
     int month = (current.date / 32) % 16;
     int year = (current.date / 512 + 80) % 100;
-    snprintf(d, sizeof d, "%2d %s %02d", day, month >= 1 && month <= 12 ? month_str[month - 1] : "???",
-             year);
+    snprintf(d, sizeof d, "%2d %s %02d", day, month >= 1 && month <= 12 ? month_str[month - 1] : "???", year);
   }
   put(TIME_ROW, VALUE_COL, attr_normal(), t);
   put(DATE_ROW, VALUE_COL, attr_normal(), d);
@@ -539,7 +546,7 @@ int FileSelect::process_event(zEvent& e, int& buttons) {
     if (r == Z_INTERRUPT) return 0;
   }
 
-  if (int k = wheel_key(e)) {   // the wheel moves the list's highlight as Up and Down do
+  if (int k = wheel_key(e)) {  // the wheel moves the list's highlight as Up and Down do
     zEvent key = e;
     key.type = EV_KEY;
     key.code = (int16_t)k;
@@ -595,17 +602,10 @@ int FileSelect::process_event(zEvent& e, int& buttons) {
   int code = (uint16_t)e.code;
   int n = entries();
   switch (code) {
-    case K_ESC:
-      return -1;
-    case K_ALT_P:
-      change_active(PATH);
-      return 0;
-    case K_ALT_N:
-      change_active(NAME);
-      return 0;
-    case K_ALT_F:
-      change_active(LIST);
-      return 0;
+    case K_ESC: return -1;
+    case K_ALT_P: change_active(PATH); return 0;
+    case K_ALT_N: change_active(NAME); return 0;
+    case K_ALT_F: change_active(LIST); return 0;
     case K_UP:
       if (hl_line > 0) {
         modify(hl_line, 0);
@@ -637,10 +637,8 @@ int FileSelect::process_event(zEvent& e, int& buttons) {
         change_active(LIST);
       }
       return 0;
-    case K_ENTER:
-      return enter();
-    default:
-      break;
+    case K_ENTER: return enter();
+    default: break;
   }
   if (active == PATH) {
     path_line.edit(row0 + PATH_ROW, col0 + PATH_COL, -1, code);

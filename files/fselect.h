@@ -15,9 +15,9 @@ class zScrollbar;
 struct zEvent;
 
 enum {
-  FSEL_NAME_MAX = 79,     // longest name the dialog takes
-  FSEL_ENTRIES = 100,     // list entries
-  FSEL_LINES = 8,         // list lines shown
+  FSEL_NAME_MAX = 79,  // longest name the dialog takes
+  FSEL_ENTRIES = 100,  // list entries
+  FSEL_LINES = 8,      // list lines shown
   FSEL_SAVE = 0,
   FSEL_OPEN = 1,
 };
@@ -46,25 +46,25 @@ public:
 // beyond it.  The keys are those of LineBuffer.
 class LineField {
 public:
-  enum { CAPACITY = 4095 };   // a path as long as the host allows
+  enum { CAPACITY = 4095 };  // a path as long as the host allows
   char text[CAPACITY + 1] = "";
   int16_t max_length;
   int16_t width;
   int16_t cursor = 0;
-  int16_t offset = 0;     // first character shown
+  int16_t offset = 0;  // first character shown
   int16_t insert = 1;
 
   LineField(int max_length, int width);
-  void set(const char* s);          // new text, cursor at its end
+  void set(const char* s);  // new text, cursor at its end
   int length() const;
   // Handles one key: 1 used, 0 refused (the caller beeps).  path_keys
   // takes the path's flavour of the keys.
   int key(int code, int path_keys);
-  void place(int column);           // cursor to a column of the window
+  void place(int column);  // cursor to a column of the window
   // Draws the window at screen (row, col) in attr; the marks go into the
   // cells just left and right of it.  Answers the cursor's screen column.
   int draw(int row, int col, int attr, int marks);
-  void follow();                    // keeps the cursor inside the window
+  void follow();  // keeps the cursor inside the window
 };
 
 // The path line: the current directory shown in a fixed width, shortened
@@ -72,12 +72,12 @@ public:
 // edited in a window that follows the cursor.
 class Path {
 public:
-  char path[4096] = "";                 // the current directory
-  char shown[FSEL_NAME_MAX + 2] = "";   // what gen_path made of it
+  char path[4096] = "";                // the current directory
+  char shown[FSEL_NAME_MAX + 2] = "";  // what gen_path made of it
   int16_t max_length;
   int16_t width;
   const char* colours;
-  LineField edit_line;                  // the copy being edited
+  LineField edit_line;  // the copy being edited
 
   Path(int max_length, int width, int insert, const char* colours);
   void set(const char* current);
@@ -94,12 +94,12 @@ public:
 
 class FileSelect {
 public:
-  int16_t status = 0;     // 0, or 8 when a part could not be made
+  int16_t status = 0;  // 0, or 8 when a part could not be made
 
   // pattern must hold FSEL_NAME_MAX + 1 characters: a wildcard name the
   // user types replaces it, so that the caller's next dialog starts with it.
-  FileSelect(int row, int col, const char* colours, const char* notice_colours, int mode,
-             char* pattern, int attributes);
+  FileSelect(int row, int col, const char* colours, const char* notice_colours, int mode, char* pattern,
+             int attributes);
   ~FileSelect();
   FileSelect(const FileSelect&) = delete;
   FileSelect& operator=(const FileSelect&) = delete;

@@ -160,7 +160,7 @@ int Help::find_help_file(uint16_t& date, uint16_t& time) {
   int ndirs = 0;
   const char* base = name;
   if (slash) {
-    snprintf(dirs[ndirs++], PATH_MAX, "%.*s", (int)(slash - name) + (slash == name ? 1 : 0), name);   // name < 80
+    snprintf(dirs[ndirs++], PATH_MAX, "%.*s", (int)(slash - name) + (slash == name ? 1 : 0), name);  // name < 80
     base = slash + 1;
   } else {
     snprintf(dirs[ndirs++], PATH_MAX, ".");
@@ -194,14 +194,12 @@ void Help::choose_index_path() {
     hdx_path[0] = '\0';
 
   char dir[PATH_MAX];
-  if (snprintf(dir, sizeof dir, "%.*s", dirlen ? dirlen : 1, dirlen ? hlp_path : "/") >= (int)sizeof dir)
-    return;
+  if (snprintf(dir, sizeof dir, "%.*s", dirlen ? dirlen : 1, dirlen ? hlp_path : "/") >= (int)sizeof dir) return;
   if (access(dir, W_OK) == 0) return;
   struct stat st;
   if (stat(hdx_path, &st) == 0 && access(hdx_path, R_OK) == 0) {
     Found f = {};
-    if (dir_scan(hlp_path, 0, take_first, &f) == 0 && f.any && index_current(hdx_path, f.date, f.time))
-      return;
+    if (dir_scan(hlp_path, 0, take_first, &f) == 0 && f.any && index_current(hdx_path, f.date, f.time)) return;
   }
 
   char cache[PATH_MAX];
@@ -214,8 +212,7 @@ void Help::choose_index_path() {
   const char* key = realpath(dir, real) ? real : dir;
   uint32_t h = 2166136261u;
   for (const char* p = key; *p; ++p) h = (h ^ (unsigned char)*p) * 16777619u;
-  if (snprintf(hdx_path, sizeof hdx_path, "%s/%.*s-%08x.HDX", cache, stem, base, (unsigned)h) >=
-      (int)sizeof hdx_path)
+  if (snprintf(hdx_path, sizeof hdx_path, "%s/%.*s-%08x.HDX", cache, stem, base, (unsigned)h) >= (int)sizeof hdx_path)
     hdx_path[0] = '\0';
 }
 

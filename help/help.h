@@ -10,19 +10,19 @@
 class zBox;
 
 enum {
-  HELP_LINES = 40,       // lines of a topic kept
-  HELP_WIDTH = 59,       // characters of a display line
-  HELP_SLOT = 61,        // bytes per line in the page buffer
-  HELP_ROWS = 10,        // rows of the box
+  HELP_LINES = 40,  // lines of a topic kept
+  HELP_WIDTH = 59,  // characters of a display line
+  HELP_SLOT = 61,   // bytes per line in the page buffer
+  HELP_ROWS = 10,   // rows of the box
   HELP_NAME = 80,
 };
 
 class Help {
 public:
-  FILE* hlp = nullptr;           // the help text, "rb"
-  FILE* hdx = nullptr;           // the index, text mode
-  char name[HELP_NAME];          // "MOLA.HLP"
-  char* buffer = nullptr;        // HELP_LINES x HELP_SLOT while a topic is shown
+  FILE* hlp = nullptr;     // the help text, "rb"
+  FILE* hdx = nullptr;     // the index, text mode
+  char name[HELP_NAME];    // "MOLA.HLP"
+  char* buffer = nullptr;  // HELP_LINES x HELP_SLOT while a topic is shown
   int16_t first_line = 0;
   int16_t line_count = 0;
   const char* colours;

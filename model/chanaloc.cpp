@@ -14,24 +14,21 @@ constexpr int RECORDS = image_offset(IA_CHANNEL_RECORDS);
 
 }  // namespace
 
-Channels::Channels()
-{
+Channels::Channels() {
   for (int n = 1; n <= CHANNEL_COUNT; ++n) {
     std::snprintf(ch[n - 1].tag, sizeof ch[n - 1].tag, "CH%2.2d", n);
     ch[n - 1].scan = 0;
   }
 }
 
-void Channels::init()
-{
+void Channels::init() {
   for (int i = 0; i < 13; ++i) col_pos[i] = (int16_t)col_start[i];
   column = 0;
   ch[0].in_use = 1;
   for (int i = 1; i < CHANNEL_COUNT; ++i) ch[i].in_use = 0;
 }
 
-void Channels::extract(unsigned char* image)
-{
+void Channels::extract(unsigned char* image) {
   top = 1;
   cursor = 0;
   left = 99;
@@ -42,8 +39,7 @@ void Channels::extract(unsigned char* image)
   for (int i = 0; i < CHANNEL_COUNT; ++i) ch[i].extract(image + RECORDS + CHANNEL_RECORD * i);
 
   // The bitmap, not the records, says which channels are in use.
-  for (int i = 0; i < CHANNEL_COUNT; ++i)
-    ch[i].in_use = ((image[BITMAP + i / 8] >> (i % 8)) & 1) ? 0 : 1;
+  for (int i = 0; i < CHANNEL_COUNT; ++i) ch[i].in_use = ((image[BITMAP + i / 8] >> (i % 8)) & 1) ? 0 : 1;
 
   int16_t sum = 0;
   for (int g = 0; g < GROUP_COUNT; ++g) {
@@ -57,8 +53,7 @@ void Channels::extract(unsigned char* image)
   }
 }
 
-void Channels::format(unsigned char* image)
-{
+void Channels::format(unsigned char* image) {
   mem_flag = 1;
   for (int i = 0; i < 3; ++i) mem[i].format(image + SPECIAL + CHANNEL_RECORD * i);
   mem_flag = 0;
@@ -70,8 +65,7 @@ void Channels::format(unsigned char* image)
   for (int g = 0; g < GROUP_COUNT; ++g) image[GROUPS + g] = (unsigned char)group_size[g];
 }
 
-void Channels::group_bounds(int g, int* first_ch, int* last_ch) const
-{
+void Channels::group_bounds(int g, int* first_ch, int* last_ch) const {
   if (g < 0 || g >= GROUP_COUNT) {
     *first_ch = 1;
     *last_ch = 0;
@@ -89,8 +83,7 @@ void Channels::group_bounds(int g, int* first_ch, int* last_ch) const
   *last_ch = hi;
 }
 
-void Channels::init_group()
-{
+void Channels::init_group() {
   if (cur_group < 0 || cur_group >= GROUP_COUNT) cur_group = 0;
   // Search from cur_group up, wrapping, for a group that holds channels.
   // The bound keeps an image whose counts frame no channel from hanging.

@@ -7,21 +7,16 @@ int16_t mem_flag = 0;
 namespace {
 
 // Frequency in 10 Hz units, rounded; 0 for anything not above 0 (NaN too).
-int64_t to_units(double f)
-{
+int64_t to_units(double f) {
   if (!(f > 0.0)) return 0;
   if (f > 1.0e6) f = 1.0e6;
   return std::llround(f * 100000.0);
 }
 
-uint16_t raster_word(double f, int raster)
-{
-  return (uint16_t)(to_units(f) / chan_space[raster]);
-}
+uint16_t raster_word(double f, int raster) { return (uint16_t)(to_units(f) / chan_space[raster]); }
 
 // Offset in units of 1/5120 MHz.
-uint16_t offset_word(double offset)
-{
+uint16_t offset_word(double offset) {
   if (!(offset > 0.0)) return 0;
   if (offset > 1.0e6) offset = 1.0e6;
   return (uint16_t)(std::llround(offset * 512000.0) / 100);
@@ -29,16 +24,14 @@ uint16_t offset_word(double offset)
 
 }  // namespace
 
-char get_tag(unsigned char code)
-{
+char get_tag(unsigned char code) {
   if (code < 10) return (char)('0' + code);
   if (code < 36) return (char)('A' + code - 10);
   if (code < 48) return tag_tab[code - 36];
   return '\0';  // 48..63 have no character
 }
 
-unsigned char convert_tag(unsigned char c)
-{
+unsigned char convert_tag(unsigned char c) {
   if (c >= '0' && c <= '9') return (unsigned char)(c - '0');
   if (c >= 'A' && c <= 'Z') return (unsigned char)(c - 'A' + 10);
   for (int i = 0; i < 12; ++i)
@@ -46,13 +39,9 @@ unsigned char convert_tag(unsigned char c)
   return 36;
 }
 
-int Channel::step_raster(int step)
-{
-  return (step == 2 || step == 5 || step == 6) ? 1 : 0;
-}
+int Channel::step_raster(int step) { return (step == 2 || step == 5 || step == 6) ? 1 : 0; }
 
-void Channel::extract(unsigned char* p)
-{
+void Channel::extract(unsigned char* p) {
   step = p[0] & 7;
   if (step == 7) step = 0;
   int r = step_raster(step);
@@ -90,10 +79,10 @@ void Channel::extract(unsigned char* p)
 
   no_offset = (shift == SHIFT_SIMP || shift == SHIFT_DUP) ? 1 : 0;
   switch (shift) {
-  case SHIFT_SIMP: tx = rx; break;
-  case SHIFT_MINUS: tx = rx - offset; break;
-  case SHIFT_PLUS: tx = rx + offset; break;
-  default: offset = 0.0; break;
+    case SHIFT_SIMP: tx = rx; break;
+    case SHIFT_MINUS: tx = rx - offset; break;
+    case SHIFT_PLUS: tx = rx + offset; break;
+    default: offset = 0.0; break;
   }
 
   clock_shift = (p[2] >> 1) & 1;
@@ -123,8 +112,7 @@ void Channel::extract(unsigned char* p)
   }
 }
 
-void Channel::format(unsigned char* p)
-{
+void Channel::format(unsigned char* p) {
   int r = step_raster(step);
   if (mem_flag) tx_raster = r;
   int txr = tx_raster != 0 ? 1 : 0;
@@ -142,10 +130,8 @@ void Channel::format(unsigned char* p)
   p[10] = (unsigned char)(v >> 8);
   p[11] = (unsigned char)v;
 
-  p[0] |= (unsigned char)((in_use ? 0x80 : 0) | (tx_mode == TX_INHIBIT ? 0x40 : 0) |
-                                     (txr << 3) | (step & 7));
-  p[1] |= (unsigned char)(((tone_mode & 3) << 6) | (tag_shown ? 0x20 : 0) |
-                                     (power ? 0x10 : 0) | sh);
+  p[0] |= (unsigned char)((in_use ? 0x80 : 0) | (tx_mode == TX_INHIBIT ? 0x40 : 0) | (txr << 3) | (step & 7));
+  p[1] |= (unsigned char)(((tone_mode & 3) << 6) | (tag_shown ? 0x20 : 0) | (power ? 0x10 : 0) | sh);
   p[2] |= (unsigned char)((clock_shift ? 0x02 : 0) | (!mem_flag && scan ? 0x01 : 0));
   p[6] |= (unsigned char)(dec & 0x7F);
   p[7] |= (unsigned char)(enc & 0x7F);
@@ -164,8 +150,7 @@ void Channel::format(unsigned char* p)
   }
 }
 
-void Channel::check_offset(double* value)
-{
+void Channel::check_offset(double* value) {
   double v = *value;
   if (!(v >= 0.0))
     v = 0.0;  // negative or NaN
@@ -184,8 +169,7 @@ void Channel::check_offset(double* value)
   *value = n / 100000.0;
 }
 
-void Channel::set_subaudio()
-{
+void Channel::set_subaudio() {
   if (enc == TONE_OFF) {
     tone_mode = 0;
     dec = TONE_OFF;

@@ -1,8 +1,7 @@
 #include "model/common.h"
 #include "model/image_layout.h"
 
-void CommonParams::extract(unsigned char* image)
-{
+void CommonParams::extract(unsigned char* image) {
   unsigned char* v = image + image_offset(IA_COMMON_VALUES);
   unsigned char* q = image + image_offset(IA_COMMON_SQ_LEVEL);
   lighting = (v[0] >> 5) & 1;
@@ -18,13 +17,11 @@ void CommonParams::extract(unsigned char* image)
   sq_level = q[0] & 0x0F;
 }
 
-void CommonParams::format(unsigned char* image)
-{
+void CommonParams::format(unsigned char* image) {
   unsigned char* v = image + image_offset(IA_COMMON_VALUES);
   unsigned char* q = image + image_offset(IA_COMMON_SQ_LEVEL);
   v[0] |= (unsigned char)((lighting ? 0x20 : 0) | ((tone_lockout & 3) << 3));
-  v[1] |= (unsigned char)((beep ? 0x80 : 0) | (bell ? 0x40 : 0) | (lock_status ? 0x20 : 0) |
-                                             (ptt_lock ? 0x10 : 0) | (key_lock ? 0x08 : 0) |
-                                             (dial_lock ? 0x04 : 0) | (lamp_mode & 3));
+  v[1] |= (unsigned char)((beep ? 0x80 : 0) | (bell ? 0x40 : 0) | (lock_status ? 0x20 : 0) | (ptt_lock ? 0x10 : 0) |
+                          (key_lock ? 0x08 : 0) | (dial_lock ? 0x04 : 0) | (lamp_mode & 3));
   q[0] = (unsigned char)sq_level;
 }

@@ -5,8 +5,7 @@ namespace {
 
 // Band limits; a NaN counts as below the band so it never reaches the
 // integer conversion.
-double clamp_to_band(double f, int band)
-{
+double clamp_to_band(double f, int band) {
   if (!(f >= lo_freq[band])) return lo_freq[band];
   if (f > hi_freq[band]) return hi_freq[band];
   return f;
@@ -14,14 +13,12 @@ double clamp_to_band(double f, int band)
 
 }  // namespace
 
-Hardware::Hardware()
-{
+Hardware::Hardware() {
   band = BAND_VHF;
   set_defaults(0);
 }
 
-void Hardware::set_defaults(int)
-{
+void Hardware::set_defaults(int) {
   if (band_index() == BAND_UHF) {
     xtal = 12.8;
     first_if = 44.3;
@@ -32,8 +29,7 @@ void Hardware::set_defaults(int)
   injection = 0;
 }
 
-void Hardware::extract(unsigned char* image)
-{
+void Hardware::extract(unsigned char* image) {
   unsigned char* v = image + image_offset(IA_HARDWARE_VALUES);
   unsigned char* p = image + image_offset(IA_HARDWARE_PS_ON);
   // Reference divider: 13 bits, a count of 6.25 kHz steps.
@@ -46,8 +42,7 @@ void Hardware::extract(unsigned char* image)
 
 void Hardware::format(unsigned char*) {}
 
-int Hardware::check_tx(double* f)
-{
+int Hardware::check_tx(double* f) {
   double v = clamp_to_band(*f, band_index());
   int32_t n = (int32_t)(v * 100000.0);
   int raster;
@@ -71,8 +66,7 @@ int Hardware::check_tx(double* f)
   return raster;
 }
 
-void Hardware::check_rx(double* f, int step)
-{
+void Hardware::check_rx(double* f, int step) {
   if (step < 0 || step > 6) step = 0;
   double v = clamp_to_band(*f, band_index());
   int32_t n = (int32_t)(v * 100000.0);

@@ -22,8 +22,7 @@ SignalParams signal;
 }
 MRParams mrecall;
 
-void extract(unsigned char* image)
-{
+void extract(unsigned char* image) {
   hardware.extract(image);
   common.extract(image);
   channels.extract(image);
@@ -33,8 +32,7 @@ void extract(unsigned char* image)
   misc.extract(image);
 }
 
-void format(unsigned char* image)
-{
+void format(unsigned char* image) {
   // The blocks merge their bits with OR, so their ranges are cleared first;
   // bits no block writes inside these ranges end up 0.
   for (const ImageArea& a : image_areas)
@@ -49,8 +47,7 @@ void format(unsigned char* image)
   misc.format(image);
 }
 
-void reset_model()
-{
+void reset_model() {
   std::memset(eeprom_data, 0, sizeof eeprom_data);
   hardware = Hardware();
   channels = Channels();

@@ -7,13 +7,13 @@
 #include "model/image.h"
 
 enum class ImageOwner {
-  none,               // carried or zeroed: no block reads or writes it
-  hardware_block,     // read only: never written back
+  none,            // carried or zeroed: no block reads or writes it
+  hardware_block,  // read only: never written back
   channels_block,
   common_block,
   control_block,
   misc_block,
-  misc_mrecall_block, // shared bit by bit by two blocks
+  misc_mrecall_block,  // shared bit by bit by two blocks
   signal_block,
 };
 

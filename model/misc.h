@@ -4,13 +4,12 @@
 
 inline constexpr const char* apo_tab[4] = {"off   ", "0.5 Hr", "1 Hr  ", "8 Hrs "};
 // Entries past the named choices show the field values that have no name.
-inline constexpr const char* rxsave_tab[16] = {"Off ", "ABS ", "1:1 ", "1:2 ", "1:3 ", "1:4 ",
-                                               "1:5 ", "1:6 ", "1:7 ", "1:8 ", "1:9 ", "1:10",
-                                               "(12)", "(13)", "(14)", "(15)"};
+inline constexpr const char* rxsave_tab[16] = {"Off ", "ABS ", "1:1 ", "1:2 ", "1:3 ", "1:4 ", "1:5 ", "1:6 ",
+                                               "1:7 ", "1:8 ", "1:9 ", "1:10", "(12)", "(13)", "(14)", "(15)"};
 inline constexpr const char* tot_str[8] = {"Off", "1  ", "2  ", "3  ", "4  ", "5  ", "10 ", "(7)"};
 inline constexpr const char* resume_str[2] = {"Carrier", "5 Secs "};
-inline constexpr const char* ani_str[2] = {"Enabled", "Disabled"};        // ani 0 = enabled
-inline constexpr const char* seq_str[2] = {"Disabled", "Enabled"};        // dtmf_seq_out 0 = disabled
+inline constexpr const char* ani_str[2] = {"Enabled", "Disabled"};  // ani 0 = enabled
+inline constexpr const char* seq_str[2] = {"Disabled", "Enabled"};  // dtmf_seq_out 0 = disabled
 enum { APO_CHOICES = 4, RX_SAVE_CHOICES = 12, TX_TIMER_CHOICES = 7 };
 
 class MiscParams {

@@ -4,7 +4,6 @@
 #include <cstddef>
 
 template <std::size_t N>
-constexpr const char* text_of(const char* const (&table)[N], int index, const char* fallback = "?")
-{
+constexpr const char* text_of(const char* const (&table)[N], int index, const char* fallback = "?") {
   return index >= 0 && (std::size_t)index < N ? table[index] : fallback;
 }

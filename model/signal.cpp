@@ -4,16 +4,14 @@
 
 namespace {
 
-unsigned char* record_of(unsigned char* image, int i)
-{
+unsigned char* record_of(unsigned char* image, int i) {
   // The tenth memory's record comes first in the image.
   return image + (i == 9 ? image_offset(IA_DTMF_TENTH) : image_offset(IA_DTMF_MEMORIES) + 8 * i);
 }
 
 }  // namespace
 
-unsigned char mk_digit(unsigned char c)
-{
+unsigned char mk_digit(unsigned char c) {
   if (c == '*') return 14;
   if (c == '#') return 15;
   if (c >= 'a' && c <= 'z') c = (unsigned char)(c - 'a' + 'A');
@@ -22,8 +20,7 @@ unsigned char mk_digit(unsigned char c)
   return 0;
 }
 
-unsigned char dcvt(unsigned char code)
-{
+unsigned char dcvt(unsigned char code) {
   if (code < 10) return (unsigned char)('0' + code);
   if (code < 14) return (unsigned char)('A' + code - 10);
   if (code == 14) return '*';
@@ -31,21 +28,18 @@ unsigned char dcvt(unsigned char code)
   return '-';
 }
 
-bool is_dtmf_char(unsigned char c)
-{
+bool is_dtmf_char(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'D') || (c >= 'a' && c <= 'd') || c == '*' || c == '#';
 }
 
-SignalParams::SignalParams()
-{
+SignalParams::SignalParams() {
   for (auto& code : dtmf_code) {
     std::memset(code, '-', DTMF_DIGITS);
     code[DTMF_DIGITS] = '\0';
   }
 }
 
-void SignalParams::extract(unsigned char* image)
-{
+void SignalParams::extract(unsigned char* image) {
   for (int i = 0; i < DTMF_MEMORIES; ++i) {
     const unsigned char* rec = record_of(image, i);
     char* t = dtmf_code[i];
@@ -57,15 +51,13 @@ void SignalParams::extract(unsigned char* image)
     // Digit j (0-based) from 1 on: odd j is the high nibble of byte (j+1)/2,
     // even j the low nibble of byte j/2.
     for (int j = 1; j < n; ++j) {
-      unsigned char nib = (j & 1) ? (unsigned char)(rec[(j + 1) / 2] >> 4)
-                                  : (unsigned char)(rec[j / 2] & 0x0F);
+      unsigned char nib = (j & 1) ? (unsigned char)(rec[(j + 1) / 2] >> 4) : (unsigned char)(rec[j / 2] & 0x0F);
       t[j] = (char)dcvt(nib);
     }
   }
 }
 
-void SignalParams::format(unsigned char* image)
-{
+void SignalParams::format(unsigned char* image) {
   for (int i = 0; i < DTMF_MEMORIES; ++i) {
     unsigned char* rec = record_of(image, i);
     const char* t = dtmf_code[i];

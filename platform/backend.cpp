@@ -2,7 +2,7 @@
 #include "clock.h"
 #include "mouse.h"
 
-ConsoleBackend* headless_backend();   // headless.cpp
+ConsoleBackend* headless_backend();  // headless.cpp
 
 namespace {
 ConsoleBackend* active = nullptr;

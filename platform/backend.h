@@ -25,7 +25,7 @@ public:
 
 // The backend in use; a headless one until a program chooses the terminal.
 ConsoleBackend& backend();
-void set_backend(ConsoleBackend* b);   // not owned; nullptr gives the headless default
+void set_backend(ConsoleBackend* b);  // not owned; nullptr gives the headless default
 
 // One poll: runs the tick hooks, presents the screen, then waits up to
 // timeout_ms for input: POLL_TICK waits until the next tick, POLL_IDLE until

@@ -9,14 +9,14 @@
 namespace {
 
 const char ascii_of[257] =
-    " oo*****#o#oodd*><|!PS_|^v><L-^v"  // 00
+    " oo*****#o#oodd*><|!PS_|^v><L-^v"   // 00
     " !\"#$%&'()*+,-./0123456789:;<=>?"  // 20
     "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 40
-    "`abcdefghijklmnopqrstuvwxyz{|}~^"  // 60
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"  // 80
-    "aiounNao?--24!<>.:#|++++++|+++++"  // A0
-    "++++-++++++++=+++++++++++++#####"  // C0
-    "aBGpSsutFOOd8fen=+><()/~o..vn2# "; // E0
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"   // 60
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 80
+    "aiounNao?--24!<>.:#|++++++|+++++"   // A0
+    "++++-++++++++=+++++++++++++#####"   // C0
+    "aBGpSsutFOOd8fen=+><()/~o..vn2# ";  // E0
 
 // The VT100 line-drawing character for the lines and blocks B0..DF (double
 // lines as single ones: the set has no double lines), 0 for none.  Where a
@@ -26,20 +26,54 @@ struct AcsChoice {
 };
 AcsChoice acs_of(unsigned char c) {
   switch (c) {
-    case 0xB0: case 0xB1: return {'a', 0};          // shades: the checker board
-    case 0xB2: return {'0', 0};                      // dark shade: solid, else ASCII
-    case 0xB3: case 0xBA: return {'x', 0};
-    case 0xB4: case 0xB5: case 0xB6: case 0xB9: return {'u', 0};
-    case 0xB7: case 0xB8: case 0xBB: case 0xBF: return {'k', 0};
-    case 0xBC: case 0xBD: case 0xBE: case 0xD9: return {'j', 0};
-    case 0xC0: case 0xC8: case 0xD3: case 0xD4: return {'m', 0};
-    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return {'v', 0};
-    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return {'w', 0};
-    case 0xC3: case 0xC6: case 0xC7: case 0xCC: return {'t', 0};
-    case 0xC4: case 0xCD: return {'q', 0};
-    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return {'n', 0};
-    case 0xC9: case 0xD5: case 0xD6: case 0xDA: return {'l', 0};
-    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return {'0', 'a'};
+    case 0xB0:
+    case 0xB1: return {'a', 0};  // shades: the checker board
+    case 0xB2: return {'0', 0};  // dark shade: solid, else ASCII
+    case 0xB3:
+    case 0xBA: return {'x', 0};
+    case 0xB4:
+    case 0xB5:
+    case 0xB6:
+    case 0xB9: return {'u', 0};
+    case 0xB7:
+    case 0xB8:
+    case 0xBB:
+    case 0xBF: return {'k', 0};
+    case 0xBC:
+    case 0xBD:
+    case 0xBE:
+    case 0xD9: return {'j', 0};
+    case 0xC0:
+    case 0xC8:
+    case 0xD3:
+    case 0xD4: return {'m', 0};
+    case 0xC1:
+    case 0xCA:
+    case 0xCF:
+    case 0xD0: return {'v', 0};
+    case 0xC2:
+    case 0xCB:
+    case 0xD1:
+    case 0xD2: return {'w', 0};
+    case 0xC3:
+    case 0xC6:
+    case 0xC7:
+    case 0xCC: return {'t', 0};
+    case 0xC4:
+    case 0xCD: return {'q', 0};
+    case 0xC5:
+    case 0xCE:
+    case 0xD7:
+    case 0xD8: return {'n', 0};
+    case 0xC9:
+    case 0xD5:
+    case 0xD6:
+    case 0xDA: return {'l', 0};
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF: return {'0', 'a'};
     default: return {0, 0};
   }
 }
@@ -67,10 +101,14 @@ bool name_is_utf8(const char* s) {
 
 bool charset_parse(const char* name, Charset& out) {
   if (!name) return false;
-  if (strcasecmp(name, "utf8") == 0 || strcasecmp(name, "utf-8") == 0) out = Charset::UTF8;
-  else if (strcasecmp(name, "acs") == 0) out = Charset::ACS;
-  else if (strcasecmp(name, "ascii") == 0) out = Charset::ASCII;
-  else return false;
+  if (strcasecmp(name, "utf8") == 0 || strcasecmp(name, "utf-8") == 0)
+    out = Charset::UTF8;
+  else if (strcasecmp(name, "acs") == 0)
+    out = Charset::ACS;
+  else if (strcasecmp(name, "ascii") == 0)
+    out = Charset::ASCII;
+  else
+    return false;
   return true;
 }
 
@@ -84,7 +122,7 @@ bool locale_is_utf8() {
       break;
     }
   }
-  if (!name) return false;   // the C locale
+  if (!name) return false;  // the C locale
   // Asked of the C library with the program's own locale put back at once,
   // so that nothing else (character classes, case) changes.
   const char* now = setlocale(LC_CTYPE, nullptr);
@@ -94,7 +132,7 @@ bool locale_is_utf8() {
     const char* cs = nl_langinfo(CODESET);
     utf8 = cs && (strcasecmp(cs, "UTF-8") == 0 || strcasecmp(cs, "utf8") == 0);
   } else {
-    utf8 = name_is_utf8(name);   // not installed here: its name says it
+    utf8 = name_is_utf8(name);  // not installed here: its name says it
   }
   setlocale(LC_CTYPE, saved.c_str());
   return utf8;

@@ -22,12 +22,12 @@ Charset charset_choose(const char* forced, bool locale_utf8, bool has_acs);
 struct Glyph {
   char bytes[4];
   unsigned char len;
-  bool alt;            // in the line-drawing set (between on and off)
+  bool alt;  // in the line-drawing set (between on and off)
 };
 
 struct GlyphSet {
   Glyph glyph[256];
-  std::string on, off;   // enter and leave the line-drawing set
+  std::string on, off;  // enter and leave the line-drawing set
 };
 
 // The glyphs for a choice.  acsc, smacs and rmacs are the terminal's

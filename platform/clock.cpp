@@ -7,7 +7,7 @@ namespace {
 struct Hook {
   int vector;
   int_handler handler;
-  tick_wait_fn wait;   // nullptr: needs every tick
+  tick_wait_fn wait;  // nullptr: needs every tick
 };
 // Oldest first.  Never destroyed: program-wide objects remove their hooks
 // from their destructors at exit, in any order.
@@ -76,7 +76,7 @@ void run_ticks() {
     last_ticks = now;
     return;
   }
-  uint32_t n = now >= last_ticks ? now - last_ticks : 1;   // midnight: one tick
+  uint32_t n = now >= last_ticks ? now - last_ticks : 1;  // midnight: one tick
   if (n > 65536) n = 65536;
   last_ticks = now;
   while (n--) run_hooks(VEC_TICK);

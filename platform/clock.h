@@ -27,9 +27,9 @@ void int_tick_wait(int_handler handler, tick_wait_fn wait);
 // at least 1 and at most limit_ms.
 long tick_sleep_ms(long limit_ms);
 
-uint32_t bios_ticks();        // tick count since midnight
-long clock_cs();              // monotonic clock in hundredths of a second
-long clock_ms();              // monotonic clock in milliseconds
+uint32_t bios_ticks();  // tick count since midnight
+long clock_cs();        // monotonic clock in hundredths of a second
+long clock_ms();        // monotonic clock in milliseconds
 
 // Runs the tick hooks for the ticks elapsed since the last call.  Called by
 // the pollers; safe to call often.

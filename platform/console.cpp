@@ -10,9 +10,9 @@ int disp_numcols = DISP_COLS;
 
 namespace {
 cell_t cells[DISP_ROWS * DISP_COLS];
-int out_row, out_col;        // output position
+int out_row, out_col;  // output position
 int out_attr = 0x07;
-int hw_row, hw_col;          // hardware cursor
+int hw_row, hw_col;  // hardware cursor
 bool hw_visible = true;
 
 cell_t& at(int r, int c) { return cells[r * DISP_COLS + c]; }
@@ -75,7 +75,10 @@ void disp_putc(int ch) {
       if (out_col > 0) --out_col;
       return;
     case '\r': out_col = 0; return;
-    case '\n': out_col = 0; line_feed(); return;
+    case '\n':
+      out_col = 0;
+      line_feed();
+      return;
     case '\t':
       out_col = (out_col / 8 + 1) * 8;
       if (out_col >= DISP_COLS) {
@@ -136,10 +139,11 @@ void disp_scroll(int n, int top, int left, int bottom, int right, int attr) {
 }
 
 void disp_box(int type, int attr, int top, int left, int bottom, int right) {
-  static const unsigned char chars[5][6] = {
-      {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD}, {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
-      {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB}, {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD},
-      {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4}};
+  static const unsigned char chars[5][6] = {{0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD},
+                                            {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
+                                            {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},
+                                            {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD},
+                                            {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4}};
   if (type < 0 || type > 4) type = 0;
   const unsigned char* k = chars[type];
   auto put = [&](int r, int c, unsigned char ch) { disp_pokew(r, c, (cell_t)((attr & 0xFF) << 8 | ch)); };

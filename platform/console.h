@@ -9,18 +9,18 @@ typedef uint16_t cell_t;
 
 enum { DISP_ROWS = 25, DISP_COLS = 80 };
 
-extern int disp_inited;     // nonzero while the display is open
-extern int disp_numrows;    // 25
-extern int disp_numcols;    // 80
+extern int disp_inited;   // nonzero while the display is open
+extern int disp_numrows;  // 25
+extern int disp_numcols;  // 80
 
 void disp_open();
 void disp_close();
-int disp_getmode();          // video mode: 3 (80-column colour text)
+int disp_getmode();  // video mode: 3 (80-column colour text)
 
 void disp_setattr(int attr);
 int disp_getattr();
-void disp_move(int row, int col);   // output position
-void disp_flush();                  // hardware cursor to the output position
+void disp_move(int row, int col);  // output position
+void disp_flush();                 // hardware cursor to the output position
 void disp_showcursor();
 void disp_hidecursor();
 
@@ -40,15 +40,15 @@ void disp_scroll(int n, int top, int left, int bottom, int right, int attr);
 // Frame of a box type 0..4 (double, single, solid, double-horizontal, double-vertical).
 void disp_box(int type, int attr, int top, int left, int bottom, int right);
 void disp_fillbox(cell_t cell, int top, int left, int bottom, int right);
-void disp_eeop();            // erase from the output position to the end of the screen
+void disp_eeop();  // erase from the output position to the end of the screen
 
 // Direct view of the cell array (row-major, DISP_ROWS x DISP_COLS).
 const cell_t* disp_cells();
 
 // Cursor state as the backends see it.
 struct CursorState {
-  int row, col;     // hardware cursor; row 25 is off screen
-  bool visible;     // disp_showcursor/disp_hidecursor
+  int row, col;  // hardware cursor; row 25 is off screen
+  bool visible;  // disp_showcursor/disp_hidecursor
 };
 CursorState disp_cursor_state();
 

@@ -38,11 +38,11 @@ const char32_t cp437_to_unicode[256] = {
 int cp437_from_unicode(char32_t u) {
   if (u >= 0x20 && u < 0x7F) return (int)u;
   switch (u) {
-    case 0x03B2: return 0xE1;   // beta, drawn as sharp s on the PC
-    case 0x03BC: return 0xE6;   // mu
-    case 0x2126: return 0xEA;   // ohm sign
-    case 0x2205: return 0xED;   // empty set, drawn as phi
-    case 0x2208: return 0xEE;   // element of, drawn as epsilon
+    case 0x03B2: return 0xE1;  // beta, drawn as sharp s on the PC
+    case 0x03BC: return 0xE6;  // mu
+    case 0x2126: return 0xEA;  // ohm sign
+    case 0x2205: return 0xED;  // empty set, drawn as phi
+    case 0x2208: return 0xEE;  // element of, drawn as epsilon
     default: break;
   }
   for (int c = 0x80; c < 0x100; ++c)

@@ -17,7 +17,7 @@ enum { DEV_WRITE_WAIT_MS = 10000 };
 bool ask_retry(int err, int op, int device) {
   int code = device_error_code(err, op, device);
   int answer = code < 0 ? CE_FAIL : report_device_error(code, device);
-  errno = err;   // the caller fails with the original error
+  errno = err;  // the caller fails with the original error
   return answer == CE_RETRY;
 }
 }  // namespace
@@ -38,8 +38,7 @@ int report_device_error(int code, int device) {
 int device_error_code(int err, int op, int device) {
   bool printer = (device & DEVW_CHAR) != 0;
   switch (err) {
-    case EROFS:
-      return DE_WRITE_PROTECT;
+    case EROFS: return DE_WRITE_PROTECT;
     case ENXIO:
     case ENODEV:
     case EBUSY:
@@ -60,19 +59,16 @@ int device_error_code(int err, int op, int device) {
       // Printer drivers report paper out as "no space".
       return printer ? DE_OUT_OF_PAPER : DE_DISK_FULL;
 #ifdef EDQUOT
-    case EDQUOT:
-      return DE_DISK_FULL;
+    case EDQUOT: return DE_DISK_FULL;
 #endif
-    case ETXTBSY:
-      return DE_SHARING;
+    case ETXTBSY: return DE_SHARING;
     case ETIMEDOUT:
       // A device that stopped taking data: a printer off line.
       return DE_NOT_READY;
     case EPIPE:
       // A print command that stopped reading.
       return printer ? DE_WRITE_FAULT : -1;
-    default:
-      return -1;
+    default: return -1;
   }
 }
 

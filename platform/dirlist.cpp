@@ -15,9 +15,7 @@
 
 namespace {
 
-bool same_char(char a, char b) {
-  return tolower((unsigned char)a) == tolower((unsigned char)b);
-}
+bool same_char(char a, char b) { return tolower((unsigned char)a) == tolower((unsigned char)b); }
 
 // '*' and '?' with one point to go back to: the last star.  Linear in
 // practice, so a typed pattern full of stars cannot stall the listing.
@@ -55,7 +53,7 @@ int dos_match(const char* pattern, const char* name) {
 void dos_stamp(time_t t, uint16_t& date, uint16_t& time) {
   struct tm tm;
   if (localtime_r(&t, &tm) == nullptr || tm.tm_year < 80) {
-    date = (1 << 5) | 1;   // 1 Jan 1980
+    date = (1 << 5) | 1;  // 1 Jan 1980
     time = 0;
     return;
   }
@@ -75,8 +73,7 @@ int dir_scan(const char* pattern, int attributes, dir_fn fn, void* ctx) {
   const char* mask = pattern;
   if (slash) {
     int n = (int)(slash - pattern);
-    if (snprintf(dir, sizeof dir, "%.*s", n ? n : 1, n ? pattern : "/") >= (int)(sizeof dir))
-      return -1;
+    if (snprintf(dir, sizeof dir, "%.*s", n ? n : 1, n ? pattern : "/") >= (int)(sizeof dir)) return -1;
     mask = slash + 1;
   } else {
     snprintf(dir, sizeof dir, ".");
@@ -101,8 +98,10 @@ int dir_scan(const char* pattern, int attributes, dir_fn fn, void* ctx) {
     if (fstatat(dfd, nm, &st, 0) != 0 && fstatat(dfd, nm, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     DirEntry e;
     e.attrib = 0;
-    if (S_ISDIR(st.st_mode)) e.attrib |= FA_DIREC;
-    else if (!S_ISREG(st.st_mode)) e.attrib |= FA_SYSTEM;   // devices, sockets and the like
+    if (S_ISDIR(st.st_mode))
+      e.attrib |= FA_DIREC;
+    else if (!S_ISREG(st.st_mode))
+      e.attrib |= FA_SYSTEM;  // devices, sockets and the like
     if (nm[0] == '.' && strcmp(nm, ".") != 0 && strcmp(nm, "..") != 0) e.attrib |= FA_HIDDEN;
     if (!(e.attrib & FA_DIREC) && faccessat(dfd, nm, W_OK, AT_EACCESS) != 0) e.attrib |= FA_RDONLY;
     if ((e.attrib & (FA_DIREC | FA_HIDDEN | FA_SYSTEM)) & ~attributes) continue;

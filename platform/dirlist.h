@@ -5,17 +5,14 @@
 #include <cstdint>
 #include <ctime>
 
-enum {
-  FA_RDONLY = 0x01, FA_HIDDEN = 0x02, FA_SYSTEM = 0x04, FA_LABEL = 0x08,
-  FA_DIREC = 0x10, FA_ARCH = 0x20
-};
+enum { FA_RDONLY = 0x01, FA_HIDDEN = 0x02, FA_SYSTEM = 0x04, FA_LABEL = 0x08, FA_DIREC = 0x10, FA_ARCH = 0x20 };
 
 enum { DIR_NAME_MAX = 255 };
 
 struct DirEntry {
   unsigned char attrib;
-  uint16_t time;        // hour << 11 | minute << 5 | second / 2
-  uint16_t date;        // (year - 1980) << 9 | month << 5 | day
+  uint16_t time;  // hour << 11 | minute << 5 | second / 2
+  uint16_t date;  // (year - 1980) << 9 | month << 5 | day
   uint32_t size;
   char name[DIR_NAME_MAX + 1];
 };

@@ -63,7 +63,7 @@ void on_fatal(int sig) {
   fatal_wake_fn wake = defer_wake;
   if ((sig == SIGHUP || sig == SIGTERM) && defer_work && wake) {
     start_deadline(sig);
-    keep_handler(sig);   // reset on entry: the next one must find us too
+    keep_handler(sig);  // reset on entry: the next one must find us too
     wake(sig);
     errno = e;
     return;

@@ -35,7 +35,7 @@ void fatal_cleanup_run();
 enum { FATAL_DEFER_SECONDS = 5 };
 using fatal_work_fn = void (*)(int sig);
 using fatal_wake_fn = void (*)(int sig);
-void fatal_defer_work(fatal_work_fn work, int seconds = FATAL_DEFER_SECONDS);   // nullptr: at once again
+void fatal_defer_work(fatal_work_fn work, int seconds = FATAL_DEFER_SECONDS);  // nullptr: at once again
 void fatal_defer_waker(fatal_wake_fn wake);
 // The signal waiting for fatal_finish, 0 for none.
 int fatal_deferred();

@@ -25,11 +25,16 @@ device_error_fn set_device_error_handler(device_error_fn f) {
 
 int is_device_error(int err) {
   switch (err) {
-    case EIO: case ENXIO: case ENODEV: case EROFS: case ENOSPC: case EDQUOT:
-    case ENOMEDIUM: case EBUSY: case ETXTBSY:
-      return 1;
-    default:
-      return 0;
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case EROFS:
+    case ENOSPC:
+    case EDQUOT:
+    case ENOMEDIUM:
+    case EBUSY:
+    case ETXTBSY: return 1;
+    default: return 0;
   }
 }
 

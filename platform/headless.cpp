@@ -34,9 +34,9 @@ long real_ms() {
 class Headless : public ConsoleBackend {
 public:
   std::deque<Item> script;
-  long mono = 0;                       // virtual monotonic ms
-  long day_ms = 12L * 3600 * 1000;     // virtual time of day
-  long idle = 0;                       // virtual ms waited with nothing scripted
+  long mono = 0;                    // virtual monotonic ms
+  long day_ms = 12L * 3600 * 1000;  // virtual time of day
+  long idle = 0;                    // virtual ms waited with nothing scripted
   long stall_limit = 30L * 60 * 1000;
   headless::stall_fn stall = default_stall;
   long n_presents = 0, n_beeps = 0;

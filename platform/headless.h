@@ -16,8 +16,8 @@ void start();
 // Script.  Items are delivered in order when the program polls; a pause
 // lets virtual time pass before the items after it.
 void key(uint16_t code, int shift = 0);
-void type(const std::string& text);        // printable characters, Enter for '\r'
-void mouse(int col, int row, int buttons); // a mouse report in cells
+void type(const std::string& text);         // printable characters, Enter for '\r'
+void mouse(int col, int row, int buttons);  // a mouse report in cells
 void click(int col, int row, int button = 1);
 void wheel(int col, int row, int notches);  // notches < 0 up, > 0 down
 void ctrl_break();
@@ -28,7 +28,7 @@ size_t script_left();
 std::string row_text(int row, int col = 0, int len = DISP_COLS);  // code page 437 bytes
 unsigned char ch(int row, int col);
 int attr(int row, int col);
-std::string screen_text();                 // all rows, '\n' after each
+std::string screen_text();  // all rows, '\n' after each
 
 // Time.
 void set_time_of_day(int h, int m, int s, int cs = 0);

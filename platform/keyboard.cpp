@@ -9,7 +9,7 @@ struct Key {
   int shift;
 };
 std::deque<Key>& key_buffer() {
-  static std::deque<Key> b;   // usable during static initialisation
+  static std::deque<Key> b;  // usable during static initialisation
   return b;
 }
 int shift_flags;
@@ -48,12 +48,9 @@ int bioskey(int cmd) {
         key_buffer().pop_front();
         return k.code;
       }
-    case 1:
-      return key_buffer().empty() ? 0 : key_buffer().front().code;
-    case 2:
-      return key_buffer().empty() ? shift_flags : key_buffer().front().shift;
-    default:
-      return 0;
+    case 1: return key_buffer().empty() ? 0 : key_buffer().front().code;
+    case 2: return key_buffer().empty() ? shift_flags : key_buffer().front().shift;
+    default: return 0;
   }
 }
 

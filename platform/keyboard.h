@@ -5,14 +5,20 @@
 
 // Shift flags as the BIOS keeps them.
 enum {
-  KF_RSHIFT = 0x01, KF_LSHIFT = 0x02, KF_CTRL = 0x04, KF_ALT = 0x08,
-  KF_SCROLL = 0x10, KF_NUM = 0x20, KF_CAPS = 0x40, KF_INSERT = 0x80
+  KF_RSHIFT = 0x01,
+  KF_LSHIFT = 0x02,
+  KF_CTRL = 0x04,
+  KF_ALT = 0x08,
+  KF_SCROLL = 0x10,
+  KF_NUM = 0x20,
+  KF_CAPS = 0x40,
+  KF_INSERT = 0x80
 };
 
 // 0: wait for a key and remove it; 1: the waiting key without removing it,
 // 0 when none; 2: the shift flags.
 int bioskey(int cmd);
-void kbd_flush();            // empty the type-ahead buffer
+void kbd_flush();  // empty the type-ahead buffer
 // Takes the first waiting key with this code out of the buffer, leaving
 // the others in their order: 1 when there was one.
 int kbd_take(uint16_t code);

@@ -5,20 +5,20 @@
 namespace {
 struct State {
   int col, row, buttons;
-  int wheel = 0;   // a notch: -1 up, 1 down
+  int wheel = 0;  // a notch: -1 up, 1 down
 };
 // Steps not yet reported.
 std::deque<State>& step_queue() {
   static std::deque<State> q;
   return q;
 }
-State current{0, 0, 0};      // last state reported or queued
-int shown = 0;               // show count minus hide count; visible when > 0
+State current{0, 0, 0};  // last state reported or queued
+int shown = 0;           // show count minus hide count; visible when > 0
 bool present = true;
 bool inited = false;
-int last_wheel = 0;          // notch of the step last reported
-int held_unseen = 0;         // buttons pressed during a wait that dropped them
-int waits_wanting = 0;       // MouseWait depth
+int last_wheel = 0;     // notch of the step last reported
+int held_unseen = 0;    // buttons pressed during a wait that dropped them
+int waits_wanting = 0;  // MouseWait depth
 }  // namespace
 
 int msm_init() {
@@ -40,7 +40,7 @@ int msm_getstatus(unsigned* x, unsigned* y) {
     step_queue().pop_front();
   }
   last_wheel = s.wheel;
-  held_unseen &= s.buttons;   // a release ends the hiding
+  held_unseen &= s.buttons;  // a release ends the hiding
   if (x) *x = (unsigned)s.col * 8;
   if (y) *y = (unsigned)s.row * 8;
   return s.buttons & ~held_unseen;

@@ -26,7 +26,7 @@ void msm_report_wheel(int col, int row, int dir);
 // Raw step, delivered as is (tests of the event queue).
 void msm_push_state(int col, int row, int buttons);
 int msm_present();
-int msm_visible();           // pointer shown (show count above hide count)
+int msm_visible();  // pointer shown (show count above hide count)
 
 // Only a wait that takes mouse input (the event queue's) holds one of these
 // while it polls.  Every other wait, a key-only box or a transfer watching

@@ -35,8 +35,8 @@ long byte_spacing_ns() { return spacing_from_setting(std::getenv("MOLA_BYTE_SPAC
 // ---------------------------------------------------------------- clock
 
 namespace {
-const long long POLL_WAIT_NS = 2000000LL;     // shorter waits are only slept
-const long long POLL_EVERY_NS = 20000000LL;   // the longest stretch without a poll
+const long long POLL_WAIT_NS = 2000000LL;    // shorter waits are only slept
+const long long POLL_EVERY_NS = 20000000LL;  // the longest stretch without a poll
 }  // namespace
 
 long long MonoClock::now_ns() { return mono_ns(); }

@@ -9,13 +9,13 @@
 #include <time.h>
 
 // 11 bits (start, 8 data, 2 stop) at 4800 baud.
-constexpr long CHAR_TIME_NS = 11L * 1000000000L / 4800;     // 2.29 ms
-constexpr long MIN_SPACING_NS = 2 * CHAR_TIME_NS;           // 4.58 ms, start to start
+constexpr long CHAR_TIME_NS = 11L * 1000000000L / 4800;  // 2.29 ms
+constexpr long MIN_SPACING_NS = 2 * CHAR_TIME_NS;        // 4.58 ms, start to start
 // The usual spacing: two character times and a little, so that a wake-up
 // up to 0.12 ms late still lets the next byte keep its slot.  More costs
 // transfer time: each 0.1 ms adds 2 % to a download.
 constexpr long DEFAULT_SPACING_NS = 4700000L;
-constexpr long MAX_SPACING_NS = 1000000000L;                // above 1 s is a typo
+constexpr long MAX_SPACING_NS = 1000000000L;  // above 1 s is a typo
 
 // The spacing a MOLA_BYTE_SPACING_MS value asks for (milliseconds, decimals
 // allowed), or DEFAULT_SPACING_NS for no value, garbage, or values below two
@@ -81,9 +81,9 @@ public:
 private:
   PaceClock* clk = nullptr;
   long spacing = DEFAULT_SPACING_NS;
-  bool grid = false;          // slot holds the next byte's place on the grid
+  bool grid = false;  // slot holds the next byte's place on the grid
   long long slot = 0;
-  long long earliest = 0;     // the previous byte's start plus the least gap
+  long long earliest = 0;  // the previous byte's start plus the least gap
   long long last_start = 0;
 };
 

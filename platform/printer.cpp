@@ -56,7 +56,7 @@ int start_command(const char* cmd, PrinterJob& job) {
     execl("/bin/sh", "sh", "-c", cmd, (char*)nullptr);
     _exit(127);
   }
-  setpgid(pid, pid);   // as the child does, whichever runs first
+  setpgid(pid, pid);  // as the child does, whichever runs first
   close(fds[0]);
   job.fd = fds[1];
   job.pid = pid;
@@ -120,7 +120,7 @@ int reap_command(PrinterJob& job, lpt_wait_fn wait) {
       (void)wait_a_little(job, wait);
     }
   }
-  if (stop_at >= 0) signal_command(job.pid, SIGKILL);   // what it left behind
+  if (stop_at >= 0) signal_command(job.pid, SIGKILL);  // what it left behind
   job.pid = -1;
   if (job.pidfd >= 0) close(job.pidfd);
   job.pidfd = -1;

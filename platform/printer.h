@@ -17,18 +17,18 @@ struct SafeFile;
 
 enum {
   LPT_PATH_MAX = 1024,
-  LPT_CANCELLED = -1,             // the user ended the wait for a command
-  LPT_COMMAND_WAIT_MS = 60000,    // longest wait for a command to finish
-  LPT_GRACE_MS = 2000,            // from SIGTERM to SIGKILL
+  LPT_CANCELLED = -1,           // the user ended the wait for a command
+  LPT_COMMAND_WAIT_MS = 60000,  // longest wait for a command to finish
+  LPT_GRACE_MS = 2000,          // from SIGTERM to SIGKILL
 };
 
 struct PrinterJob {
-  int port = 1;      // 1 or 2
-  int fd = -1;       // device, or the pipe into the command
-  pid_t pid = -1;    // the command, when there is one
-  int pidfd = -1;    // readable once the command has ended (-1: none)
-  int failed = 0;    // a write was cancelled
-  std::unique_ptr<SafeFile> file;   // a file target
+  int port = 1;                    // 1 or 2
+  int fd = -1;                     // device, or the pipe into the command
+  pid_t pid = -1;                  // the command, when there is one
+  int pidfd = -1;                  // readable once the command has ended (-1: none)
+  int failed = 0;                  // a write was cancelled
+  std::unique_ptr<SafeFile> file;  // a file target
   PrinterJob();
   PrinterJob(PrinterJob&&) noexcept;
   PrinterJob& operator=(PrinterJob&&) noexcept;

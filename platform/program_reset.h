@@ -28,7 +28,5 @@ void program_reset();
 const char* program_reset_names();
 
 struct ProgramReset {
-  ProgramReset(ResetLayer layer, const char* name, program_reset_fn fn) {
-    program_reset_add(layer, name, fn);
-  }
+  ProgramReset(ResetLayer layer, const char* name, program_reset_fn fn) { program_reset_add(layer, name, fn); }
 };

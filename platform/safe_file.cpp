@@ -91,8 +91,7 @@ int write_all(SafeFile& f, const unsigned char* buf, size_t len) {
       errno = test_faults.write_errno;
       n = -1;
     } else {
-      if (after >= 0 && (long)chunk > after - f.sent)
-        chunk = (size_t)(after - f.sent);
+      if (after >= 0 && (long)chunk > after - f.sent) chunk = (size_t)(after - f.sent);
       n = write(f.fd, buf + done, chunk);
     }
     if (n < 0) {
@@ -158,7 +157,7 @@ int safe_create(SafeFile& f, const char* name, int flags) {
       for (;;) {
         int err;
         if (test_faults.create_errno != 0) {
-          err = test_faults.create_errno;   // as the medium would answer
+          err = test_faults.create_errno;  // as the medium would answer
           test_faults.create_errno = 0;
         } else if (access(f.target, W_OK) == 0) {
           break;
@@ -173,7 +172,7 @@ int safe_create(SafeFile& f, const char* name, int flags) {
       }
       f.mode = st.st_mode & 07777;
     } else if (!S_ISLNK(st.st_mode)) {
-      errno = EINVAL;   // a device, FIFO or socket is never replaced
+      errno = EINVAL;  // a device, FIFO or socket is never replaced
       return -1;
     }
   }
@@ -188,8 +187,7 @@ int safe_create(SafeFile& f, const char* name, int flags) {
     }
   for (;;) {
     // A failed mkstemp may leave its template spent, so a retry starts afresh.
-    if (snprintf(f.tmp, sizeof f.tmp, "%.*s.%s.XXXXXX", n, f.target, f.target + n) >=
-        (int)(sizeof f.tmp)) {
+    if (snprintf(f.tmp, sizeof f.tmp, "%.*s.%s.XXXXXX", n, f.target, f.target + n) >= (int)(sizeof f.tmp)) {
       errno = ENAMETOOLONG;
       return -1;
     }
@@ -241,7 +239,7 @@ int safe_commit(SafeFile& f) {
   int err = 0;
   while (fsync(f.fd) != 0) {
     if (errno == EINTR) continue;
-    if (errno == EINVAL || errno == EROFS) break;   // no sync on this kind of file
+    if (errno == EINVAL || errno == EROFS) break;  // no sync on this kind of file
     err = errno;
     if (ask(f, err) != DEV_RETRY) {
       ok = false;
@@ -308,7 +306,7 @@ int safe_open_output(const char* path, int extra) {
       if (errno != ENOENT) return -1;
       int fd = open(path, base | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
       if (fd >= 0 || errno != EEXIST) return fd;
-      continue;   // it appeared meanwhile: look again
+      continue;  // it appeared meanwhile: look again
     }
     if (S_ISLNK(st.st_mode)) {
       if (!may_follow(path, st)) {

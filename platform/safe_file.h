@@ -70,12 +70,12 @@ enum { SF_ASK = 1, SF_FOLLOW = 2, SF_PRIVATE = 4 };
 
 struct SafeFile {
   int fd = -1;
-  int slot = -1;             // the fatal-signal clean-up entry of tmp
-  char tmp[PATH_MAX] = "";   // the temporary file
+  int slot = -1;            // the fatal-signal clean-up entry of tmp
+  char tmp[PATH_MAX] = "";  // the temporary file
   char target[PATH_MAX] = "";
   mode_t mode = 0;
   int flags = 0;
-  long sent = 0;             // bytes written so far
+  long sent = 0;  // bytes written so far
   SafeFile() = default;
   SafeFile(const SafeFile&) = delete;
   SafeFile& operator=(const SafeFile&) = delete;

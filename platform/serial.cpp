@@ -24,9 +24,9 @@
 
 namespace {
 
-const long TX_READY_MS = 700;          // how long a stuck transmitter is waited for
-const int TX_BACKLOG = 32;             // bytes the driver may still hold before we call it stuck
-const long POLL_SLICE_MS = 50;         // longest wait between tick services
+const long TX_READY_MS = 700;   // how long a stuck transmitter is waited for
+const int TX_BACKLOG = 32;      // bytes the driver may still hold before we call it stuck
+const long POLL_SLICE_MS = 50;  // longest wait between tick services
 
 // Appends one line, cut to the message width.
 void add_line(std::string& out, const char* fmt, ...) {
@@ -56,7 +56,9 @@ void port_name(int port, char* buf, size_t n) {
     std::snprintf(buf, n, "The serial port");
 }
 
-void env_name(int port, char* buf, size_t n) { std::snprintf(buf, n, "MOLA_COM%d", (port >= 0 && port <= 3) ? port + 1 : 1); }
+void env_name(int port, char* buf, size_t n) {
+  std::snprintf(buf, n, "MOLA_COM%d", (port >= 0 && port <= 3) ? port + 1 : 1);
+}
 
 std::string group_of(const char* path) {
   struct stat st;
@@ -126,13 +128,22 @@ void serial_device_path(int port, char* buf, size_t n) {
 int serial_error_kind(int err) {
   switch (err) {
     case 0: return SE_NONE;
-    case ENOENT: case ENODEV: case ENXIO: case EIO: case ENOTDIR:
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+    case ENOTDIR:
       // /dev/ttyS1 exists on most machines even without a UART behind it;
       // opening it then fails with EIO.
       return SE_NO_DEVICE;
-    case EACCES: case EPERM: case EROFS: return SE_NO_PERMISSION;
-    case EBUSY: case EWOULDBLOCK: return SE_IN_USE;
-    case ENOTTY: case EISDIR: case ELOOP: return SE_NOT_SERIAL;
+    case EACCES:
+    case EPERM:
+    case EROFS: return SE_NO_PERMISSION;
+    case EBUSY:
+    case EWOULDBLOCK: return SE_IN_USE;
+    case ENOTTY:
+    case EISDIR:
+    case ELOOP: return SE_NOT_SERIAL;
     default: return SE_OTHER;
   }
 }
@@ -153,8 +164,7 @@ void serial_list_devices(char* buf, size_t n) {
   std::snprintf(buf, n, "%s", out.c_str());
 }
 
-void serial_open_message(int kind, int err, int port, const char* path, const char* devices,
-                         char* buf, size_t n) {
+void serial_open_message(int kind, int err, int port, const char* path, const char* devices, char* buf, size_t n) {
   char name[16], var[16];
   port_name(port, name, sizeof name);
   env_name(port, var, sizeof var);
@@ -270,7 +280,7 @@ int SerialPort::open_path(const char* path, int port) {
     kind = serial_error_kind(err) == SE_NOT_SERIAL ? SE_NOT_SERIAL : SE_SETUP;
   }
   if (kind != SE_NONE) {
-    if (fd >= 0) ::close(fd);   // closing drops the lock too
+    if (fd >= 0) ::close(fd);  // closing drops the lock too
     error_ = kind;
     serial_open_message(kind, err, port, path, nullptr, message_, sizeof message_);
     return 0;
@@ -288,14 +298,13 @@ int SerialPort::open_path(const char* path, int port) {
   t.c_iflag |= INPCK | PARMRK;
   t.c_cflag &= ~(tcflag_t)(CSIZE | PARENB | PARODD | CRTSCTS | HUPCL);
   t.c_cflag |= CS8 | CSTOPB | CREAD | CLOCAL;
-  t.c_cc[VMIN] = 1;   // a non-blocking read with nothing there then says EAGAIN, not 0
+  t.c_cc[VMIN] = 1;  // a non-blocking read with nothing there then says EAGAIN, not 0
   t.c_cc[VTIME] = 0;
   cfsetispeed(&t, B4800);
   cfsetospeed(&t, B4800);
   termios got{};
-  if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::tcgetattr(fd, &got) != 0 ||
-      cfgetospeed(&got) != B4800 || (got.c_cflag & CSIZE) != CS8 || !(got.c_cflag & CSTOPB) ||
-      (got.c_cflag & PARENB)) {
+  if (::tcsetattr(fd, TCSANOW, &t) != 0 || ::tcgetattr(fd, &got) != 0 || cfgetospeed(&got) != B4800 ||
+      (got.c_cflag & CSIZE) != CS8 || !(got.c_cflag & CSTOPB) || (got.c_cflag & PARENB)) {
     err = errno;
     ::tcsetattr(fd, TCSANOW, &saved_);
     release_port(fd);
@@ -331,9 +340,7 @@ void SerialPort::close() {
   have_saved_ = false;
 }
 
-void SerialPort::fail(int) {
-  failed_ = true;
-}
+void SerialPort::fail(int) { failed_ = true; }
 
 // ---------------------------------------------------------------- sending
 
@@ -419,7 +426,7 @@ int SerialPort::fill() {
   ssize_t n = ::read(fd_, buf, sizeof buf);
   if (n < 0) {
     if (errno == EAGAIN || errno == EINTR) return 0;
-    fail(errno);   // EIO: the adapter went away
+    fail(errno);  // EIO: the adapter went away
     return -1;
   }
   if (n == 0) {
@@ -473,7 +480,7 @@ int LineMarks::feed(unsigned char raw, unsigned char& b, int& err, unsigned char
     default:
       state_ = 0;
       b = raw;
-      err = LSR_FRAMING;   // no parity is in use, so a marked byte is a framing error or a break
+      err = LSR_FRAMING;  // no parity is in use, so a marked byte is a framing error or a break
       return 1;
   }
 }

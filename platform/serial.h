@@ -34,8 +34,13 @@ enum SerialError {
 
 // Line status bits, as the PC UART's line status register has them.
 enum {
-  LSR_DATA_READY = 0x01, LSR_OVERRUN = 0x02, LSR_PARITY = 0x04, LSR_FRAMING = 0x08,
-  LSR_THR_EMPTY = 0x20, LSR_TX_EMPTY = 0x40, LSR_TIMEOUT = 0x80,
+  LSR_DATA_READY = 0x01,
+  LSR_OVERRUN = 0x02,
+  LSR_PARITY = 0x04,
+  LSR_FRAMING = 0x08,
+  LSR_THR_EMPTY = 0x20,
+  LSR_TX_EMPTY = 0x40,
+  LSR_TIMEOUT = 0x80,
   LSR_ERRORS = 0x8E
 };
 
@@ -64,7 +69,7 @@ public:
   void reset() { state_ = 0; }
 
 private:
-  int state_ = 0;   // 0 plain, 1 after 0xFF, 2 after 0xFF 0x00
+  int state_ = 0;  // 0 plain, 1 after 0xFF, 2 after 0xFF 0x00
 };
 
 class SerialPort {
@@ -115,7 +120,7 @@ public:
   long spacing_ns() const { return pacer_.spacing_ns(); }
 
 private:
-  int fill();                         // 1 bytes read, 0 none, -1 line failed
+  int fill();  // 1 bytes read, 0 none, -1 line failed
   void push(unsigned char c, int err);
   int take(unsigned char& b, int& err);
   void fail(int err);
@@ -135,9 +140,9 @@ private:
   unsigned char qerr_[QSIZE];
   int qhead_ = 0, qcount_ = 0;
   LineMarks marks_;
-  int lsr_errors_ = 0;                // sticky until line_status()
-  long overruns_ = -1;                // kernel overrun count last seen, -1 unknown
-  termios saved_{};                   // the settings found at open
+  int lsr_errors_ = 0;  // sticky until line_status()
+  long overruns_ = -1;  // kernel overrun count last seen, -1 unknown
+  termios saved_{};     // the settings found at open
 };
 
 // The device path of COM n: MOLA_COMn, else the n-th port found, else
@@ -147,8 +152,7 @@ void serial_device_path(int port, char* buf, size_t n);
 int serial_error_kind(int err);
 // The user's message for a failed open.  devices lists the serial devices
 // found on the machine for SE_NO_DEVICE (nullptr: look them up).
-void serial_open_message(int kind, int err, int port, const char* path, const char* devices,
-                         char* buf, size_t n);
+void serial_open_message(int kind, int err, int port, const char* path, const char* devices, char* buf, size_t n);
 // The serial ports found (serial_ports.h), one per line: the device, its COM
 // number where it has one, and its /dev/serial/by-id name where there is one:
 // "/dev/ttyUSB0 (COM1) usb-<maker>-<model>".

@@ -145,9 +145,8 @@ std::string usb_description(const std::string& root, const std::string& tty) {
 
 // The kernel's numbers for the UART kinds it found; 0 is "no UART".
 const char* uart_name(int type) {
-  static const char* const names[] = {nullptr, "8250", "16450", "16550", "16550A", "Cirrus",
-                                      "16650", "16650V2", "16750", "Startech", "16C950", "16654",
-                                      "16850"};
+  static const char* const names[] = {nullptr,   "8250",  "16450",    "16550",  "16550A", "Cirrus", "16650",
+                                      "16650V2", "16750", "Startech", "16C950", "16654",  "16850"};
   return type > 0 && type < (int)(sizeof names / sizeof names[0]) ? names[type] : nullptr;
 }
 
@@ -168,8 +167,7 @@ std::vector<SerialPortInfo> serial_ports_find() {
     std::string dev = resolve(root, link);
     if (dev.empty()) continue;
     // One adapter may have several names (an interface's and a port's).
-    if (std::any_of(ports.begin(), ports.end(), [&](const SerialPortInfo& p) { return p.device == dev; }))
-      continue;
+    if (std::any_of(ports.begin(), ports.end(), [&](const SerialPortInfo& p) { return p.device == dev; })) continue;
     SerialPortInfo p;
     p.device = dev;
     p.by_id = link;
@@ -183,8 +181,7 @@ std::vector<SerialPortInfo> serial_ports_find() {
   for (const std::string& name : devs) {
     if (!is_usb_tty(name)) continue;
     const std::string dev = "/dev/" + name;
-    if (std::any_of(ports.begin(), ports.end(), [&](const SerialPortInfo& p) { return p.device == dev; }))
-      continue;
+    if (std::any_of(ports.begin(), ports.end(), [&](const SerialPortInfo& p) { return p.device == dev; })) continue;
     SerialPortInfo p;
     p.device = dev;
     p.usb = true;

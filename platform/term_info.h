@@ -8,13 +8,13 @@
 #include "term_output.h"
 
 struct TermInfo {
-  bool found = false;              // the terminal has a terminfo entry
-  bool cup = false;                // it can place the cursor anywhere
-  int colors = 0;                  // 0 when not said
+  bool found = false;  // the terminal has a terminfo entry
+  bool cup = false;    // it can place the cursor anywhere
+  int colors = 0;      // 0 when not said
   std::vector<TermKeyString> keys;
   std::string smcup, rmcup, smkx, rmkx;
-  TermAbilities abilities;         // what the writer may use
-  std::string acsc, smacs, rmacs, enacs;   // its line-drawing set
+  TermAbilities abilities;                // what the writer may use
+  std::string acsc, smacs, rmacs, enacs;  // its line-drawing set
 };
 
 // Reads the entry of $TERM for the terminal on fd.

@@ -62,10 +62,10 @@ private:
   unsigned char buf_[MAX_SEQ + 8];
   size_t len_ = 0;
   long last_ms_ = 0;
-  bool skipping_ = false;      // the rest of an over-long sequence is thrown away
+  bool skipping_ = false;  // the rest of an over-long sequence is thrown away
   int esc_delay_;
   int mouse_buttons_ = 0;
-  int held_inside_ = 0;        // buttons whose press was on the screen
+  int held_inside_ = 0;  // buttons whose press was on the screen
   std::vector<TermKeyString> keys_;
 
   void push(unsigned char b, long now_ms, std::vector<TermEvent>& out);

@@ -129,9 +129,12 @@ void TermWriter::move(const cell_t* cells, int r, int c, std::string& out) {
   if (row_ >= 0) {
     std::string v;
     int d = r - row_;
-    if (d > 0 && d <= 3) v.append((size_t)d, '\n');
-    else if (d > 0) csi_n(v, d, 'B');
-    else if (d < 0) csi_n(v, -d, 'A');
+    if (d > 0 && d <= 3)
+      v.append((size_t)d, '\n');
+    else if (d > 0)
+      csi_n(v, d, 'B');
+    else if (d < 0)
+      csi_n(v, -d, 'A');
     // From the current column, and from column 0 after a CR.
     for (int from_cr = 0; from_cr < 2; ++from_cr) {
       int c0 = from_cr ? 0 : col_;
@@ -139,9 +142,12 @@ void TermWriter::move(const cell_t* cells, int r, int c, std::string& out) {
       std::string h = v;
       if (from_cr) h += '\r';
       std::string moved = h;
-      if (c > c0) csi_n(moved, c - c0, 'C');
-      else if (c < c0 && c0 - c <= 3) moved.append((size_t)(c0 - c), '\b');
-      else if (c < c0) csi_n(moved, c0 - c, 'D');
+      if (c > c0)
+        csi_n(moved, c - c0, 'C');
+      else if (c < c0 && c0 - c <= 3)
+        moved.append((size_t)(c0 - c), '\b');
+      else if (c < c0)
+        csi_n(moved, c0 - c, 'D');
       if (moved.size() < best.size()) {
         best = moved;
         rewrote = false;
@@ -317,7 +323,7 @@ long row_cost(const cell_t* want, const uint32_t* have, uint32_t same_for_all = 
 // The block of rows whose move by whole lines saves the most bytes.
 TermWriter::Shift TermWriter::best_shift(const cell_t* cells) const {
   Shift best;
-  long here[DISP_ROWS];   // each row repaired where it is
+  long here[DISP_ROWS];  // each row repaired where it is
   int differ = 0;
   for (int r = 0; r < DISP_ROWS; ++r) {
     here[r] = row_cost(cells + r * DISP_COLS, shown_ + r * DISP_COLS);
@@ -326,16 +332,14 @@ TermWriter::Shift TermWriter::best_shift(const cell_t* cells) const {
   if (differ < 2) return best;
   // Lines come in blank in the colour most blanks have.
   uint32_t blank = can_.bce && !can_.larger ? dominant_blank(cells, NOT_KNOWN) : NOT_KNOWN;
-  long enter[DISP_ROWS];   // saving on a row that comes in blank
+  long enter[DISP_ROWS];  // saving on a row that comes in blank
   for (int r = 0; r < DISP_ROWS; ++r) enter[r] = here[r] - row_cost(cells + r * DISP_COLS, nullptr, blank);
   // moved[r][f]: saving on new row r when it shows shown row f.
   static thread_local long moved[DISP_ROWS][DISP_ROWS];
   for (int r = 0; r < DISP_ROWS; ++r)
     for (int f = 0; f < DISP_ROWS; ++f)
-      moved[r][f] = f == r
-                        ? 0
-                        : here[r] - row_cost(cells + r * DISP_COLS, shown_ + f * DISP_COLS);
-  const long overhead = 16;   // the scroll's own bytes, about
+      moved[r][f] = f == r ? 0 : here[r] - row_cost(cells + r * DISP_COLS, shown_ + f * DISP_COLS);
+  const long overhead = 16;  // the scroll's own bytes, about
   for (int k = 1; k < DISP_ROWS; ++k) {
     // Up by k: rows top..bottom-k take rows top+k..bottom; k rows come in
     // at the bottom.
@@ -426,7 +430,7 @@ void TermWriter::shift_lines(const Shift& sh, std::string& out) {
   }
   if (!region.empty() && (lines.empty() || region.size() <= lines.size())) {
     out += region;
-    row_ = col_ = 0;              // resetting the region homes the cursor
+    row_ = col_ = 0;  // resetting the region homes the cursor
   } else {
     out += lines;
     row_ = lines_row;

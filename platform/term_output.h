@@ -15,12 +15,12 @@
 // What the terminal does beyond cursor motion and colours.  Each is used
 // only where it is there; the sequences are the ANSI ones.
 struct TermAbilities {
-  bool bce = false;             // erasing fills with the current background
-  bool scroll_region = false;   // set scroll region, index, reverse index
-  bool insert_lines = false;    // insert and delete lines
-  bool erase_cells = false;     // erase characters
-  bool erase_line = false;      // erase to end of line
-  bool larger = false;          // the terminal has rows or columns beyond the screen
+  bool bce = false;            // erasing fills with the current background
+  bool scroll_region = false;  // set scroll region, index, reverse index
+  bool insert_lines = false;   // insert and delete lines
+  bool erase_cells = false;    // erase characters
+  bool erase_line = false;     // erase to end of line
+  bool larger = false;         // the terminal has rows or columns beyond the screen
 };
 
 class TermWriter {
@@ -52,12 +52,12 @@ private:
   uint32_t shown_[DISP_ROWS * DISP_COLS];
   TermAbilities can_;
   bool valid_ = false;
-  int row_ = -1, col_ = -1;    // terminal cursor, -1 when not known
-  int attr_ = -1;              // attribute of the current SGR state, -1 when not known
-  int cursor_on_ = -1;         // cursor visibility, -1 when not known
+  int row_ = -1, col_ = -1;  // terminal cursor, -1 when not known
+  int attr_ = -1;            // attribute of the current SGR state, -1 when not known
+  int cursor_on_ = -1;       // cursor visibility, -1 when not known
   bool bold_bright_ = false;
   GlyphSet glyphs_;
-  int alt_ = -1;               // in the line-drawing set, -1 when not known
+  int alt_ = -1;  // in the line-drawing set, -1 when not known
 
   void set_attr(int attr, std::string& out);
   void put_cell(const cell_t* cells, int r, int c, std::string& out);
@@ -74,7 +74,7 @@ private:
   struct Shift {
     int top = 0, bottom = 0, n = 0;
     long gain = 0;
-    uint32_t blank = NOT_KNOWN;   // what the entering rows are to hold
+    uint32_t blank = NOT_KNOWN;  // what the entering rows are to hold
   };
   void paint(const cell_t* cells, const CursorState& cur, std::string& out);
   void clear_screen(const cell_t* cells, std::string& out);

@@ -28,7 +28,7 @@ const char META_ON[] = "\x1b[?1036s\x1b[?1036h";
 const char META_OFF[] = "\x1b[?1036r";
 
 // What the signal handlers need, kept where they can reach it safely.
-volatile sig_atomic_t g_active = 0;     // the terminal is in our mode
+volatile sig_atomic_t g_active = 0;  // the terminal is in our mode
 int g_fd = -1;
 termios g_saved;
 char g_leave[512];
@@ -105,10 +105,10 @@ int pick_colors(const TermInfo& ti) {
   }
   if (ti.colors >= 16) return ti.colors;
   const char* term = std::getenv("TERM");
-  if (term && std::strncmp(term, "linux", 5) == 0) return 8;   // bold is bright there
+  if (term && std::strncmp(term, "linux", 5) == 0) return 8;  // bold is bright there
   // These understand the bright codes 90-97 even where terminfo says 8.
-  static const char* bright[] = {"xterm", "rxvt", "screen", "tmux", "putty", "vte", "konsole",
-                                 "alacritty", "kitty", "foot", "gnome", "st-"};
+  static const char* bright[] = {"xterm",   "rxvt",      "screen", "tmux", "putty", "vte",
+                                 "konsole", "alacritty", "kitty",  "foot", "gnome", "st-"};
   if (term)
     for (const char* b : bright)
       if (std::strstr(term, b)) return 16;
@@ -130,7 +130,7 @@ TerminalBackend::~TerminalBackend() { stop(); }
 
 bool TerminalBackend::start() {
   if (started_) return true;
-  if (g_active) return false;            // another one holds the terminal
+  if (g_active) return false;  // another one holds the terminal
   int fd = fd_;
   if (fd < 0) {
     fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -249,7 +249,7 @@ void TerminalBackend::check_size() {
     cols_ = ws.ws_col;
     small_ = cols_ < DISP_COLS || rows_ < DISP_ROWS;
   } else {
-    small_ = false;                      // size unknown: assume it fits
+    small_ = false;  // size unknown: assume it fits
     rows_ = DISP_ROWS;
     cols_ = DISP_COLS;
   }
@@ -272,7 +272,7 @@ void TerminalBackend::show_size_request() {
 
 void TerminalBackend::redraw() {
   if (!started_) return;
-  writer_.invalidate();   // its next update clears and paints
+  writer_.invalidate();  // its next update clears and paints
 }
 
 void TerminalBackend::resized() { handle_signal(SIGWINCH); }
@@ -286,9 +286,7 @@ void TerminalBackend::present(const cell_t* cells, const CursorState& cur) {
 
 void TerminalBackend::handle_signal(char what) {
   switch (what) {
-    case SIGWINCH:
-      check_size();
-      break;
+    case SIGWINCH: check_size(); break;
     case SIGTSTP: {
       // Give the terminal back, stop, and take it again on fg.
       restore_terminal();
@@ -306,16 +304,13 @@ void TerminalBackend::handle_signal(char what) {
       enter_mode();
       break;
     }
-    case SIGCONT:
-      enter_mode();
-      break;
+    case SIGCONT: enter_mode(); break;
     case SIGHUP:
     case SIGTERM:
       // Ended from outside: the deferred work, then the terminal back.
       fatal_finish(fatal_deferred());
       return;
-    default:
-      return;
+    default: return;
   }
   if (!small_) {
     redraw();
@@ -385,7 +380,7 @@ int TerminalBackend::wait_input(int timeout_ms, int extra_fd) {
     int n = ::poll(fds, (nfds_t)nf, (int)t);
     if (n < 0) {
       if (errno != EINTR) return 0;
-      continue;                        // a signal: its byte is in the pipe
+      continue;  // a signal: its byte is in the pipe
     }
     now = mono_ms();
     if (pipe_at >= 0 && (fds[pipe_at].revents & POLLIN)) {
@@ -423,7 +418,7 @@ int TerminalBackend::wait_input(int timeout_ms, int extra_fd) {
 void TerminalBackend::beep(int, int) {
   if (!started_) return;
   long t = mono_ms();
-  if (t - last_beep_ < 150) return;      // a sound of several tones rings once
+  if (t - last_beep_ < 150) return;  // a sound of several tones rings once
   last_beep_ = t;
   write_all("\a");
 }
@@ -464,8 +459,7 @@ std::string terminal_console_problem() {
   // Shown as it is only where it is plain text.
   std::string name;
   for (const char* p = term; *p && name.size() < 40; ++p) name += (*p > 0x20 && *p < 0x7F) ? *p : '?';
-  if (f == TerminalBackend::UNKNOWN_TYPE)
-    return "TERM=" + name + ": unknown terminal type (no terminfo entry)" + hint;
+  if (f == TerminalBackend::UNKNOWN_TYPE) return "TERM=" + name + ": unknown terminal type (no terminfo entry)" + hint;
   return "TERM=" + name + ": this terminal type cannot place the cursor" + hint;
 }
 

@@ -54,7 +54,7 @@ private:
   TermWriter writer_;
   TermAbilities abilities_;
   std::string enter_, leave_;
-  std::string acs_off_;        // leaves the line-drawing set, when it is used
+  std::string acs_off_;  // leaves the line-drawing set, when it is used
   std::string out_;
 
   void write_all(const std::string& s);

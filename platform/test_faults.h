@@ -4,12 +4,12 @@
 #pragma once
 
 struct TestFaults {
-  int screen_copies = 0;      // the next n saved-screen buffers of screen areas are refused
-  int bit_vectors = 0;        // the next n bit-vector stores are refused
-  int editor_copies = 0;      // the next n entry-text copies of line editors are refused
-  long write_after = -1;      // the next safe file's writes fail once past this many bytes
-  int write_errno = 0;        // ... with this error
-  int create_errno = 0;       // the next safe file's creation fails once with this error
+  int screen_copies = 0;  // the next n saved-screen buffers of screen areas are refused
+  int bit_vectors = 0;    // the next n bit-vector stores are refused
+  int editor_copies = 0;  // the next n entry-text copies of line editors are refused
+  long write_after = -1;  // the next safe file's writes fail once past this many bytes
+  int write_errno = 0;    // ... with this error
+  int create_errno = 0;   // the next safe file's creation fails once with this error
 
   void fail_writes(long after_bytes, int err) {
     write_after = after_bytes;

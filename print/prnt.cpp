@@ -82,8 +82,7 @@ void Channel::print_chdata(FILE* out) {
 void SignalParams::print_dtmf(FILE* out) {
   fprintf(out, "\n\n     DTMF Parameters");
   fprintf(out, "\n\n");
-  for (int i = 1; i <= DTMF_MEMORIES; ++i)
-    fprintf(out, "        DTMF Code %2d:     %15.15s\n", i, dtmf_code[i - 1]);
+  for (int i = 1; i <= DTMF_MEMORIES; ++i) fprintf(out, "        DTMF Code %2d:     %15.15s\n", i, dtmf_code[i - 1]);
   fprintf(out, "\n\n");
 }
 

@@ -131,9 +131,7 @@ public:
     return chk_ESC_Key() != 0;
   }
   // Every image read or sent is kept; a failure is told after the transfer.
-  void image_complete(const unsigned char* image) override {
-    backup_image(up_ ? BACKUP_READ : BACKUP_WRITE, image);
-  }
+  void image_complete(const unsigned char* image) override { backup_image(up_ ? BACKUP_READ : BACKUP_WRITE, image); }
 
 private:
   // The upload's frame bytes 0 to 2, before the block number.
@@ -226,7 +224,7 @@ int receive_image(unsigned char* buf) {
   end_pause(box, UPLOAD_END_TICKS);
   if (!data_edited) return 1;
   zDecision ask(10, 25, "Overwrite original data", warning_atr, 0);
-  if (!ask.choice()) return 0;   // the edits stay, and still need saving
+  if (!ask.choice()) return 0;  // the edits stay, and still need saving
   // The edited set-up is in no file and no radio: keep it before it goes.
   unsigned char edited[CLONE_IMAGE_LEN];
   std::memcpy(edited, eeprom_data, sizeof edited);

@@ -5,12 +5,12 @@ namespace {
 
 enum {
   FLUSH_MS = 700,
-  ACK_PAUSE_MS = 110,     // upload: before and after each 0x06
-  FRAME_PAUSE_MS = 110,   // download: before each frame
-  REPLY_PAUSE_MS = 165,   // download: after the check byte
-  CHECK_GAP_180 = 60,     // download: the check byte's extra gap
+  ACK_PAUSE_MS = 110,    // upload: before and after each 0x06
+  FRAME_PAUSE_MS = 110,  // download: before each frame
+  REPLY_PAUSE_MS = 165,  // download: after the check byte
+  CHECK_GAP_180 = 60,    // download: the check byte's extra gap
   REPLY_TRIES = 15,
-  KEY_SLICE_MS = 100      // longest wait on the line between stop questions
+  KEY_SLICE_MS = 100  // longest wait on the line between stop questions
 };
 
 // How long before a byte's slot the line is looked at.
@@ -35,7 +35,7 @@ public:
   CloneLine& line;
   CloneObserver& obs;
   BytePacer pacer;
-  int done = 0;   // frame bytes through the line
+  int done = 0;  // frame bytes through the line
 
   long long now() { return line.clock().now_ns(); }
 
@@ -73,7 +73,7 @@ public:
       int ms = (int)((left + 999999) / 1000000);
       unsigned char b;
       int r = line.receive(b, ms < KEY_SLICE_MS ? ms : KEY_SLICE_MS);
-      if (r == RX_FAILED) return false;   // the frame wait reports it
+      if (r == RX_FAILED) return false;  // the frame wait reports it
       if (r == RX_KEY && obs.stop_requested()) return true;
     }
   }
@@ -169,7 +169,7 @@ CloneResult Transfer::read_frame(unsigned char* image, CloneBlocks& blocks) {
   std::memcpy(image + b * CLONE_BLOCK_LEN, f + CLONE_HEADER_LEN, CLONE_BLOCK_LEN);
   blocks.mark(b);
   pause_ms(ACK_PAUSE_MS);
-  send_byte(CLONE_ACK);   // a lost answer shows as the radio's next frame not coming
+  send_byte(CLONE_ACK);  // a lost answer shows as the radio's next frame not coming
   pause_ms(ACK_PAUSE_MS);
   obs.block_accepted(b);
   return ended(CLONE_DONE, b);
@@ -191,7 +191,7 @@ CloneResult Transfer::send_frame(const unsigned char* image, int b) {
     byte_done(b, k + 1);
   }
   spin_delay(CHECK_GAP_180);
-  send_byte(f[CLONE_CHECK_POS]);   // a lost check byte shows in the reply
+  send_byte(f[CLONE_CHECK_POS]);  // a lost check byte shows in the reply
   byte_done(b, CLONE_CHECK_POS);
   return ended(CLONE_DONE, b);
 }

@@ -45,8 +45,8 @@ enum CloneStatus {
 
 struct CloneResult {
   CloneStatus status = CLONE_DONE;
-  int block = -1;   // the block it ended in; -1 before any
-  int code = 0;     // CLONE_REFUSED: the radio's reply byte
+  int block = -1;  // the block it ended in; -1 before any
+  int code = 0;    // CLONE_REFUSED: the radio's reply byte
 };
 
 class CloneObserver {

@@ -10,12 +10,12 @@ enum : int {
   CLONE_BLOCK_LEN = 256,
   CLONE_BLOCKS = 8,
   CLONE_IMAGE_LEN = CLONE_BLOCKS * CLONE_BLOCK_LEN,
-  CLONE_HEADER_LEN = 4,            // start, two ignored bytes, block number
+  CLONE_HEADER_LEN = 4,  // start, two ignored bytes, block number
   CLONE_CHECK_POS = 260
 };
 
 enum : unsigned char {
-  CLONE_START = 0x29,              // 0x21 with bit 3 set
+  CLONE_START = 0x29,  // 0x21 with bit 3 set
   CLONE_BYTE1 = 0x01,
   CLONE_BYTE2 = 0x02,
   CLONE_ACK = 0x06,
@@ -25,9 +25,9 @@ enum : unsigned char {
 // Results of clone_check_frame.
 enum {
   CF_OK = 0,
-  CF_BAD_START,                    // byte 0 is not 0x20..0x2F
-  CF_BAD_BLOCK,                    // block number outside the image (above 7)
-  CF_BAD_CHECK                     // check byte is not the sum
+  CF_BAD_START,  // byte 0 is not 0x20..0x2F
+  CF_BAD_BLOCK,  // block number outside the image (above 7)
+  CF_BAD_CHECK   // check byte is not the sum
 };
 
 // A byte that may start a received frame: high four bits 2.

@@ -10,7 +10,7 @@ namespace {
 
 enum Step { BACK, FORWARD, CLOSE };
 
-constexpr int PAGE = 256;   // bytes a page: eight pages make the image
+constexpr int PAGE = 256;  // bytes a page: eight pages make the image
 
 Step show_page(zBox& box, int s) {
   char title[32];

@@ -31,10 +31,10 @@ public:
   std::function<void(long n, unsigned char b)> on_received;
 
   // Faults, counted from 1 since open; -1 for none.
-  long error_at = -1;          // that byte received comes with a framing error
-  bool all_errors = false;     // every byte does
-  long refuse_at = -1;         // the transmitter does not take that byte sent
-  long fail_after_received = -1, fail_after_sent = -1;   // then the lead is pulled
+  long error_at = -1;                                   // that byte received comes with a framing error
+  bool all_errors = false;                              // every byte does
+  long refuse_at = -1;                                  // the transmitter does not take that byte sent
+  long fail_after_received = -1, fail_after_sent = -1;  // then the lead is pulled
   bool open_fails = false;
   // Nothing to receive for this long (virtual) counts as a pulled lead, so
   // that a test waiting for what never comes ends.

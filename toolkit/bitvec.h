@@ -5,7 +5,7 @@
 
 class zBitVec {
 public:
-  static int16_t err;   // 8 after a storage allocation failed
+  static int16_t err;  // 8 after a storage allocation failed
 
   virtual int member(unsigned i) const = 0;
   virtual int test(unsigned i) const = 0;
@@ -75,9 +75,9 @@ public:
   zBitVecX& operator=(const zBitVec& src);
   ~zBitVecX() override;
 
-  int member(unsigned i) const override;   // 0 for an index beyond the set
+  int member(unsigned i) const override;  // 0 for an index beyond the set
   int test(unsigned i) const override { return member(i); }
-  int set(unsigned i) override;            // 20 for an index beyond the set
+  int set(unsigned i) override;  // 20 for an index beyond the set
   int reset(unsigned i) override;
   unsigned size() const override { return nbits; }
   unsigned char* data() override { return bytes; }

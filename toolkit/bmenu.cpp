@@ -26,10 +26,9 @@ int visible_lines(int lines, int count) {
 }
 }  // namespace
 
-BigMenu::BigMenu(int at_row, int at_col, int lines_, const char* colours, zBitVec* allowed_,
-                 const zMenuData* data_, zScreenArea* msg_, cell_t* save_buf, int count_)
-    : zRectangle(at_row, at_col, visible_lines(lines_, item_count(data_, count_)) + 2,
-                 zMenu::widest(data_) + 4) {
+BigMenu::BigMenu(int at_row, int at_col, int lines_, const char* colours, zBitVec* allowed_, const zMenuData* data_,
+                 zScreenArea* msg_, cell_t* save_buf, int count_)
+    : zRectangle(at_row, at_col, visible_lines(lines_, item_count(data_, count_)) + 2, zMenu::widest(data_) + 4) {
   if (!colours) colours = plain_colours;
   init(colours, save_buf ? 0 : 1, 0);
   count = (int16_t)item_count(data_, count_);
@@ -42,7 +41,7 @@ BigMenu::BigMenu(int at_row, int at_col, int lines_, const char* colours, zBitVe
   hot_attr = (unsigned char)colours[4];
   top_item = 0;
   hrow = 1;
-  if (status) return;   // refused its screen copy: left undrawn
+  if (status) return;  // refused its screen copy: left undrawn
 
   if (save_buf) {
     msm_hidecursor();
@@ -59,7 +58,7 @@ BigMenu::BigMenu(int at_row, int at_col, int lines_, const char* colours, zBitVe
                        zScrollSpec{(int16_t)(at_row + 1), (int16_t)(at_col + bar_width + 1), lines, colours});
     if (bar_spec) bar.reset(new (std::nothrow) zScrollbar(*bar_spec, 1, 1));
     if (bar && bar->status) bar.reset();
-    if (!bar) status = 8;   // works on without its bar
+    if (!bar) status = 8;  // works on without its bar
   }
   disp_options();
   active = 1;
@@ -99,7 +98,7 @@ void BigMenu::display(int r) {
   const char* text = "";
   if (it <= count && data->items[it - 1]) text = data->items[it - 1];
   int n = (int)std::strlen(text);
-  if (n > bar_width - 1) n = bar_width - 1;   // a text rewritten longer is cut
+  if (n > bar_width - 1) n = bar_width - 1;  // a text rewritten longer is cut
   putch(' ');
   for (int k = 0; k < n; ++k) putch((unsigned char)text[k]);
   for (int k = n + 1; k < bar_width; ++k) putch(' ');
@@ -117,8 +116,7 @@ void BigMenu::show_comment() {
   msg->rowcol(0, 0);
   msg->cleareol();
   int it = item();
-  if (data && data->comments && it >= 1 && it <= count && data->comments[it - 1])
-    msg->puts(data->comments[it - 1]);
+  if (data && data->comments && it >= 1 && it <= count && data->comments[it - 1]) msg->puts(data->comments[it - 1]);
 }
 
 void BigMenu::modify(int r, int highlight) {
@@ -214,75 +212,69 @@ int BigMenu::step(int up) {
 
 int BigMenu::process_event(zEvent& e, int& buttons) {
   switch (e.type) {
-  case EV_TIMER:
-  case EV_BREAK:
-    return Z_INTERRUPT;
-  case EV_KEY: {
-    uint16_t code = (uint16_t)e.code;
-    switch (code) {
-    case K_F1:
-      return count ? item() + 0x80 : 0;
-    case K_ENTER:
-      // The highlight can rest on an item that may not be chosen after
-      // paging or the bar; Enter does not choose it.
-      return is_allowed(item()) ? item() : 0;
-    case K_ESC:
-      return Z_CANCEL;
-    case K_UP:
-      return step(1);
-    case K_DOWN:
-      return step(0);
-    case K_PGUP:
-      if (top_item > 0) {
-        top_item = (int16_t)(top_item > lines ? top_item - lines : 0);
-      } else {
-        hrow = 1;
+    case EV_TIMER:
+    case EV_BREAK: return Z_INTERRUPT;
+    case EV_KEY: {
+      uint16_t code = (uint16_t)e.code;
+      switch (code) {
+        case K_F1: return count ? item() + 0x80 : 0;
+        case K_ENTER:
+          // The highlight can rest on an item that may not be chosen after
+          // paging or the bar; Enter does not choose it.
+          return is_allowed(item()) ? item() : 0;
+        case K_ESC: return Z_CANCEL;
+        case K_UP: return step(1);
+        case K_DOWN: return step(0);
+        case K_PGUP:
+          if (top_item > 0) {
+            top_item = (int16_t)(top_item > lines ? top_item - lines : 0);
+          } else {
+            hrow = 1;
+          }
+          disp_options();
+          return Z_NOT_MINE;
+        case K_PGDN: {
+          int last = count > lines ? count - lines : 0;
+          if (top_item < last) {
+            top_item = (int16_t)(top_item + lines < last ? top_item + lines : last);
+          } else {
+            top_item = (int16_t)last;
+            hrow = lines;
+          }
+          disp_options();
+          return Z_NOT_MINE;
+        }
+        default: {
+          int i = hot((char)upper(code & 0xFF));
+          if (i == -1 || !is_allowed(i + 1)) return Z_NOT_MINE;
+          return i + 1;
+        }
       }
-      disp_options();
+    }
+    case EV_MOUSE: {
+      if (int k = wheel_key(e)) {
+        zEvent key = e;
+        key.type = EV_KEY;
+        key.code = (int16_t)k;
+        return process_event(key, buttons);
+      }
+      if (e.code == M_RIGHT_DOWN) return Z_CANCEL;
+      if (!inside(e.row, e.col)) return e.code == M_LEFT_DOWN ? Z_CANCEL : Z_NOT_MINE;
+      int r, c;
+      relative(e.row, e.col, r, c);
+      if (r < 1 || r > lines || c < 1 || c > bar_width) return Z_NOT_MINE;
+      if (e.code == M_LEFT_DOWN || (e.code == M_MOVE && buttons == 1)) {
+        if (is_allowed(top_item + r) && r != hrow) {
+          modify(hrow, 0);
+          hrow = (int16_t)r;
+          modify(hrow, 1);
+        }
+        return 0;
+      }
+      if (e.code == M_LEFT_UP) return is_allowed(top_item + r) ? item() : 0;
       return Z_NOT_MINE;
-    case K_PGDN: {
-      int last = count > lines ? count - lines : 0;
-      if (top_item < last) {
-        top_item = (int16_t)(top_item + lines < last ? top_item + lines : last);
-      } else {
-        top_item = (int16_t)last;
-        hrow = lines;
-      }
-      disp_options();
-      return Z_NOT_MINE;
     }
-    default: {
-      int i = hot((char)upper(code & 0xFF));
-      if (i == -1 || !is_allowed(i + 1)) return Z_NOT_MINE;
-      return i + 1;
-    }
-    }
-  }
-  case EV_MOUSE: {
-    if (int k = wheel_key(e)) {
-      zEvent key = e;
-      key.type = EV_KEY;
-      key.code = (int16_t)k;
-      return process_event(key, buttons);
-    }
-    if (e.code == M_RIGHT_DOWN) return Z_CANCEL;
-    if (!inside(e.row, e.col)) return e.code == M_LEFT_DOWN ? Z_CANCEL : Z_NOT_MINE;
-    int r, c;
-    relative(e.row, e.col, r, c);
-    if (r < 1 || r > lines || c < 1 || c > bar_width) return Z_NOT_MINE;
-    if (e.code == M_LEFT_DOWN || (e.code == M_MOVE && buttons == 1)) {
-      if (is_allowed(top_item + r) && r != hrow) {
-        modify(hrow, 0);
-        hrow = (int16_t)r;
-        modify(hrow, 1);
-      }
-      return 0;
-    }
-    if (e.code == M_LEFT_UP) return is_allowed(top_item + r) ? item() : 0;
-    return Z_NOT_MINE;
-  }
-  default:
-    return Z_NOT_MINE;
+    default: return Z_NOT_MINE;
   }
 }
 

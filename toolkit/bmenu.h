@@ -13,10 +13,10 @@
 class BigMenu : public zScreenArea, public zEventTarget {
 public:
   // The highlighted item is top_item + hrow; visible line r shows item top_item + r.
-  int16_t hrow = 1;            // visible line of the highlight, 1 .. lines
+  int16_t hrow = 1;  // visible line of the highlight, 1 .. lines
   int16_t count = 0;
   int16_t lines = 0;
-  int16_t top_item = 0;        // items above the first visible line
+  int16_t top_item = 0;  // items above the first visible line
   const zMenuData* data = nullptr;
   zScreenArea* msg = nullptr;
   int16_t bar_width = 0;
@@ -28,8 +28,8 @@ public:
 
   // count 0 takes the data's count.  A list no longer than lines shows
   // only count lines.
-  BigMenu(int row, int col, int lines, const char* colours, zBitVec* allowed,
-          const zMenuData* data, zScreenArea* msg, cell_t* save_buf, int count);
+  BigMenu(int row, int col, int lines, const char* colours, zBitVec* allowed, const zMenuData* data, zScreenArea* msg,
+          cell_t* save_buf, int count);
   ~BigMenu() override;
 
   static int widest(const zMenuData* d) { return zMenu::widest(d); }
@@ -46,7 +46,7 @@ public:
   int select(int item);
 
   int item() const { return top_item + hrow; }
-  int is_allowed(int item) const;   // item counted from 1
+  int is_allowed(int item) const;  // item counted from 1
 
 private:
   void set_bar();

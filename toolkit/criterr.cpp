@@ -12,7 +12,7 @@ int dispatch(int device, int code) {
   int drive = 0;
   if (!(device & DEVW_CHAR)) {
     int n = device & 0xFF;
-    if (n < 26) drive = 'A' + n;   // DEVW_DISK names no drive
+    if (n < 26) drive = 'A' + n;  // DEVW_DISK names no drive
   }
   zCEHandler::handler_fn h = zCEHandler::useptr;
   if (!h) return CE_FAIL;
@@ -28,7 +28,7 @@ void unhook() {
   if (crit_error_hook() == dispatch) set_crit_error_hook(nullptr);
   device_error_fn mine = report_file_error;
   device_error_fn now = set_device_error_handler(nullptr);
-  if (now != mine) set_device_error_handler(now);   // someone else's: leave it
+  if (now != mine) set_device_error_handler(now);  // someone else's: leave it
 }
 }  // namespace
 

@@ -10,10 +10,10 @@ public:
   // (drive letter or 0, device word, error code) -> 1 retry, 3 fail.
   typedef int (*handler_fn)(int drive, int device, int code);
 
-  static handler_fn useptr;      // the handler in force
+  static handler_fn useptr;  // the handler in force
 
-  handler_fn prev = nullptr;     // the one this object replaced
-  int16_t status = 0;            // 0, or 200 when hooking failed
+  handler_fn prev = nullptr;  // the one this object replaced
+  int16_t status = 0;         // 0, or 200 when hooking failed
 
   explicit zCEHandler(handler_fn handler);
   // Restores the previous handler unless previous() did so already.

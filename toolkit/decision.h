@@ -9,9 +9,9 @@
 class zDecision : public zScreenArea, public zEventTarget {
 public:
   std::unique_ptr<zButton> ok, cancel;
-  int16_t status = 0;   // 0, or 8 when a part failed (shadows zScreenArea::status)
-  int16_t len1 = 0;     // first line
-  int16_t len2 = 0;     // second line, 0 when there is none
+  int16_t status = 0;  // 0, or 8 when a part failed (shadows zScreenArea::status)
+  int16_t len1 = 0;    // first line
+  int16_t len2 = 0;    // second line, 0 when there is none
 
   zDecision(int row, int col, const char* text, const char* colours, int shadow);
   virtual ~zDecision();

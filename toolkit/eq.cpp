@@ -11,14 +11,14 @@ zEvent zEventQueue::null_event;
 
 namespace {
 uint32_t countdown;  // ticks left on the timer
-int16_t breaks;     // Ctrl-Break seen, not yet turned into an event
+int16_t breaks;      // Ctrl-Break seen, not yet turned into an event
 
 const event_t kinds[4] = {EV_MOUSE, EV_KEY, EV_TIMER, EV_BREAK};
 
 int on_break() {
   set_break_flag(0);
   breaks = 1;
-  return 1;   // handled: no chaining
+  return 1;  // handled: no chaining
 }
 
 int on_tick() {
@@ -81,7 +81,7 @@ event_t zEventQueue::first_full(event_t mask) const {
 // never a key.  Keys typed before the break come first, keys after it come
 // after the break event.
 void zEventQueue::take_key() {
-  if (full[1]) return;   // one waiting key at a time: never overwrite it
+  if (full[1]) return;  // one waiting key at a time: never overwrite it
   while (kbd_count() > 0 && bioskey(1) == 0) {
     if (breaks) {
       bioskey(0);
@@ -90,7 +90,7 @@ void zEventQueue::take_key() {
       slot[3].set(EV_BREAK, mouse_col, mouse_row, 0, 0);
       return;
     }
-    bioskey(0);   // left over from a break already delivered
+    bioskey(0);  // left over from a break already delivered
   }
   if (kbd_count() > 0) {
     int shift = bioskey(2);
@@ -106,7 +106,7 @@ void zEventQueue::take_break(event_t mask) {
     if (bioskey(1) == 0)
       bioskey(0);
     else if (mask & EV_KEY)
-      return;   // keys typed before the break go first
+      return;  // keys typed before the break go first
   }
   breaks = 0;
   full[3] = 1;
@@ -118,12 +118,8 @@ event_t zEventQueue::pending(event_t mask) {
     if (!(mask & kinds[i])) continue;
     if (putback_kind & kinds[i]) return kinds[i];
     switch (kinds[i]) {
-      case EV_MOUSE:
-        mevent();
-        break;
-      case EV_KEY:
-        take_key();
-        break;
+      case EV_MOUSE: mevent(); break;
+      case EV_KEY: take_key(); break;
       case EV_TIMER:
         if (!full[2] && timed_out()) {
           int_restore(VEC_TICK, on_tick);
@@ -132,9 +128,7 @@ event_t zEventQueue::pending(event_t mask) {
           slot[2].set(EV_TIMER, mouse_col, mouse_row, 0, 0);
         }
         break;
-      case EV_BREAK:
-        take_break(mask);
-        break;
+      case EV_BREAK: take_break(mask); break;
     }
   }
   return first_full(mask);
@@ -203,7 +197,7 @@ int zEventQueue::mevent() {
     slot[0].set(EV_MOUSE, c, r, M_MOVE, 0);
     return 1;
   }
-  if (wheel) {   // a notch read with a move comes after the move
+  if (wheel) {  // a notch read with a move comes after the move
     full[0] = 1;
     slot[0].set(EV_MOUSE, c, r, wheel < 0 ? M_WHEEL_UP : M_WHEEL_DOWN, 0);
     wheel = 0;

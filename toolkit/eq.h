@@ -12,7 +12,7 @@ public:
   int16_t mouse_col = 0, mouse_row = 0;
   int16_t mouse_buttons = 0;
   unsigned char screen_mode = 0;
-  unsigned char full[4] = {0, 0, 0, 0};    // mouse, key, timer, break
+  unsigned char full[4] = {0, 0, 0, 0};  // mouse, key, timer, break
   zEvent slot[4];
 
   static uint16_t sentinel;

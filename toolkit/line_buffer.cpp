@@ -5,8 +5,7 @@
 #include "platform/keycodes.h"
 
 LineBuffer::LineBuffer(char* t, int max, int ins, Flavour f)
-    : text(t), len((int)std::strlen(t)), maxlen(max < 0 ? 0 : max), insert(ins ? 1 : 0),
-      flavour(f) {}
+    : text(t), len((int)std::strlen(t)), maxlen(max < 0 ? 0 : max), insert(ins ? 1 : 0), flavour(f) {}
 
 void LineBuffer::changed(int from, int to) {
   changed_from = from;
@@ -64,9 +63,7 @@ LineBuffer::Answer LineBuffer::key(int code, Accept accept, void* ctx) {
       len = cursor;
       changed(cursor, maxlen);
       return USED;
-    case K_INS:
-      insert = !insert;
-      return USED;
+    case K_INS: insert = !insert; return USED;
     case K_LEFT:
       if (cursor == 0) return REFUSED;
       --cursor;
@@ -75,12 +72,8 @@ LineBuffer::Answer LineBuffer::key(int code, Accept accept, void* ctx) {
       if (cursor >= len) return REFUSED;
       ++cursor;
       return USED;
-    case K_HOME:
-      cursor = 0;
-      return USED;
-    case K_END:
-      cursor = len;
-      return USED;
+    case K_HOME: cursor = 0; return USED;
+    case K_END: cursor = len; return USED;
     case K_CTRL_LEFT:
       if (path) {
         cursor = 0;
@@ -102,10 +95,8 @@ LineBuffer::Answer LineBuffer::key(int code, Accept accept, void* ctx) {
     case K_ENTER:
     case K_UP:
     case K_DOWN:
-    case K_ESC:
-      return EXIT;
-    default:
-      return type((char)(code & 0xFF), accept, ctx);
+    case K_ESC: return EXIT;
+    default: return type((char)(code & 0xFF), accept, ctx);
   }
 }
 

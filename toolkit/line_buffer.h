@@ -13,11 +13,11 @@ public:
   // Whether c may be typed at pos; without one, 20h..7Eh.
   using Accept = int (*)(void* ctx, char c, char* text, int pos);
 
-  char* text;          // room for maxlen + 1 chars, or len + 1 when longer
+  char* text;  // room for maxlen + 1 chars, or len + 1 when longer
   int len;
   int cursor = 0;
   int maxlen;
-  int insert;          // 1 insert, 0 overwrite
+  int insert;  // 1 insert, 0 overwrite
   Flavour flavour;
   // The places the last key changed, [changed_from, changed_to): a shell
   // shows text there below len and blanks from len on.

@@ -9,8 +9,7 @@ namespace {
 const uint16_t K_ALT_ALONE = 0x3800;
 }  // namespace
 
-zMenuSystem::zMenuSystem(const zMenSysSpec& desc, zScreenArea* msg_)
-    : zRectangle(0, 0, 1, DISP_COLS) {
+zMenuSystem::zMenuSystem(const zMenSysSpec& desc, zScreenArea* msg_) : zRectangle(0, 0, 1, DISP_COLS) {
   init(desc.colours, 0, 0);
   if (zScreenArea::status) {
     status = 8;
@@ -77,8 +76,7 @@ void zMenuSystem::open(int j) {
   modify(current, 0);
   current = (int16_t)j;
   modify(j, 1);
-  zMenu* m = new (std::nothrow)
-      zMenu(1, pos[j], colours, allowed[j], menus[j], msg, nullptr, 1);
+  zMenu* m = new (std::nothrow) zMenu(1, pos[j], colours, allowed[j], menus[j], msg, nullptr, 1);
   pulldown.reset(m);
   if (!m || m->status) {
     status = 8;
@@ -95,47 +93,46 @@ void zMenuSystem::close() {
 
 int zMenuSystem::handler(zEvent& e, int buttons) {
   switch (e.type) {
-  case EV_TIMER:
-  case EV_BREAK:
-    if (pulldown) close();
-    return Z_INTERRUPT;
-  case EV_KEY: {
-    uint16_t code = (uint16_t)e.code;
-    for (int j = 0; j < count; ++j)
-      if (code == K_F10 || (keys && code == keys[j]) || code == K_ALT_ALONE) {
+    case EV_TIMER:
+    case EV_BREAK:
+      if (pulldown) close();
+      return Z_INTERRUPT;
+    case EV_KEY: {
+      uint16_t code = (uint16_t)e.code;
+      for (int j = 0; j < count; ++j)
+        if (code == K_F10 || (keys && code == keys[j]) || code == K_ALT_ALONE) {
+          open(j);
+          return 0;
+        }
+      if (pulldown && (code == K_LEFT || code == K_RIGHT) && count > 0) {
+        int j = current;
+        close();
+        if (code == K_LEFT)
+          j = j == 0 ? count - 1 : j - 1;
+        else
+          j = j >= count - 1 ? 0 : j + 1;
         open(j);
         return 0;
       }
-    if (pulldown && (code == K_LEFT || code == K_RIGHT) && count > 0) {
-      int j = current;
-      close();
-      if (code == K_LEFT)
-        j = j == 0 ? count - 1 : j - 1;
-      else
-        j = j >= count - 1 ? 0 : j + 1;
-      open(j);
+      return Z_NOT_MINE;
+    }
+    case EV_MOUSE:
+      if (wheel_key(e)) return Z_NOT_MINE;  // for the open list, or the table
+      if (e.code == M_RIGHT_DOWN) {
+        if (!pulldown) return Z_NOT_MINE;
+        close();
+        return Z_CANCEL;
+      }
+      if (!inside(e.row, e.col)) return Z_NOT_MINE;
+      if (e.code == M_LEFT_DOWN || (e.code == M_MOVE && buttons == 1)) {
+        for (int i = 0; i < count; ++i)
+          if (pos[i] <= e.col && e.col < pos[i] + width[i]) {
+            if (!(pulldown && i == current)) open(i);
+            break;
+          }
+      }
       return 0;
-    }
-    return Z_NOT_MINE;
-  }
-  case EV_MOUSE:
-    if (wheel_key(e)) return Z_NOT_MINE;   // for the open list, or the table
-    if (e.code == M_RIGHT_DOWN) {
-      if (!pulldown) return Z_NOT_MINE;
-      close();
-      return Z_CANCEL;
-    }
-    if (!inside(e.row, e.col)) return Z_NOT_MINE;
-    if (e.code == M_LEFT_DOWN || (e.code == M_MOVE && buttons == 1)) {
-      for (int i = 0; i < count; ++i)
-        if (pos[i] <= e.col && e.col < pos[i] + width[i]) {
-          if (!(pulldown && i == current)) open(i);
-          break;
-        }
-    }
-    return 0;
-  default:
-    return Z_NOT_MINE;
+    default: return Z_NOT_MINE;
   }
 }
 

@@ -9,11 +9,11 @@
 #include "toolkit/screen.h"
 
 struct zMenSysSpec {
-  const zMenuData* bar;              // the titles; hot-key high bytes mark a letter
-  const char* colours;               // the bar's and every pull-down's
-  zBitVec* const* allowed;           // count sets, one per pull-down
-  const zMenuData* const* menus;     // count pull-downs
-  const uint16_t* keys;              // key i opens pull-down i
+  const zMenuData* bar;           // the titles; hot-key high bytes mark a letter
+  const char* colours;            // the bar's and every pull-down's
+  zBitVec* const* allowed;        // count sets, one per pull-down
+  const zMenuData* const* menus;  // count pull-downs
+  const uint16_t* keys;           // key i opens pull-down i
 };
 
 enum { ZMS_MAX_TITLES = 12 };
@@ -21,7 +21,7 @@ enum { ZMS_MAX_TITLES = 12 };
 class zMenuSystem : public zScreenArea, public zEventTarget {
 public:
   const zMenuData* const* menus = nullptr;
-  zBitVec* allowed[ZMS_MAX_TITLES] = {};   // taken from the bar description; set_allowed swaps
+  zBitVec* allowed[ZMS_MAX_TITLES] = {};  // taken from the bar description; set_allowed swaps
   const char* colours = nullptr;
   zScreenArea* msg = nullptr;
   std::unique_ptr<zMenu> pulldown;
@@ -32,7 +32,7 @@ public:
   const char* const* titles = nullptr;
   const uint16_t* hotkeys = nullptr;
   const uint16_t* keys = nullptr;
-  int16_t status = 0;                // 0, or 8 when a part could not be made
+  int16_t status = 0;  // 0, or 8 when a part could not be made
 
   zMenuSystem(const zMenSysSpec& desc, zScreenArea* msg);
   ~zMenuSystem() override;

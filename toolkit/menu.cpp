@@ -12,8 +12,8 @@ int item_count(const zMenuData* d) { return d && d->items && d->count > 0 ? d->c
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 }  // namespace
 
-zMenu::zMenu(int at_row, int at_col, const char* colours, zBitVec* allowed_, const zMenuData* data_,
-             zScreenArea* msg_, cell_t* save_buf, int with_shadow)
+zMenu::zMenu(int at_row, int at_col, const char* colours, zBitVec* allowed_, const zMenuData* data_, zScreenArea* msg_,
+             cell_t* save_buf, int with_shadow)
     : zRectangle(at_row, at_col, item_count(data_) + 2, widest(data_) + 4) {
   if (!colours) colours = plain_colours;
   init(colours, save_buf ? 0 : 1, with_shadow);
@@ -25,7 +25,7 @@ zMenu::zMenu(int at_row, int at_col, const char* colours, zBitVec* allowed_, con
   disabled_attr = (unsigned char)colours[3];
   hot_attr = (unsigned char)colours[4];
   current = count + 1;
-  if (status) return;   // refused its screen copy: left undrawn
+  if (status) return;  // refused its screen copy: left undrawn
 
   if (save_buf) {
     msm_hidecursor();
@@ -80,7 +80,7 @@ void zMenu::refresh() {
       tmpattr(disabled_attr);
     }
     const char* text = data->items[i - 1] ? data->items[i - 1] : "";
-    int room = bar_width - 1;   // a text rewritten longer than the menu is cut
+    int room = bar_width - 1;  // a text rewritten longer than the menu is cut
     int n = (int)std::strlen(text);
     if (n > room) n = room;
     putch(' ');
@@ -113,7 +113,7 @@ void zMenu::spot(int item) {
   uint16_t v = data->hotkeys[item - 1];
   if (v == 0) return;
   int c = 2 + (v >> 8);
-  if (c > last_col - 1) return;   // a mark beyond the bar would land on the frame
+  if (c > last_col - 1) return;  // a mark beyond the bar would land on the frame
   rowcol(item, c);
   chat(1, hot_attr);
 }
@@ -154,76 +154,70 @@ void zMenu::move_to(int item) {
 
 int zMenu::process_event(zEvent& e, int& buttons) {
   switch (e.type) {
-  case EV_TIMER:
-  case EV_BREAK:
-    return Z_INTERRUPT;
-  case EV_KEY: {
-    uint16_t code = (uint16_t)e.code;
-    switch (code) {
-    case K_F1:
-      return choosable ? current + 0x80 : 0;
-    case K_SPACE:
-      return choosable ? current + 20 : 0;
-    case K_ENTER:
-      return choosable ? current : 0;
-    case K_ESC:
-      return Z_CANCEL;
-    case K_UP:
-    case K_DOWN: {
-      if (!choosable || count == 0) return 0;
-      int i = current;
-      // At most count steps: a set changed behind refresh's back ends the search.
-      for (int step = 0; step < count; ++step) {
-        if (code == K_UP)
-          i = i <= 1 ? count : (i > count ? count : i - 1);
-        else
-          i = i >= count ? 1 : i + 1;
-        if (is_allowed(i)) {
-          move_to(i);
-          break;
+    case EV_TIMER:
+    case EV_BREAK: return Z_INTERRUPT;
+    case EV_KEY: {
+      uint16_t code = (uint16_t)e.code;
+      switch (code) {
+        case K_F1: return choosable ? current + 0x80 : 0;
+        case K_SPACE: return choosable ? current + 20 : 0;
+        case K_ENTER: return choosable ? current : 0;
+        case K_ESC: return Z_CANCEL;
+        case K_UP:
+        case K_DOWN: {
+          if (!choosable || count == 0) return 0;
+          int i = current;
+          // At most count steps: a set changed behind refresh's back ends the search.
+          for (int step = 0; step < count; ++step) {
+            if (code == K_UP)
+              i = i <= 1 ? count : (i > count ? count : i - 1);
+            else
+              i = i >= count ? 1 : i + 1;
+            if (is_allowed(i)) {
+              move_to(i);
+              break;
+            }
+          }
+          return 0;
+        }
+        default: {
+          int c = upper(code & 0x7F);
+          int i = hot((char)c);
+          if (i == -1 || !is_allowed(i + 1)) return Z_NOT_MINE;
+          move_to(i + 1);
+          return i + 1;
         }
       }
-      return 0;
     }
-    default: {
-      int c = upper(code & 0x7F);
-      int i = hot((char)c);
-      if (i == -1 || !is_allowed(i + 1)) return Z_NOT_MINE;
-      move_to(i + 1);
-      return i + 1;
-    }
-    }
-  }
-  case EV_MOUSE: {
-    if (int k = wheel_key(e)) {
-      zEvent key = e;
-      key.type = EV_KEY;
-      key.code = (int16_t)k;
-      return process_event(key, buttons);
-    }
-    if (e.code == M_RIGHT_DOWN) {
-      active = 0;
-      return Z_CANCEL;
-    }
-    if (!inside(e.row, e.col)) {
-      if (e.code == M_LEFT_DOWN) {
+    case EV_MOUSE: {
+      if (int k = wheel_key(e)) {
+        zEvent key = e;
+        key.type = EV_KEY;
+        key.code = (int16_t)k;
+        return process_event(key, buttons);
+      }
+      if (e.code == M_RIGHT_DOWN) {
         active = 0;
         return Z_CANCEL;
       }
+      if (!inside(e.row, e.col)) {
+        if (e.code == M_LEFT_DOWN) {
+          active = 0;
+          return Z_CANCEL;
+        }
+        return Z_NOT_MINE;
+      }
+      int r, c;
+      relative(e.row, e.col, r, c);
+      if (r < 1 || r > count || c < 1 || c > bar_width) return Z_NOT_MINE;
+      if (e.code == M_LEFT_DOWN || (e.code == M_MOVE && buttons == 1)) {
+        if (is_allowed(r) && r != current) move_to(r);
+        return 0;
+      }
+      if (e.code == M_LEFT_UP) return is_allowed(r) ? current : 0;
       return Z_NOT_MINE;
     }
-    int r, c;
-    relative(e.row, e.col, r, c);
-    if (r < 1 || r > count || c < 1 || c > bar_width) return Z_NOT_MINE;
-    if (e.code == M_LEFT_DOWN || (e.code == M_MOVE && buttons == 1)) {
-      if (is_allowed(r) && r != current) move_to(r);
-      return 0;
-    }
-    if (e.code == M_LEFT_UP) return is_allowed(r) ? current : 0;
-    return Z_NOT_MINE;
-  }
-  default:
-    return Z_NOT_MINE;
+    default: return Z_NOT_MINE;
   }
 }
 

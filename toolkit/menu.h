@@ -11,8 +11,8 @@
 struct zMenuData {
   int16_t count;
   const char* const* items;
-  const char* const* comments;   // or null
-  const uint16_t* hotkeys;       // or null
+  const char* const* comments;  // or null
+  const uint16_t* hotkeys;      // or null
 };
 
 // Index (from 0) of the item whose hot-key character is c, or -1.
@@ -20,11 +20,11 @@ int menu_hot_index(const zMenuData* data, int count, char c);
 
 class zMenu : public zScreenArea, public zEventTarget {
 public:
-  int16_t current = 1;           // highlighted item, from 1; count + 1 when none
+  int16_t current = 1;  // highlighted item, from 1; count + 1 when none
   int16_t count = 0;
   const zMenuData* data = nullptr;
   zScreenArea* msg = nullptr;
-  int16_t choosable = 0;         // allowed items drawn by the last refresh
+  int16_t choosable = 0;  // allowed items drawn by the last refresh
   int16_t bar_width = 0;
   zBitVec* allowed = nullptr;
   int16_t disabled_attr = 0, hot_attr = 0;
@@ -32,8 +32,8 @@ public:
 
   // save_buf, when given, receives the screen under the menu (height x width
   // cells) and the menu then saves nothing itself.
-  zMenu(int row, int col, const char* colours, zBitVec* allowed, const zMenuData* data,
-        zScreenArea* msg, cell_t* save_buf, int shadow);
+  zMenu(int row, int col, const char* colours, zBitVec* allowed, const zMenuData* data, zScreenArea* msg,
+        cell_t* save_buf, int shadow);
   ~zMenu() override;
 
   static int widest(const zMenuData* d);
@@ -48,7 +48,7 @@ public:
   int process_event(zEvent& e, int& buttons) override;
   int select(int start);
 
-  int is_allowed(int item) const;   // item counted from 1
+  int is_allowed(int item) const;  // item counted from 1
 
 private:
   void show_comment();

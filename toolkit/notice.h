@@ -6,7 +6,7 @@
 
 class zNotice : public zScreenArea, public zEventTarget {
 public:
-  static int16_t maxw;   // longest line of the text last measured
+  static int16_t maxw;  // longest line of the text last measured
 
   zNotice(int row, int col, const char* colours, const char* text, int shadow);
   virtual ~zNotice();

@@ -30,7 +30,7 @@ int on_tick() {
 uint32_t ticks_to_change(uint32_t now) {
   zRTClock* c = zRTClock::current_clock;
   if (!c || !c->active) return TICK_NO_WORK;
-  const uint32_t day = 1573040;   // the count goes back to 0 at midnight
+  const uint32_t day = 1573040;  // the count goes back to 0 at midnight
   char shown[16], later[16];
   clock_text(now, shown, sizeof shown);
   for (uint32_t k = 1;; ++k) {

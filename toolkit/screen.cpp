@@ -34,7 +34,8 @@ void zRectangle::relative(int row, int col, int& r, int& c) {
 
 // The rectangle is a virtual base, set here rather than in the initialiser
 // list so that it holds whichever class is the most derived.
-zScreenArea::zScreenArea(int at_row, int at_col, int height, int width, const char* colours, int with_save, int with_shadow) {
+zScreenArea::zScreenArea(int at_row, int at_col, int height, int width, const char* colours, int with_save,
+                         int with_shadow) {
   set_rect(*this, at_row, at_col, height, width);
   init(colours, with_save, with_shadow);
 }
@@ -188,9 +189,7 @@ void zScreenArea::putch(unsigned char c, int hide) {
           line_feed();
         }
         break;
-      default:
-        moved = false;
-        break;
+      default: moved = false; break;
     }
     if (moved) set_output();
   }

@@ -24,10 +24,10 @@ struct zScreenSpec {
 
 class zScreenArea : public virtual zRectangle {
 public:
-  int16_t row = 0, col = 0;       // output cursor, relative
+  int16_t row = 0, col = 0;  // output cursor, relative
   unsigned char attr = 0, normal_attr = 0, high = 0;
   cell_t* saved = nullptr;
-  unsigned char status = 0;        // 0, or 8 when the copy could not be made
+  unsigned char status = 0;  // 0, or 8 when the copy could not be made
   unsigned char cursor_off = 0;
   unsigned char save = 0;
   unsigned char shadow = 0;
@@ -65,9 +65,9 @@ public:
   void update(int r, int c, int cell);
 
 protected:
-  zScreenArea() = default;   // for derived classes that set the rectangle first
+  zScreenArea() = default;  // for derived classes that set the rectangle first
   void init(const char* colours, int save, int shadow);
-  void restore();            // puts back the saved screen (destruction)
+  void restore();  // puts back the saved screen (destruction)
 
 private:
   void line_feed();

@@ -6,8 +6,14 @@
 #include "platform/mouse.h"
 
 namespace {
-enum : unsigned char { UP_ARROW = 0x18, DOWN_ARROW = 0x19, LEFT_ARROW = 0x1B, RIGHT_ARROW = 0x1A,
-                       TRACK = 0xB0, THUMB = 0xB2 };
+enum : unsigned char {
+  UP_ARROW = 0x18,
+  DOWN_ARROW = 0x19,
+  LEFT_ARROW = 0x1B,
+  RIGHT_ARROW = 0x1A,
+  TRACK = 0xB0,
+  THUMB = 0xB2
+};
 
 // A bar has at least its two arrows.
 int bar_length(const zScrollSpec& s) { return s.length < 2 ? 2 : s.length; }

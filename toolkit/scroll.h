@@ -7,31 +7,31 @@
 #include "screen.h"
 
 struct zScrollSpec {
-  int16_t row, col;     // absolute cell of the first arrow
-  int16_t length;       // cells, both arrows included
+  int16_t row, col;  // absolute cell of the first arrow
+  int16_t length;    // cells, both arrows included
   const char* colours;
 };
 
 // Answers of zScrollbar::process_event besides Z_CANCEL, Z_INTERRUPT and
 // Z_NOT_MINE.  The position answers carry the percentage (0..100) added.
 enum {
-  ZSB_UP = 0x2000,      // vertical: up arrow, one line back
-  ZSB_DOWN = 0x2001,    // vertical: down arrow, one line on
-  ZSB_LEFT = 0x2100,    // horizontal: left arrow
-  ZSB_RIGHT = 0x2101,   // horizontal: right arrow
-  ZSB_VPOS = 0x2200,    // vertical: thumb placed at ZSB_VPOS + percent
-  ZSB_HPOS = 0x2300,    // horizontal: thumb placed at ZSB_HPOS + percent
+  ZSB_UP = 0x2000,     // vertical: up arrow, one line back
+  ZSB_DOWN = 0x2001,   // vertical: down arrow, one line on
+  ZSB_LEFT = 0x2100,   // horizontal: left arrow
+  ZSB_RIGHT = 0x2101,  // horizontal: right arrow
+  ZSB_VPOS = 0x2200,   // vertical: thumb placed at ZSB_VPOS + percent
+  ZSB_HPOS = 0x2300,   // horizontal: thumb placed at ZSB_HPOS + percent
 };
 
 class zScrollbar : public zScreenArea, public zEventTarget {
 public:
-  int16_t track_len = 0;          // length - 2
+  int16_t track_len = 0;  // length - 2
   int16_t vertical = 1;
   int16_t first_arrow_row = 0, first_arrow_col = 0;
   int16_t last_arrow_row = 0, last_arrow_col = 0;
-  int16_t thumb = 0;              // 0 .. track_len - 1
+  int16_t thumb = 0;  // 0 .. track_len - 1
   int16_t thumb_before_drag = 0;
-  int16_t repeat_pending = 0;     // an arrow press was put back to repeat
+  int16_t repeat_pending = 0;  // an arrow press was put back to repeat
   // A held arrow repeats like a key: first after repeat_delay_ms, then every
   // repeat_rate_ms (measured with clock_ms).
   int16_t repeat_delay_ms = 400;
@@ -50,9 +50,9 @@ public:
 
 private:
   bool drawn = false;
-  bool repeat_again = false;      // the press in hand is a repeat
-  long repeat_at = 0;             // clock_ms of the next repeat
-  zEvent repeat_ev;               // the press that was put back
+  bool repeat_again = false;  // the press in hand is a repeat
+  long repeat_at = 0;         // clock_ms of the next repeat
+  zEvent repeat_ev;           // the press that was put back
 
   bool wait_repeat(zEvent& e, int& buttons);
   int track_pos(const zEvent& e);

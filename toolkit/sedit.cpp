@@ -38,9 +38,7 @@ int zStringEditor::filter(char c, char*, int) {
 int zStringEditor::convertor(int key, char*, int) { return key; }
 
 namespace {
-int accept_hook(void* ctx, char c, char* text, int pos) {
-  return ((zStringEditor*)ctx)->filter(c, text, pos);
-}
+int accept_hook(void* ctx, char c, char* text, int pos) { return ((zStringEditor*)ctx)->filter(c, text, pos); }
 
 // Shows the places the last key changed: the text, then blanks.
 void repaint(int row, int col, const LineBuffer& line, int from, int to) {

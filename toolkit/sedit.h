@@ -10,10 +10,10 @@ class zStringEditor {
 public:
   int16_t maxlen = 0;
   int16_t len = 0;
-  int16_t exit_pos = 0;              // cursor index when edit last returned
-  std::unique_ptr<char[]> saved;     // the text on entry, maxlen + 1 chars
-  int16_t insert = 1;                // 1 insert, 0 overwrite
-  int16_t status = 0;                // 0, or 8 when saved could not be had
+  int16_t exit_pos = 0;           // cursor index when edit last returned
+  std::unique_ptr<char[]> saved;  // the text on entry, maxlen + 1 chars
+  int16_t insert = 1;             // 1 insert, 0 overwrite
+  int16_t status = 0;             // 0, or 8 when saved could not be had
 
   // Answers of edit.
   enum { ESCAPED = 0, ENTERED = 1, UP = 2, DOWN = 3, ONE_KEY = 4 };
@@ -37,7 +37,7 @@ public:
   int edit(int row, int col, char* text, int show, int pos, int key);
 
 private:
-  int saved_size = 0;                // chars saved can hold
+  int saved_size = 0;  // chars saved can hold
   // Copies text into saved, growing it for a text longer than the field.
   bool keep_entry_text(const char* text);
 };

@@ -18,8 +18,8 @@ bool part_failed(const std::unique_ptr<T>& p) {
 }
 }  // namespace
 
-zTUI::zTUI(const zScreenSpec& main_spec, const zScreenSpec& msg_spec, const zMenSysSpec& bar,
-           const char* message_, const zScrollSpec* vsb_spec, const zScrollSpec* hsb_spec) {
+zTUI::zTUI(const zScreenSpec& main_spec, const zScreenSpec& msg_spec, const zMenSysSpec& bar, const char* message_,
+           const zScrollSpec* vsb_spec, const zScrollSpec* hsb_spec) {
   if (!disp_inited) disp_open();
   disp_move(0, 0);
   disp_setattr(main_spec.colours ? (unsigned char)main_spec.colours[1] : 0x07);

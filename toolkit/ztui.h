@@ -14,12 +14,12 @@ public:
   std::unique_ptr<zScreenArea> main;
   std::unique_ptr<zScreenArea> msg;
   std::unique_ptr<zMenuSystem> menus;
-  std::unique_ptr<zScrollbar> vsb, hsb;   // or none
+  std::unique_ptr<zScrollbar> vsb, hsb;  // or none
   const char* message = nullptr;
-  int16_t status = 0;                     // 0, or 8 when a part could not be made
+  int16_t status = 0;  // 0, or 8 when a part could not be made
 
-  zTUI(const zScreenSpec& main, const zScreenSpec& msg, const zMenSysSpec& bar,
-       const char* message, const zScrollSpec* vsb, const zScrollSpec* hsb);
+  zTUI(const zScreenSpec& main, const zScreenSpec& msg, const zMenSysSpec& bar, const char* message,
+       const zScrollSpec* vsb, const zScrollSpec* hsb);
   ~zTUI();
   zTUI(const zTUI&) = delete;
   zTUI& operator=(const zTUI&) = delete;

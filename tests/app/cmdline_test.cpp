@@ -35,33 +35,33 @@ TEST_F(CmdlineTest, OptionsAndFiles) {
     const char* file;
   };
   const Case cases[] = {
-    {{}, CMD_RUN, 0, 0, "DEFAULTV.K71"},
-    {{"-C3"}, CMD_RUN, 2, 0, "DEFAULTV.K71"},
-    {{"/c3"}, CMD_RUN, 2, 0, "DEFAULTV.K71"},
-    {{"-c4", "-l2"}, CMD_RUN, 3, 1, "DEFAULTV.K71"},
-    {{"-c 2"}, CMD_RUN, 1, 0, "DEFAULTV.K71"},
-    {{"-c+1x"}, CMD_RUN, 0, 0, "DEFAULTV.K71"},
-    {{"-L1"}, CMD_RUN, 0, 0, "DEFAULTV.K71"},
-    {{"-c0"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
-    {{"-c5"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
-    {{"-cx"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
-    {{"-c-1"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
-    {{"-c99999999999999999999999"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
-    {{"-c", "2"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
-    {{"-l0"}, USAGE_BAD_LPT, 0, 0, "DEFAULTV.K71"},
-    {{"-l3"}, USAGE_BAD_LPT, 0, 0, "DEFAULTV.K71"},
-    {{"-x"}, USAGE_BAD_OPTION, 0, 0, "DEFAULTV.K71"},
-    {{"-"}, USAGE_BAD_OPTION, 0, 0, "DEFAULTV.K71"},
-    {{"/"}, USAGE_BAD_OPTION, 0, 0, "DEFAULTV.K71"},
-    {{"-h"}, USAGE_HELP, 0, 0, "DEFAULTV.K71"},
-    {{"/?"}, USAGE_HELP, 0, 0, "DEFAULTV.K71"},
-    {{"-H", "-x"}, USAGE_HELP, 0, 0, "DEFAULTV.K71"},
-    {{"readme"}, CMD_RUN, 0, 0, "readme.k71"},
-    {{"radio.dat"}, CMD_RUN, 0, 0, "radio.dat"},
-    {{"../data/radio"}, CMD_RUN, 0, 0, "../data/radio"},
-    {{"radio.dat", "-c2"}, CMD_RUN, 1, 0, "radio.dat"},
-    {{"a.k71", "b.k71"}, USAGE_TWO_FILES, 0, 0, "a.k71"},
-    {{"readme", "-c9", "x"}, USAGE_BAD_COM, 0, 0, "readme.k71"},
+      {{}, CMD_RUN, 0, 0, "DEFAULTV.K71"},
+      {{"-C3"}, CMD_RUN, 2, 0, "DEFAULTV.K71"},
+      {{"/c3"}, CMD_RUN, 2, 0, "DEFAULTV.K71"},
+      {{"-c4", "-l2"}, CMD_RUN, 3, 1, "DEFAULTV.K71"},
+      {{"-c 2"}, CMD_RUN, 1, 0, "DEFAULTV.K71"},
+      {{"-c+1x"}, CMD_RUN, 0, 0, "DEFAULTV.K71"},
+      {{"-L1"}, CMD_RUN, 0, 0, "DEFAULTV.K71"},
+      {{"-c0"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
+      {{"-c5"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
+      {{"-cx"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
+      {{"-c-1"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
+      {{"-c99999999999999999999999"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
+      {{"-c", "2"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
+      {{"-l0"}, USAGE_BAD_LPT, 0, 0, "DEFAULTV.K71"},
+      {{"-l3"}, USAGE_BAD_LPT, 0, 0, "DEFAULTV.K71"},
+      {{"-x"}, USAGE_BAD_OPTION, 0, 0, "DEFAULTV.K71"},
+      {{"-"}, USAGE_BAD_OPTION, 0, 0, "DEFAULTV.K71"},
+      {{"/"}, USAGE_BAD_OPTION, 0, 0, "DEFAULTV.K71"},
+      {{"-h"}, USAGE_HELP, 0, 0, "DEFAULTV.K71"},
+      {{"/?"}, USAGE_HELP, 0, 0, "DEFAULTV.K71"},
+      {{"-H", "-x"}, USAGE_HELP, 0, 0, "DEFAULTV.K71"},
+      {{"readme"}, CMD_RUN, 0, 0, "readme.k71"},
+      {{"radio.dat"}, CMD_RUN, 0, 0, "radio.dat"},
+      {{"../data/radio"}, CMD_RUN, 0, 0, "../data/radio"},
+      {{"radio.dat", "-c2"}, CMD_RUN, 1, 0, "radio.dat"},
+      {{"a.k71", "b.k71"}, USAGE_TWO_FILES, 0, 0, "a.k71"},
+      {{"readme", "-c9", "x"}, USAGE_BAD_COM, 0, 0, "readme.k71"},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -77,7 +77,7 @@ TEST_F(CmdlineTest, OptionsAndFiles) {
 }
 
 TEST_F(CmdlineTest, LongFileNames) {
-  std::string fits(75, 'a');      // 75 + ".k71" = 79
+  std::string fits(75, 'a');  // 75 + ".k71" = 79
   EXPECT_EQ(parse({fits}), CMD_RUN);
   EXPECT_EQ(std::string(curr_file), fits + ".k71");
 
@@ -100,13 +100,16 @@ TEST_F(CmdlineTest, UsageTexts) {
       "     -? or -h: Gets this message\n     -c : Specify COM port to use\n"
       "     -l : Specify LPT port to use\n\n                Press any key";
   EXPECT_EQ(std::string(usage_text(USAGE_HELP, buf, sizeof buf)), usage);
-  struct Case { int reason; const char* line; };
+  struct Case {
+    int reason;
+    const char* line;
+  };
   const Case cases[] = {
-    {USAGE_BAD_COM, "                 ***   Bad COM port   ***"},
-    {USAGE_BAD_OPTION, "                  ***   Bad Option   ***"},
-    {USAGE_TWO_FILES, "       ***  More than one data file specified  ***"},
-    {USAGE_BAD_LPT, "                 ***   Bad LPT port   ***"},
-    {USAGE_LONG_NAME, "       ***  Data file name too long  ***"},
+      {USAGE_BAD_COM, "                 ***   Bad COM port   ***"},
+      {USAGE_BAD_OPTION, "                  ***   Bad Option   ***"},
+      {USAGE_TWO_FILES, "       ***  More than one data file specified  ***"},
+      {USAGE_BAD_LPT, "                 ***   Bad LPT port   ***"},
+      {USAGE_LONG_NAME, "       ***  Data file name too long  ***"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);

@@ -62,7 +62,7 @@ TEST_F(ConfigTest, ColourFileLoadsAsStored) {
   vdu_type = VDU_COLOR;
   com_port = 2;
   lpt = 1;
-  menu3_atr[4] = 0x5A;   // differs from the table
+  menu3_atr[4] = 0x5A;  // differs from the table
   write_config();
   auto stored = TempDir::read("MOLA.CFG");
   ASSERT_EQ(stored.size(), 66u);
@@ -103,13 +103,16 @@ TEST_F(ConfigTest, ShortFileIsReplacedByDefaults) {
 }
 
 TEST_F(ConfigTest, OutOfRangeSettingTakesItsDefaultAlone) {
-  struct Case { int type, com, printer; int want_type, want_com, want_lpt; };
+  struct Case {
+    int type, com, printer;
+    int want_type, want_com, want_lpt;
+  };
   const Case cases[] = {
-    {7, 2, 1, VDU_MONO, 2, 1},
-    {0, 4, 1, VDU_COLOR, 0, 1},
-    {0, -1, 0, VDU_COLOR, 0, 0},
-    {1, 3, 2, VDU_MONO, 3, 0},
-    {0x100, 0x103, 0xFFFF, VDU_MONO, 0, 0},
+      {7, 2, 1, VDU_MONO, 2, 1},
+      {0, 4, 1, VDU_COLOR, 0, 1},
+      {0, -1, 0, VDU_COLOR, 0, 0},
+      {1, 3, 2, VDU_MONO, 3, 0},
+      {0x100, 0x103, 0xFFFF, VDU_MONO, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.com << " " << c.printer);
@@ -130,7 +133,7 @@ TEST_F(ConfigTest, SetColourSetsSwitchesTables) {
   set_colour_sets(0);
   EXPECT_EQ(set_bytes(save_atr), v({0x01, 0x4F, 0x74, 0x4C, 0x4E}));
   EXPECT_EQ(set_bytes(upload_atr), v({0x00, 0x2F, 0xAE, 0x00, 0x00}));
-  set_colour_sets(5);   // any nonzero value is Mono
+  set_colour_sets(5);  // any nonzero value is Mono
   EXPECT_EQ(set_bytes(upload_atr), v({0x00, 0x07, 0x70, 0x07, 0x0F}));
 }
 

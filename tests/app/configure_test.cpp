@@ -87,9 +87,8 @@ TEST_F(ConfigureTest, GenMenuWritesTheValueAtColumnTen) {
     int16_t type, com, printer;
     const char* text;
   } cases[] = {
-      {1, VDU_COLOR, 0, 0, "VDU Type  Color "}, {1, VDU_MONO, 0, 0, "VDU Type  Mono  "},
-      {2, 0, 0, 0, "COM Port  COM1"},           {2, 0, 3, 0, "COM Port  COM4"},
-      {3, 0, 0, 0, "LPT Port  LPT1"},           {3, 0, 0, 1, "LPT Port  LPT2"},
+      {1, VDU_COLOR, 0, 0, "VDU Type  Color "}, {1, VDU_MONO, 0, 0, "VDU Type  Mono  "}, {2, 0, 0, 0, "COM Port  COM1"},
+      {2, 0, 3, 0, "COM Port  COM4"},           {3, 0, 0, 0, "LPT Port  LPT1"},          {3, 0, 0, 1, "LPT Port  LPT2"},
   };
   for (const Case& c : cases) {
     vdu_type = c.type;
@@ -102,8 +101,7 @@ TEST_F(ConfigureTest, GenMenuWritesTheValueAtColumnTen) {
   std::string before[CONFIG_ITEMS] = {config_text[0], config_text[1], config_text[2]};
   vdu_type = VDU_COLOR;
   com_port = 2;
-  for (int n : {0, 4, -1, 0x81})
-    gen_menu(n);
+  for (int n : {0, 4, -1, 0x81}) gen_menu(n);
   for (int i = 0; i < CONFIG_ITEMS; ++i) EXPECT_EQ(before[i], config_text[i]);
 }
 
@@ -159,8 +157,13 @@ TEST_F(ConfigureTest, ChoicesAndWhatTheyLeave) {
       {"LPT port", 0, {K_UP, K_ENTER, K_ESC}, 1, VDU_MONO, 0, 1},
       {"LPT port twice", 0, {K_UP, K_ENTER, K_ENTER, K_ESC}, 0, VDU_MONO, 0, 0},
       {"F1 and Space do nothing", 0, {K_F1, K_SPACE, K_DOWN, K_F1, K_SPACE, K_ESC}, 0, VDU_MONO, 0, 0},
-      {"letters are no hot keys", 0, {ascii_key_code('c'), ascii_key_code('V'), ascii_key_code('L'), K_ESC}, 0,
-       VDU_MONO, 0, 0},
+      {"letters are no hot keys",
+       0,
+       {ascii_key_code('c'), ascii_key_code('V'), ascii_key_code('L'), K_ESC},
+       0,
+       VDU_MONO,
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,7 +249,7 @@ TEST_F(ConfigureTest, SwitchingTwiceReloadsTheTableButWritesNothing) {
 
 TEST_F(ConfigureTest, LeavingByClickOrBreakKeepsTheChanges) {
   keys({K_DOWN, K_ENTER});
-  on_idle([] { headless::click(70, 3, 1); });   // outside the dialog
+  on_idle([] { headless::click(70, 3, 1); });  // outside the dialog
   EXPECT_EQ(configure(), 1);
   EXPECT_EQ(word(file(), 62), 1);
 
@@ -256,9 +259,7 @@ TEST_F(ConfigureTest, LeavingByClickOrBreakKeepsTheChanges) {
   EXPECT_EQ(word(file(), 64), 1);
 
   // A right click leaves too; a click on the frame does not.
-  on_idle([] {
-    headless::click(CONFIG_COL, CONFIG_ROW + 2, 1);
-  });
+  on_idle([] { headless::click(CONFIG_COL, CONFIG_ROW + 2, 1); });
   on_idle([] {
     EXPECT_NE(headless::row_text(CONFIG_ROW).find("[Configuration]"), std::string::npos);
     headless::click(CONFIG_COL + 5, CONFIG_ROW + 2, 2);
@@ -296,7 +297,7 @@ TEST_F(ConfigureTest, NoScreenCopyNoDialog) {
 }
 
 TEST_F(ConfigureTest, MainScreenComesBackInColour) {
-  read_config();   // Mono, a new file
+  read_config();  // Mono, a new file
   ASSERT_TRUE(TempDir::write("DEFAULTV.K71", std::vector<unsigned char>(EEPROM_SIZE, 0)));
   ASSERT_EQ(stored(main_atr), mono_main);
   // Files, Configure, switch to Color, leave.
@@ -313,10 +314,10 @@ TEST_F(ConfigureTest, MainScreenComesBackInColour) {
   ASSERT_EQ(remove("DEFAULTV.K71"), 0);
   on_idle([] {
     EXPECT_NE(headless::row_text(2).find("MOLA for KR-710 -- v 1.00"), std::string::npos);
-    EXPECT_EQ(headless::attr(2, 25), 0x7F);           // main_atr highlight
-    EXPECT_EQ(headless::attr(4, 0), 0x71);            // main_atr normal
-    EXPECT_EQ(headless::attr(5, 66), 0x7F);           // status values
-    EXPECT_EQ(headless::attr(24, 0), 0x4F);           // message line
+    EXPECT_EQ(headless::attr(2, 25), 0x7F);  // main_atr highlight
+    EXPECT_EQ(headless::attr(4, 0), 0x71);   // main_atr normal
+    EXPECT_EQ(headless::attr(5, 66), 0x7F);  // status values
+    EXPECT_EQ(headless::attr(24, 0), 0x4F);  // message line
     EXPECT_EQ(headless::row_text(4, 66, 12), "defaultv.k71");
     keys({K_CTRL_F1});
   });

@@ -63,7 +63,7 @@ TEST_F(KeyOnlyWaitTest, ShortHelpBox) {
   ASSERT_TRUE(TempDir::write("MOLA.HLP", std::vector<unsigned char>(text.begin(), text.end())));
   help_file = std::make_unique<Help>("MOLA", menu3_atr);
   help_hook = real_help;
-  for (int i = 0; i < 9; ++i) headless::key(K_RIGHT);   // to the PWR cell: its topic
+  for (int i = 0; i < 9; ++i) headless::key(K_RIGHT);  // to the PWR cell: its topic
   headless::key(K_F1);
   click_on_channel_2_power();
   headless::key(K_ESC);
@@ -77,11 +77,11 @@ TEST_F(KeyOnlyWaitTest, DeviceErrorRetryOrCancelBox) {
   setenv("MOLA_LPT1", "/nonexistent/x", 1);
   headless::key(K_ALT_F);
   headless::type("p");
-  headless::key(K_ENTER);   // the printer is set up
+  headless::key(K_ENTER);  // the printer is set up
   click_on_channel_2_power();
   headless::type("c");
   headless::pause_ms(100);
-  headless::key(K_ESC);     // what says the report was not printed
+  headless::key(K_ESC);  // what says the report was not printed
   headless::pause_ms(100);
   headless::key(K_CTRL_F1);
   EXPECT_EQ(kr710(), 1);
@@ -98,7 +98,7 @@ TEST_F(KeyOnlyWaitTest, UploadWaitingForTheRadiosPtt) {
   headless::key(K_ALT_R);
   headless::type("u");
   headless::pause_ms(100);
-  headless::type(" ");      // past the clone-mode instructions
+  headless::type(" ");  // past the clone-mode instructions
   click_on_channel_2_power();
   headless::key(K_ESC);
   headless::pause_ms(100);

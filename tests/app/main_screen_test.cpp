@@ -19,7 +19,7 @@
 #include "toolkit/ztui.h"
 
 namespace {
-std::size_t refuse_size = 0;   // the next no-throw new of this size fails
+std::size_t refuse_size = 0;  // the next no-throw new of this size fails
 }  // namespace
 
 // Screen objects are made with the no-throw new; this program's own
@@ -95,7 +95,7 @@ void capture(int t) {
 TEST_F(MainScreenTest, MainScreenAsDrawn) {
   ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
   help_hook = capture;
-  headless::pause_ms(200);   // the clock shows at the first tick
+  headless::pause_ms(200);  // the clock shows at the first tick
   headless::key(K_F1);
   headless::key(K_CTRL_F1);
   EXPECT_EQ(run(), 1);
@@ -184,12 +184,12 @@ TEST_F(MainScreenTest, LongFileNameIsCutAtTheScreenEdge) {
 TEST_F(MainScreenTest, NamesWithControlCharactersAndUtf8InTheStatusField) {
   struct Case {
     const char* name;
-    const char* shown;   // the 14 cells of the field
+    const char* shown;  // the 14 cells of the field
   } cases[] = {
-    {"a\nb.k71", "a?b.k71       "},
-    {"\x1b[2J.k71", "?[2j.k71      "},
-    {"f\xC3\xBCnf\xE2\x82\xAC.k71", "f\x81nf?.k71     "},   // u-umlaut has its glyph, the euro sign none
-    {"\xDF\xFF.k71", "??.k71        "},                        // bytes that are no UTF-8
+      {"a\nb.k71", "a?b.k71       "},
+      {"\x1b[2J.k71", "?[2j.k71      "},
+      {"f\xC3\xBCnf\xE2\x82\xAC.k71", "f\x81nf?.k71     "},  // u-umlaut has its glyph, the euro sign none
+      {"\xDF\xFF.k71", "??.k71        "},                    // bytes that are no UTF-8
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -208,7 +208,7 @@ TEST_F(MainScreenTest, NamesWithControlCharactersAndUtf8InTheStatusField) {
 }
 
 TEST_F(MainScreenTest, MissingStartFileGivesNone) {
-  headless::key(K_ENTER);   // the read's notice
+  headless::key(K_ENTER);  // the read's notice
   headless::key(K_CTRL_F1);
   EXPECT_EQ(run(), 1);
   EXPECT_STREQ(curr_file, "<NONE>");
@@ -228,10 +228,10 @@ void mark_edited(int t) {
 TEST_F(MainScreenTest, QuitCheckAsksWhenEdited) {
   ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
   help_hook = mark_edited;
-  headless::key(K_F1);          // marks the data as changed
-  headless::key(K_CTRL_F1);     // asks; n goes on
+  headless::key(K_F1);       // marks the data as changed
+  headless::key(K_CTRL_F1);  // asks; n goes on
   headless::type("n");
-  headless::key(K_ALT_F);       // EXit asks too; y quits
+  headless::key(K_ALT_F);  // EXit asks too; y quits
   headless::type("x");
   headless::type("y");
   EXPECT_EQ(run(), 1);
@@ -253,10 +253,10 @@ TEST_F(MainScreenTest, F2StepsTheGroupAndShiftF9ShowsTheDump) {
   ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
   help_hook = capture;
   headless::key(K_F2);
-  headless::key(K_F1);          // capture: group 2
+  headless::key(K_F1);  // capture: group 2
   headless::key(K_SHIFT_F9);
-  headless::key(K_F1);          // a key in the dump steps a page; the topic
-  headless::key(K_ESC);         // is not asked there, so Esc closes it
+  headless::key(K_F1);   // a key in the dump steps a page; the topic
+  headless::key(K_ESC);  // is not asked there, so Esc closes it
   headless::key(K_CTRL_F1);
   EXPECT_EQ(run(), 1);
   ASSERT_FALSE(topics.empty());
@@ -266,9 +266,9 @@ TEST_F(MainScreenTest, F2StepsTheGroupAndShiftF9ShowsTheDump) {
 TEST_F(MainScreenTest, HelpOnMenuItems) {
   ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
   headless::key(K_ALT_E);
-  headless::key(K_F1);          // Hardware highlighted: topic 7; the menu closes
+  headless::key(K_F1);  // Hardware highlighted: topic 7; the menu closes
   headless::key(K_ALT_F);
-  headless::key(K_UP);          // wraps to EXit: no topic
+  headless::key(K_UP);  // wraps to EXit: no topic
   headless::key(K_F1);
   headless::key(K_CTRL_F1);
   EXPECT_EQ(run(), 1);

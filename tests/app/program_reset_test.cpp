@@ -41,8 +41,7 @@ TEST(ProgramResetTest, PutsEveryLayerBack) {
       {"sound", [] { sound_tone(440, 10); }, [] { return sound_count() == 0; }},
       {"notice", [] { zNotice::maxw = 40; }, [] { return zNotice::maxw == 0; }},
       {"bitvec", [] { zBitVec::err = 1; }, [] { return zBitVec::err == 0; }},
-      {"error_handler", [] { zCEHandler::useptr = any_handler; },
-       [] { return zCEHandler::useptr == nullptr; }},
+      {"error_handler", [] { zCEHandler::useptr = any_handler; }, [] { return zCEHandler::useptr == nullptr; }},
       {"model",
        [] {
          eeprom_data[100] = 0x5A;
@@ -81,8 +80,8 @@ TEST(ProgramResetTest, RunsLowerLayersFirst) {
   // Registered from files the program links anyway; one missing here means
   // its state is left over from the test before.
   std::string names = std::string(" ") + program_reset_names() + " ";
-  const char* in_order[] = {"console", "fileio", "keyboard", "event_queue", "model",
-                            "config", "data_file", "channel_table", "main_screen"};
+  const char* in_order[] = {"console", "fileio",    "keyboard",      "event_queue", "model",
+                            "config",  "data_file", "channel_table", "main_screen"};
   size_t at = 0;
   for (const char* n : in_order) {
     size_t found = names.find(std::string(" ") + n + " ");

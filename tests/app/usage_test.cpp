@@ -39,7 +39,8 @@ TEST(UsageDeathTest, EndsWithStatusOne) {
   EXPECT_EXIT(usage_run(USAGE_BAD_COM), testing::ExitedWithCode(1),
               "row4:                 \\*\\*\\*   Bad COM port   \\*\\*\\*\\|\nrow6:mola \\[<datafl>\\]");
   EXPECT_EXIT(usage_run(USAGE_HELP), testing::ExitedWithCode(1), "row4:mola \\[<datafl>\\] \\[-h/\\?\\]");
-  EXPECT_EXIT(usage_run(USAGE_TWO_FILES), testing::ExitedWithCode(1), "row4:       \\*\\*\\*  More than one data file specified  \\*\\*\\*\\|");
+  EXPECT_EXIT(usage_run(USAGE_TWO_FILES), testing::ExitedWithCode(1),
+              "row4:       \\*\\*\\*  More than one data file specified  \\*\\*\\*\\|");
 }
 
 }  // namespace

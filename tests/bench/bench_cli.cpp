@@ -119,14 +119,16 @@ int main(int argc, char** argv) {
   kr710sim::Options u;
   u.mode = kr710sim::MODE_UPLOAD;
   u.image_path = d.out_path;
-  u.delay_ms = 1000;   // the radio's PTT, after the program has drained the line
+  u.delay_ms = 1000;  // the radio's PTT, after the program has drained the line
   Transfer r = transfer(u, {"read"}, {"-o", "back.k71"});
   // From the first frame byte on: the simulator's 2088 characters, the
   // 110 ms before each 0x06 and after the last, 8 replies.
   const double ul_floor = 2088 * CHAR_S + 8 * 0.110 + 0.110 + 8 * CHAR_S;
   const double ul_wall = r.wall - u.delay_ms / 1e3;
-  std::printf("read:  %.3f s to exit once the radio starts (%.3f s in all, less the 1 s the radio waits), floor %.3f s, ratio %.3f\n",
-              ul_wall, r.wall, ul_floor, ul_wall / ul_floor);
+  std::printf(
+      "read:  %.3f s to exit once the radio starts (%.3f s in all, less the 1 s the radio waits), floor %.3f s, ratio "
+      "%.3f\n",
+      ul_wall, r.wall, ul_floor, ul_wall / ul_floor);
 
   // What write sends is the file as Open and Download encode it.
   unsigned char sent[CLONE_IMAGE_LEN];
@@ -156,11 +158,22 @@ int main(int argc, char** argv) {
     const char* what;
     std::vector<std::string> (*args)(const std::string&, const std::string&);
   } runs[] = {
-      {"show", [](const std::string& a, const std::string&) { return std::vector<std::string>{"show", a}; }},
+      {"show",
+       [](const std::string& a, const std::string&) {
+         return std::vector<std::string>{"show", a};
+       }},
       {"show --json",
-       [](const std::string& a, const std::string&) { return std::vector<std::string>{"show", a, "--json"}; }},
-      {"diff", [](const std::string& a, const std::string& b) { return std::vector<std::string>{"diff", a, b}; }},
-      {"print", [](const std::string& a, const std::string&) { return std::vector<std::string>{"print", a}; }},
+       [](const std::string& a, const std::string&) {
+         return std::vector<std::string>{"show", a, "--json"};
+       }},
+      {"diff",
+       [](const std::string& a, const std::string& b) {
+         return std::vector<std::string>{"diff", a, b};
+       }},
+      {"print",
+       [](const std::string& a, const std::string&) {
+         return std::vector<std::string>{"print", a};
+       }},
   };
   for (const auto& run : runs) {
     const double t0 = now_s();

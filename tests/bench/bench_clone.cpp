@@ -207,30 +207,32 @@ int main() {
   close(fd);
 
   const long spacing = byte_spacing_ns();
-  std::printf("clone link at 4800 baud, 8N2: a character is %.3f ms; bytes sent %.3f ms apart\n",
-              CHAR_S * 1e3, spacing / 1e6);
+  std::printf("clone link at 4800 baud, 8N2: a character is %.3f ms; bytes sent %.3f ms apart\n", CHAR_S * 1e3,
+              spacing / 1e6);
 
   kr710sim::Options d;
   d.mode = kr710sim::MODE_DOWNLOAD;
   Result dl = run(d, false);
   // 2088 frame bytes at two character times, 8 replies at one, 8 x (110 + 165) ms.
   const double dl_floor = 2088 * 2 * CHAR_S + 8 * CHAR_S + 8 * 0.275;
-  std::printf("download: %.3f s, floor %.3f s, ratio %.3f; CPU %.1f%% of wall\n", dl.wall, dl_floor,
-              dl.wall / dl_floor, 100.0 * dl.cpu / dl.wall);
-  std::printf("          smallest spacing of two bytes sent: %.3f ms as written (%ld below %.2f ms),"
-              " %.3f ms as the simulator read them (%ld below)\n",
-              dl.sent_gap_ms, dl.sent_below, 2 * CHAR_S * 1e3, dl.min_gap_ms, dl.below);
+  std::printf("download: %.3f s, floor %.3f s, ratio %.3f; CPU %.1f%% of wall\n", dl.wall, dl_floor, dl.wall / dl_floor,
+              100.0 * dl.cpu / dl.wall);
+  std::printf(
+      "          smallest spacing of two bytes sent: %.3f ms as written (%ld below %.2f ms),"
+      " %.3f ms as the simulator read them (%ld below)\n",
+      dl.sent_gap_ms, dl.sent_below, 2 * CHAR_S * 1e3, dl.min_gap_ms, dl.below);
   const double check_want = spacing * 240.0 / 180 / 1e6;
   for (const CheckGaps* g : {&dl.sent_check, &dl.read_check})
-    std::printf("          check-byte gap %s: smallest %.3f ms, median %.3f ms over %d frames, against %.3f ms"
-                " (240/180 of the spacing); data bytes' median gap %.3f ms\n",
-                g == &dl.sent_check ? "as written" : "as read", g->min_ms, g->median_ms, g->frames, check_want,
-                g->data_median_ms);
+    std::printf(
+        "          check-byte gap %s: smallest %.3f ms, median %.3f ms over %d frames, against %.3f ms"
+        " (240/180 of the spacing); data bytes' median gap %.3f ms\n",
+        g == &dl.sent_check ? "as written" : "as read", g->min_ms, g->median_ms, g->frames, check_want,
+        g->data_median_ms);
 
   kr710sim::Options u;
   u.mode = kr710sim::MODE_UPLOAD;
   u.image_path = img_path;
-  u.delay_ms = 1000;   // the user's PTT, after the program's input flush
+  u.delay_ms = 1000;  // the user's PTT, after the program's input flush
   Result ul = run(u, true);
   // Timed from byte 1 of the first frame: byte 0 goes on top.
   ul.wall += CHAR_S;
@@ -239,8 +241,8 @@ int main() {
   // The simulator starts each frame as soon as it has the 0x06, while the
   // program's 110 ms after it still runs: only the last of those counts.
   const double ul_overlap_floor = 2088 * CHAR_S + 8 * 0.110 + 0.110 + 8 * CHAR_S;
-  std::printf("upload:   %.3f s, floor %.3f s, ratio %.3f; CPU %.1f%% of wall\n", ul.wall, ul_floor,
-              ul.wall / ul_floor, 100.0 * ul.cpu / ul.wall);
+  std::printf("upload:   %.3f s, floor %.3f s, ratio %.3f; CPU %.1f%% of wall\n", ul.wall, ul_floor, ul.wall / ul_floor,
+              100.0 * ul.cpu / ul.wall);
   std::printf("          the pause after each 0x06 overlaps the next frame: floor %.3f s, ratio %.3f\n",
               ul_overlap_floor, ul.wall / ul_overlap_floor);
   unlink(img_path);

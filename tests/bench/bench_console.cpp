@@ -47,7 +47,8 @@ void typical_screen(cell_t* s) {
   }
   const char* row = " 12  146.520000  146.520000  +0.600  88.5  HI  12.5  CALL  Y ";
   for (int r = 3; r < 22; ++r)
-    for (int c = 0; row[c] && c < 70; ++c) s[r * DISP_COLS + 4 + c] = (cell_t)((r == 7 ? 0x7000 : 0x1E00) | (unsigned char)row[c]);
+    for (int c = 0; row[c] && c < 70; ++c)
+      s[r * DISP_COLS + 4 + c] = (cell_t)((r == 7 ? 0x7000 : 0x1E00) | (unsigned char)row[c]);
   for (int c = 0; c < 40; ++c) s[24 * DISP_COLS + c] = (cell_t)(0x3000 | "F1 Help  F2 Group  Esc Menu"[c < 27 ? c : 0]);
 }
 
@@ -71,9 +72,14 @@ std::string drain(int fd) {
 std::string visible(const std::string& s) {
   std::string v;
   for (unsigned char c : s) {
-    if (c == 0x1b) v += "\\E";
-    else if (c < 0x20) { char b[8]; std::snprintf(b, sizeof b, "^%c", c + 64); v += b; }
-    else v += (char)c;
+    if (c == 0x1b)
+      v += "\\E";
+    else if (c < 0x20) {
+      char b[8];
+      std::snprintf(b, sizeof b, "^%c", c + 64);
+      v += b;
+    } else
+      v += (char)c;
   }
   return v;
 }
@@ -85,8 +91,8 @@ int wrong_cells(const MiniTerm& t, const Shot& want) {
     cell_t w = want.c[i];
     if ((w & 0xFF) == 0) w = (cell_t)((w & 0xFF00) | ' ');
     if (t.cells[i] != w && n++ == 0 && std::getenv("BENCH_DUMP"))
-      std::printf("    first wrong cell: row %d col %d shows %04x for %04x\n", i / DISP_COLS, i % DISP_COLS,
-                  t.cells[i], w);
+      std::printf("    first wrong cell: row %d col %d shows %04x for %04x\n", i / DISP_COLS, i % DISP_COLS, t.cells[i],
+                  w);
   }
   // The cursor counts as one more cell.
   bool on = want.cur.visible && want.cur.row < DISP_ROWS;
@@ -96,9 +102,9 @@ int wrong_cells(const MiniTerm& t, const Shot& want) {
 
 struct Pair {
   const char* name;
-  const Shot* from;   // nullptr: a terminal just started
+  const Shot* from;  // nullptr: a terminal just started
   const Shot* to;
-  bool repaint;       // everything again, nothing known
+  bool repaint;  // everything again, nothing known
 };
 
 // Ours against the curses program's, for each pair of screens.
@@ -118,12 +124,9 @@ bool compare_with_curses(const std::string& term, bool color) {
     return false;
   }
   const Pair pairs[] = {
-      {"cursor down", &ms.main, &ms.down, false},
-      {"one-line scroll", &ms.last_row, &ms.scrolled, false},
-      {"PgDn", &ms.scrolled, &ms.page_down, false},
-      {"menu open", &ms.page_down, &ms.files_menu, false},
-      {"dialog open", &ms.edit_menu, &ms.dialog, false},
-      {"first paint", nullptr, &ms.main, false},
+      {"cursor down", &ms.main, &ms.down, false},        {"one-line scroll", &ms.last_row, &ms.scrolled, false},
+      {"PgDn", &ms.scrolled, &ms.page_down, false},      {"menu open", &ms.page_down, &ms.files_menu, false},
+      {"dialog open", &ms.edit_menu, &ms.dialog, false}, {"first paint", nullptr, &ms.main, false},
       {"full repaint", &ms.main, &ms.main, true},
   };
   std::printf("bytes to the terminal (%s), the program's screens in the %s colour sets; curses draws the same pair\n",
@@ -180,7 +183,9 @@ bool compare_with_curses(const std::string& term, bool color) {
 
 int main(int argc, char** argv) {
   const char* env_term = std::getenv("TERM");
-  std::string term = argc > 1 ? argv[1] : env_term && *env_term && std::strcmp(env_term, "dumb") ? env_term : "xterm-256color";
+  std::string term = argc > 1                                                 ? argv[1]
+                     : env_term && *env_term && std::strcmp(env_term, "dumb") ? env_term
+                                                                              : "xterm-256color";
   bool same = compare_with_curses(term, false);
   std::printf("\n");
   same = compare_with_curses(term, true) && same;
@@ -192,13 +197,16 @@ int main(int argc, char** argv) {
 
   std::printf("writer alone\n");
   for (int kind = 0; kind < 2; ++kind) {
-    if (kind == 0) typical_screen(screen);
-    else worst_screen(screen);
+    if (kind == 0)
+      typical_screen(screen);
+    else
+      worst_screen(screen);
     for (int colours : {16, 8}) {
       TermWriter w(colours);
       std::string out;
       w.update(screen, hidden, out);
-      std::printf("  %-8s screen, %2d colours: full paint %6zu bytes\n", kind ? "worst" : "typical", colours, out.size());
+      std::printf("  %-8s screen, %2d colours: full paint %6zu bytes\n", kind ? "worst" : "typical", colours,
+                  out.size());
     }
   }
   typical_screen(screen);
@@ -223,7 +231,8 @@ int main(int argc, char** argv) {
       out.clear();
       w.update(screen, shown, out);
     }
-    std::printf("  one-cell change (new colour, cursor shown elsewhere): mean %.1f bytes, worst %zu bytes\n", sum / n, worst);
+    std::printf("  one-cell change (new colour, cursor shown elsewhere): mean %.1f bytes, worst %zu bytes\n", sum / n,
+                worst);
     screen[10 * DISP_COLS + 20] = (cell_t)((screen[10 * DISP_COLS + 20] & 0xFF00) | 'Q');
     out.clear();
     w.update(screen, hidden, out);

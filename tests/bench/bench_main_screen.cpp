@@ -208,8 +208,10 @@ int main(int argc, char** argv) {
     Child p = start(peer, dir, shot.c_str());
     Times tp = watch(p, ms.main, false, t0, peer_term);
     stop(p);
-    if (tp.complete < 0) ++failed;
-    else curses_complete.push_back(tp.complete);
+    if (tp.complete < 0)
+      ++failed;
+    else
+      curses_complete.push_back(tp.complete);
   }
   double oc = median(ours_complete), cc = median(curses_complete);
   std::printf("start to the complete main screen (%s, pty, median of %d):\n", TERM_NAME, runs);
@@ -230,8 +232,7 @@ int main(int argc, char** argv) {
     read_quiet(p.fd, 1000, 1000);
     double theirs = wakeups(p, 10);
     stop(p);
-    std::printf("idle wake-ups a second at the main screen, over 10 s: ours %.1f, curses program %.1f\n", ours,
-                theirs);
+    std::printf("idle wake-ups a second at the main screen, over 10 s: ours %.1f, curses program %.1f\n", ours, theirs);
   }
 
   Child c = start(mola, dir);
@@ -246,7 +247,10 @@ int main(int argc, char** argv) {
   read_quiet(c.fd, 150, 1000);
   std::printf("scrolling the table one line:  %zu bytes\n", bytes_for(c, down, to_last_row));
   std::printf("PgDn:                          %zu bytes\n", bytes_for(c, "\x1b[6~", "\x1b[5~"));
-  std::printf("opening the Files menu:        %zu bytes\n", bytes_for(c, "\x1b" "f", "\x1b"));
+  std::printf("opening the Files menu:        %zu bytes\n", bytes_for(c,
+                                                                      "\x1b"
+                                                                      "f",
+                                                                      "\x1b"));
   stop(c);
 
   std::string rm = std::string("rm -rf '") + dir + "'";

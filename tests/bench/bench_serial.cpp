@@ -55,11 +55,11 @@ int bench_download(const unsigned char* img) {
   long long t1 = mono_ns();
   th.join();
   kr710sim::SpacingStats s = kr710sim::spacing_stats(sim.rx_ns());
-  std::printf("download: %d of 8 frames accepted, %ld bytes in %.3f s (%.0f bytes/s), spacing %.2f ms\n",
-              accepted, s.bytes, secs(t0, t1), s.bytes / secs(t0, t1), port.spacing_ns() / 1e6);
+  std::printf("download: %d of 8 frames accepted, %ld bytes in %.3f s (%.0f bytes/s), spacing %.2f ms\n", accepted,
+              s.bytes, secs(t0, t1), s.bytes / secs(t0, t1), port.spacing_ns() / 1e6);
   std::printf("          sent spacing (program's clock): min %.3f ms\n", min_gap / 1e6);
-  std::printf("          received spacing: min %.3f ms, mean %.3f ms, max %.3f ms, %ld below 4.58 ms\n",
-              s.min_ms, s.mean_ms, s.max_ms, s.below_two_chars);
+  std::printf("          received spacing: min %.3f ms, mean %.3f ms, max %.3f ms, %ld below 4.58 ms\n", s.min_ms,
+              s.mean_ms, s.max_ms, s.below_two_chars);
   return result == 0 ? 0 : 1;
 }
 
@@ -110,8 +110,8 @@ int bench_upload(const unsigned char* img) {
   long long t1 = mono_ns();
   th.join();
   double line = 8.0 * (int)CLONE_FRAME_LEN * CHAR_TIME_NS / 1e9;
-  std::printf("upload:   %d of 8 frames taken, image %s, %.3f s from the first byte (line time %.3f s)\n",
-              good, std::memcmp(got, img, sizeof got) == 0 ? "intact" : "DIFFERS", secs(t0, t1), line);
+  std::printf("upload:   %d of 8 frames taken, image %s, %.3f s from the first byte (line time %.3f s)\n", good,
+              std::memcmp(got, img, sizeof got) == 0 ? "intact" : "DIFFERS", secs(t0, t1), line);
   return result == 0 ? 0 : 1;
 }
 

@@ -33,7 +33,7 @@ bool CursesPeer::start(const std::string& exe, const std::string& term, std::str
     dup2(from_peer[1], 4);
     setenv("TERM", term.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("NCURSES_NO_UTF8_ACS", "1", 1);   // box lines as Unicode, as ours
+    setenv("NCURSES_NO_UTF8_ACS", "1", 1);  // box lines as Unicode, as ours
     execl(exe.c_str(), exe.c_str(), (char*)nullptr);
     _exit(127);
   }

@@ -11,14 +11,14 @@ struct Shot {
 };
 
 struct MainScreens {
-  Shot main;            // as it comes up
-  Shot down;            // the cursor one row down
-  Shot last_row;        // the cursor on the last row of the page
-  Shot scrolled;        // Down from there: the table scrolls one line
-  Shot page_down;       // PgDn from there
-  Shot files_menu;      // the Files menu open
-  Shot edit_menu;       // the Edit menu open over the main screen
-  Shot dialog;          // Enter there: the Hardware dialog
+  Shot main;        // as it comes up
+  Shot down;        // the cursor one row down
+  Shot last_row;    // the cursor on the last row of the page
+  Shot scrolled;    // Down from there: the table scrolls one line
+  Shot page_down;   // PgDn from there
+  Shot files_menu;  // the Files menu open
+  Shot edit_menu;   // the Edit menu open over the main screen
+  Shot dialog;      // Enter there: the Hardware dialog
 };
 
 // The data file the benchmarks start the program with.

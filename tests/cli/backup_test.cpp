@@ -72,8 +72,7 @@ TEST(CliBackups, AFailedReadKeepsNoneAndAFailedBackupFailsNothing) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(sim.join(), 0);
   EXPECT_EQ(TempDir::read("got.k71"), plain_image());
-  EXPECT_NE(r.err.find("mola-cli: no backup could be written: Not a directory: " + bad), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("mola-cli: no backup could be written: Not a directory: " + bad), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -82,24 +82,25 @@ TEST(CliChannelList, RefusedRowsWriteNothingWithoutSkipBad) {
   TempDir dir;
   write_image("radio.k71", plain_image());
   std::vector<std::string> many, out_of_band, high;
-  for (int i = 1; i <= 120; ++i) many.push_back(std::to_string((i - 1) % 99 + 1) + ",C" + std::to_string(i) + ",145.500");
+  for (int i = 1; i <= 120; ++i)
+    many.push_back(std::to_string((i - 1) % 99 + 1) + ",C" + std::to_string(i) + ",145.500");
   for (int i = 1; i <= 5; ++i) out_of_band.push_back(std::to_string(i) + ",UHF,43" + std::to_string(i) + ".000000");
   for (int n : {98, 99, 100, 150}) high.push_back(std::to_string(n) + ",,146.000000");
   const struct {
     const char* name;
     std::vector<std::string> rows;
     int refused;
-    const char* first;      // first line of the report
-    const char* summary;    // last line without --skip-bad
+    const char* first;    // first line of the report
+    const char* summary;  // last line without --skip-bad
     const char* skip_summary;
   } cases[] = {
-    {"more rows than channels", many, 21, "list.csv:101: Location \"1\": more rows than the radio's 99 channels",
-     "99 rows taken, 21 refused: nothing written", "99 rows taken, 21 refused: written without the refused rows"},
-    {"all out of band", out_of_band, 5,
-     "list.csv:2: Frequency \"431.000000\": frequency outside the radio's band, 134.000000 to 174.000000 MHz",
-     "0 rows taken, 5 refused: nothing written", "0 rows taken, 5 refused: nothing written"},
-    {"locations above 99", high, 2, "list.csv:4: Location \"100\": outside the radio's channels 1 to 99",
-     "2 rows taken, 2 refused: nothing written", "2 rows taken, 2 refused: written without the refused rows"},
+      {"more rows than channels", many, 21, "list.csv:101: Location \"1\": more rows than the radio's 99 channels",
+       "99 rows taken, 21 refused: nothing written", "99 rows taken, 21 refused: written without the refused rows"},
+      {"all out of band", out_of_band, 5,
+       "list.csv:2: Frequency \"431.000000\": frequency outside the radio's band, 134.000000 to 174.000000 MHz",
+       "0 rows taken, 5 refused: nothing written", "0 rows taken, 5 refused: nothing written"},
+      {"locations above 99", high, 2, "list.csv:4: Location \"100\": outside the radio's channels 1 to 99",
+       "2 rows taken, 2 refused: nothing written", "2 rows taken, 2 refused: written without the refused rows"},
   };
   for (const auto& c : cases) {
     write_text("list.csv", list_of(c.rows));
@@ -131,14 +132,18 @@ TEST(CliChannelList, FailuresSayWhatAndWriteNothing) {
     int status;
     const char* err;  // start of stderr
   } cases[] = {
-    {{"import", "none.csv", "--into", "radio.k71", "-o", "out.k71"}, 1,
-     "mola-cli: Problem opening file none.csv: No such file or directory"},
-    {{"import", "list.csv", "--into", "none.k71", "-o", "out.k71"}, 1,
-     "mola-cli: Problem opening file none.k71: No such file or directory"},
-    {{"import", "list.csv", "--into", "short.k71", "-o", "out.k71"}, 1, "mola-cli: Problem reading from file short.k71"},
-    {{"import", "list.csv", "-o", "out.k71"}, 2, ""},
-    {{"import", "list.csv", "--into", "radio.k71"}, 2, ""},
-    {{"export", "none.k71", "-o", "out.k71"}, 1, "mola-cli: Problem opening file none.k71"},
+      {{"import", "none.csv", "--into", "radio.k71", "-o", "out.k71"},
+       1,
+       "mola-cli: Problem opening file none.csv: No such file or directory"},
+      {{"import", "list.csv", "--into", "none.k71", "-o", "out.k71"},
+       1,
+       "mola-cli: Problem opening file none.k71: No such file or directory"},
+      {{"import", "list.csv", "--into", "short.k71", "-o", "out.k71"},
+       1,
+       "mola-cli: Problem reading from file short.k71"},
+      {{"import", "list.csv", "-o", "out.k71"}, 2, ""},
+      {{"import", "list.csv", "--into", "radio.k71"}, 2, ""},
+      {{"export", "none.k71", "-o", "out.k71"}, 1, "mola-cli: Problem opening file none.k71"},
   };
   for (const auto& c : cases) {
     CliResult r = run_cli(c.args);

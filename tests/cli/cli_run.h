@@ -11,7 +11,7 @@
 #include <vector>
 
 struct CliResult {
-  int status = -1;   // exit status; 128 + n when a signal n ended it
+  int status = -1;  // exit status; 128 + n when a signal n ended it
   std::string out, err;
 };
 

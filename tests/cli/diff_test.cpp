@@ -63,8 +63,8 @@ TEST(CliDiff, EditedFieldsAreNamedWithBothValues) {
 TEST(CliDiff, BytesNoSettingHoldsStillDiffer) {
   TempDir dir;
   std::vector<unsigned char> a = plain_image(), b = a;
-  b[0x700] = 0x77;  // carried to the radio as it is
-  b[0x04B] ^= 0x04; // dial lock
+  b[0x700] = 0x77;   // carried to the radio as it is
+  b[0x04B] ^= 0x04;  // dial lock
   write_image("a.k71", a);
   write_image("b.k71", b);
   CliResult r = run_cli({"diff", "a.k71", "b.k71"});

@@ -10,7 +10,7 @@ struct Json {
   double num = 0;
   std::string str;
   std::vector<Json> arr;
-  std::vector<std::string> keys;   // an object's keys in order; its values in arr
+  std::vector<std::string> keys;  // an object's keys in order; its values in arr
 
   const Json& operator[](const std::string& key) const {
     static const Json none;
@@ -108,7 +108,10 @@ private:
         v.keys.push_back(k);
         v.arr.push_back(item);
         ws();
-        if (s_[i_] == ',') { ++i_; continue; }
+        if (s_[i_] == ',') {
+          ++i_;
+          continue;
+        }
         if (s_[i_] == '}') return ++i_, true;
         return false;
       }
@@ -123,7 +126,10 @@ private:
         if (!value(item)) return false;
         v.arr.push_back(item);
         ws();
-        if (s_[i_] == ',') { ++i_; continue; }
+        if (s_[i_] == ',') {
+          ++i_;
+          continue;
+        }
         if (s_[i_] == ']') return ++i_, true;
         return false;
       }
@@ -132,8 +138,15 @@ private:
       v.kind = Json::STR;
       return string(v.str);
     }
-    if (lit("true")) { v.kind = Json::BOOL; v.num = 1; return true; }
-    if (lit("false")) { v.kind = Json::BOOL; return true; }
+    if (lit("true")) {
+      v.kind = Json::BOOL;
+      v.num = 1;
+      return true;
+    }
+    if (lit("false")) {
+      v.kind = Json::BOOL;
+      return true;
+    }
     if (lit("null")) return true;
     char* end = nullptr;
     v.num = std::strtod(s_.c_str() + i_, &end);

@@ -39,10 +39,18 @@ void expect_channel(const Json& j, const Channel& c, bool special, const std::st
   const struct {
     const char* key;
     int16_t value;
-  } ints[] = {{"no_offset", c.no_offset}, {"tx_mode", c.tx_mode},     {"enc", c.enc},
-              {"dec", c.dec},             {"tone_mode", c.tone_mode}, {"power", c.power},
-              {"shift", c.shift},         {"in_use", c.in_use},       {"scan", c.scan},
-              {"tag_shown", c.tag_shown}, {"tx_raster", c.tx_raster}, {"clock_shift", c.clock_shift},
+  } ints[] = {{"no_offset", c.no_offset},
+              {"tx_mode", c.tx_mode},
+              {"enc", c.enc},
+              {"dec", c.dec},
+              {"tone_mode", c.tone_mode},
+              {"power", c.power},
+              {"shift", c.shift},
+              {"in_use", c.in_use},
+              {"scan", c.scan},
+              {"tag_shown", c.tag_shown},
+              {"tx_raster", c.tx_raster},
+              {"clock_shift", c.clock_shift},
               {"step", c.step}};
   for (const auto& f : ints) {
     EXPECT_EQ(j[f.key].kind, Json::NUM) << f.key;
@@ -63,8 +71,8 @@ void expect_json_matches_model(const std::vector<unsigned char>& img) {
   ASSERT_TRUE(JsonReader(r.out).parse(j)) << r.out;
   decode(img);
 
-  EXPECT_EQ(keys(j), (std::vector<std::string>{"hardware", "common", "control", "misc", "mrecall", "signal",
-                                                "channels"}));
+  EXPECT_EQ(keys(j),
+            (std::vector<std::string>{"hardware", "common", "control", "misc", "mrecall", "signal", "channels"}));
   EXPECT_EQ(j["hardware"]["band"].num, hardware.band);
   EXPECT_EQ(j["hardware"]["xtal"].num, hardware.xtal);
   EXPECT_EQ(j["hardware"]["first_if"].num, hardware.first_if);
@@ -74,22 +82,37 @@ void expect_json_matches_model(const std::vector<unsigned char>& img) {
     const char* block;
     const char* key;
     int16_t value;
-  } ints[] = {{"common", "lighting", common.lighting},       {"common", "tone_lockout", common.tone_lockout},
-              {"common", "beep", common.beep},               {"common", "bell", common.bell},
-              {"common", "lock_status", common.lock_status}, {"common", "ptt_lock", common.ptt_lock},
-              {"common", "key_lock", common.key_lock},       {"common", "dial_lock", common.dial_lock},
-              {"common", "lamp_mode", common.lamp_mode},     {"common", "sq_level", common.sq_level},
-              {"control", "vfo_a", control.vfo_a},           {"control", "vfo_b", control.vfo_b},
-              {"control", "mr_mode", control.mr_mode},       {"control", "m_tune", control.m_tune},
-              {"control", "home_mode", control.home_mode},   {"misc", "apo_time", misc.apo_time},
-              {"misc", "rx_save", misc.rx_save},             {"misc", "tx_timer", misc.tx_timer},
+  } ints[] = {{"common", "lighting", common.lighting},
+              {"common", "tone_lockout", common.tone_lockout},
+              {"common", "beep", common.beep},
+              {"common", "bell", common.bell},
+              {"common", "lock_status", common.lock_status},
+              {"common", "ptt_lock", common.ptt_lock},
+              {"common", "key_lock", common.key_lock},
+              {"common", "dial_lock", common.dial_lock},
+              {"common", "lamp_mode", common.lamp_mode},
+              {"common", "sq_level", common.sq_level},
+              {"control", "vfo_a", control.vfo_a},
+              {"control", "vfo_b", control.vfo_b},
+              {"control", "mr_mode", control.mr_mode},
+              {"control", "m_tune", control.m_tune},
+              {"control", "home_mode", control.home_mode},
+              {"misc", "apo_time", misc.apo_time},
+              {"misc", "rx_save", misc.rx_save},
+              {"misc", "tx_timer", misc.tx_timer},
               {"misc", "subfreq_display", misc.subfreq_display},
-              {"misc", "scan_resume", misc.scan_resume},     {"misc", "dtmf_mem_mode", misc.dtmf_mem_mode},
-              {"misc", "mem_only", misc.mem_only},           {"misc", "dual_watch", misc.dual_watch},
-              {"misc", "ani", misc.ani},                     {"misc", "dtmf_seq_out", misc.dtmf_seq_out},
-              {"mrecall", "mr_skip", mrecall.mr_skip},       {"mrecall", "mr_rev", mrecall.mr_rev},
-              {"mrecall", "mr_scan", mrecall.mr_scan},       {"mrecall", "mr_dual_watch", mrecall.mr_dual_watch},
-              {"mrecall", "mr_hi_low", mrecall.mr_hi_low},   {"mrecall", "mr_dtmf", mrecall.mr_dtmf},
+              {"misc", "scan_resume", misc.scan_resume},
+              {"misc", "dtmf_mem_mode", misc.dtmf_mem_mode},
+              {"misc", "mem_only", misc.mem_only},
+              {"misc", "dual_watch", misc.dual_watch},
+              {"misc", "ani", misc.ani},
+              {"misc", "dtmf_seq_out", misc.dtmf_seq_out},
+              {"mrecall", "mr_skip", mrecall.mr_skip},
+              {"mrecall", "mr_rev", mrecall.mr_rev},
+              {"mrecall", "mr_scan", mrecall.mr_scan},
+              {"mrecall", "mr_dual_watch", mrecall.mr_dual_watch},
+              {"mrecall", "mr_hi_low", mrecall.mr_hi_low},
+              {"mrecall", "mr_dtmf", mrecall.mr_dtmf},
               {"mrecall", "mr_dtmf_mr", mrecall.mr_dtmf_mr}};
   for (const auto& f : ints) {
     EXPECT_EQ(j[f.block][f.key].kind, Json::NUM) << f.block << "." << f.key;
@@ -116,10 +139,9 @@ void expect_json_matches_model(const std::vector<unsigned char>& img) {
     EXPECT_EQ(ch["ch"][n]["number"].num, n + 1);
     expect_channel(ch["ch"][n], channels.ch[n], false, "channel " + std::to_string(n + 1));
   }
-  EXPECT_EQ(keys(ch["ch"][0]),
-            (std::vector<std::string>{"number", "rx", "tx", "offset", "no_offset", "tx_mode", "enc", "dec",
-                                      "tone_mode", "power", "shift", "in_use", "scan", "tag_shown", "tag",
-                                      "tx_raster", "clock_shift", "step"}));
+  EXPECT_EQ(keys(ch["ch"][0]), (std::vector<std::string>{"number", "rx", "tx", "offset", "no_offset", "tx_mode", "enc",
+                                                         "dec", "tone_mode", "power", "shift", "in_use", "scan",
+                                                         "tag_shown", "tag", "tx_raster", "clock_shift", "step"}));
 }
 
 TEST(CliShow, JsonReadsBackAsTheDecodedObjects) {

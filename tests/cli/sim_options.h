@@ -9,7 +9,7 @@ inline kr710sim::Options upload_opts(const std::string& image) {
   o.mode = kr710sim::MODE_UPLOAD;
   o.image_path = image;
   o.fast = true;
-  o.delay_ms = 1200;   // after the program's drain of the line
+  o.delay_ms = 1200;  // after the program's drain of the line
   o.reply_timeout_ms = 3000;
   return o;
 }

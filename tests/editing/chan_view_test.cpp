@@ -50,8 +50,7 @@ protected:
 
 TEST_F(ChanViewTest, TitleAndHeadings) {
   groups(10, 0);
-  EXPECT_EQ(headless::row_text(8),
-            "GROUP 1    ( 10 Channels)                                      89 Channels Left ");
+  EXPECT_EQ(headless::row_text(8), "GROUP 1    ( 10 Channels)                                      89 Channels Left ");
   EXPECT_EQ(headless::row_text(10), "                                      TX   RPT     CTCSS       S        CH  Clk ");
   EXPECT_EQ(headless::row_text(11), "  Ch#  Tag    RX  Freq   TX  Freq   Offset Shft Decode Encode  C  PWR  Step Sht ");
   EXPECT_EQ(headless::attr(8, 0), (unsigned char)menu_atr[1]);
@@ -68,8 +67,8 @@ TEST_F(ChanViewTest, RowLayoutAndAttributes) {
   c.tx_mode = TX_OWN;
   c.offset = 0.6;
   c.shift = SHIFT_MINUS;
-  c.dec = 12;   // 100.0
-  c.enc = 0;    // 67.0
+  c.dec = 12;  // 100.0
+  c.enc = 0;   // 67.0
   c.scan = 1;
   c.power = 1;
   c.step = 2;
@@ -110,9 +109,13 @@ TEST_F(ChanViewTest, HouseSignInATagKeepsTheRowInPlace) {
   groups(3, 0);
   Channel& c = channels.ch[1];
   c.tag_shown = 1;
-  snprintf(c.tag, sizeof c.tag, "A\x7F" "B1");
+  snprintf(c.tag, sizeof c.tag,
+           "A\x7F"
+           "B1");
   channels.disp_chan(1);
-  EXPECT_EQ(headless::row_text(13, 0, 24), "    2  A\x7F" "B1  145.01250  ");
+  EXPECT_EQ(headless::row_text(13, 0, 24),
+            "    2  A\x7F"
+            "B1  145.01250  ");
   EXPECT_EQ(headless::attr(13, 8), (unsigned char)channel_atr[1]);
 }
 
@@ -122,7 +125,7 @@ TEST_F(ChanViewTest, ShortGroupBlankRowsAndLimits) {
   for (int i = 0; i < 6; ++i) key(K_DOWN);
   EXPECT_EQ(channels.cursor, 4);
   EXPECT_EQ(cur_row(), 16);
-  press(20, 20);   // a blank row
+  press(20, 20);  // a blank row
   EXPECT_EQ(channels.cursor, 4);
   key(K_UP);
   key(K_CTRL_HOME);
@@ -154,9 +157,9 @@ TEST_F(ChanViewTest, PagingAndCtrlEnd) {
   EXPECT_EQ(channels.top, 12);
   EXPECT_EQ(channels.cursor, 11);
   key(K_PGDN);
-  EXPECT_EQ(channels.top, 19);   // not above last - 11
+  EXPECT_EQ(channels.top, 19);  // not above last - 11
   EXPECT_EQ(channels.cursor, 22);
-  key(K_PGDN);                   // last channel on the page already
+  key(K_PGDN);  // last channel on the page already
   EXPECT_EQ(channels.top, 19);
   EXPECT_EQ(channels.cursor, 29);
   key(K_PGUP);
@@ -194,15 +197,17 @@ TEST_F(ChanViewTest, WheelMovesTheCursorThreeLinesANotch) {
   groups(20, 0);
   struct Step {
     int code, cursor, top;
-  } steps[] = {
-      {M_WHEEL_DOWN, 3, 1}, {M_WHEEL_DOWN, 6, 1}, {M_WHEEL_DOWN, 9, 1},
-      {M_WHEEL_DOWN, 12, 2},   // past the last row: the table scrolls as Down does
-      {M_WHEEL_DOWN, 15, 5}, {M_WHEEL_DOWN, 18, 8}, {M_WHEEL_DOWN, 19, 9},   // stops at the group's end
-      {M_WHEEL_UP, 16, 9}, {M_WHEEL_UP, 13, 9}, {M_WHEEL_UP, 10, 9}, {M_WHEEL_UP, 7, 8},
-      {M_WHEEL_UP, 4, 5}, {M_WHEEL_UP, 1, 2}, {M_WHEEL_UP, 0, 1},
-  };
+  } steps[] =
+      {
+          {M_WHEEL_DOWN, 3, 1},  {M_WHEEL_DOWN, 6, 1},  {M_WHEEL_DOWN, 9, 1},
+          {M_WHEEL_DOWN, 12, 2},  // past the last row: the table scrolls as Down does
+          {M_WHEEL_DOWN, 15, 5}, {M_WHEEL_DOWN, 18, 8}, {M_WHEEL_DOWN, 19, 9},  // stops at the group's end
+          {M_WHEEL_UP, 16, 9},   {M_WHEEL_UP, 13, 9},   {M_WHEEL_UP, 10, 9},
+          {M_WHEEL_UP, 7, 8},    {M_WHEEL_UP, 4, 5},    {M_WHEEL_UP, 1, 2},
+          {M_WHEEL_UP, 0, 1},
+      };
   for (const Step& s : steps) {
-    press(10, 3, s.code);   // where the pointer is does not matter
+    press(10, 3, s.code);  // where the pointer is does not matter
     EXPECT_EQ(channels.cursor, s.cursor);
     EXPECT_EQ(channels.top, s.top);
   }
@@ -219,7 +224,7 @@ TEST_F(ChanViewTest, ThirteenChannelsScrollByLineButNotByThumb) {
   // The text cursor stays on the cursor's cell, which moved up a row.
   EXPECT_EQ(cur_row(), 12);
   EXPECT_EQ(cur_col(), 3);
-  click_bar(23);   // the last channel is on the page: no more
+  click_bar(23);  // the last channel is on the page: no more
   EXPECT_EQ(channels.top, 2);
   // A click on the track asks for a position: ignored with 13 channels.
   std::vector<int> a = click_bar(15);
@@ -234,7 +239,7 @@ TEST_F(ChanViewTest, ThirteenChannelsScrollByLineButNotByThumb) {
 
 TEST_F(ChanViewTest, ThumbPlacesThePageInLargerGroups) {
   groups(40, 0);
-  std::vector<int> a = click_bar(22);   // the last track cell: 100 %
+  std::vector<int> a = click_bar(22);  // the last track cell: 100 %
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a.back(), 0x2200 + 100);
   EXPECT_EQ(channels.top, 29);
@@ -251,10 +256,10 @@ TEST_F(ChanViewTest, ThumbStaysInsideAGroupCutShortAtChannel99) {
   channels.inc_group();
   ASSERT_EQ(channels.first, 81);
   ASSERT_EQ(channels.last, 99);
-  std::vector<int> a = click_bar(22);   // 100 %
+  std::vector<int> a = click_bar(22);  // 100 %
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a.back(), 0x2200 + 100);
-  EXPECT_EQ(channels.top, 88);          // last - 11
+  EXPECT_EQ(channels.top, 88);  // last - 11
   EXPECT_EQ(channels.cursor, 87);
   EXPECT_EQ(headless::row_text(23, 0, 7), "   99  ");
   key(K_CTRL_END);
@@ -267,14 +272,14 @@ TEST_F(ChanViewTest, ClickHitTesting) {
   groups(10, 0);
   struct Case {
     int x, cell;
-  } cases[] = {{0, 0}, {6, 0}, {7, 1}, {12, 1}, {13, 2}, {24, 3}, {34, 3}, {35, 4},
+  } cases[] = {{0, 0},  {6, 0},  {7, 1},  {12, 1}, {13, 2}, {24, 3},  {34, 3},  {35, 4},
                {43, 5}, {49, 6}, {56, 7}, {63, 8}, {66, 9}, {71, 10}, {77, 11}, {78, 12}};
   for (const Case& c : cases) {
     press(c.x, 14);
     EXPECT_EQ(channels.column, c.cell) << "column " << c.x;
     EXPECT_EQ(channels.cursor, 2);
   }
-  press(10, 11);   // a heading row: ignored
+  press(10, 11);  // a heading row: ignored
   EXPECT_EQ(channels.cursor, 2);
 }
 
@@ -291,10 +296,10 @@ TEST_F(ChanViewTest, RefusedKeysChirpAndWarnOnDisabledChannels) {
   groups(10, 0);
   channels.ch[1].in_use = 0;
   channels.disp_chan(1);
-  key(K_F4);   // in use: only the sound
+  key(K_F4);  // in use: only the sound
   EXPECT_GT(headless::beeps(), 0);
   key(K_DOWN);
-  headless::key(K_ENTER);   // closes the notice
+  headless::key(K_ENTER);  // closes the notice
   key(K_F4);
   EXPECT_EQ(headless::script_left(), 0u);
 }

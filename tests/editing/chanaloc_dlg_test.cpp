@@ -17,9 +17,7 @@ protected:
     for (; i < GROUP_COUNT; ++i) channels.group_size[i] = 0;
     channels.left = (int16_t)(99 - sum);
   }
-  static std::vector<int> sizes() {
-    return std::vector<int>(channels.group_size, channels.group_size + GROUP_COUNT);
-  }
+  static std::vector<int> sizes() { return std::vector<int>(channels.group_size, channels.group_size + GROUP_COUNT); }
   // Choose group g from the first item and type a count.
   static void set_group(int g, const char* typed) {
     for (int i = 1; i < g; ++i) headless::key(K_DOWN);
@@ -35,8 +33,7 @@ TEST_F(AllocationTest, NewCountUpdatesTitleItemAndFreeChannels) {
   on_idle([] {
     EXPECT_NE(title_row().find("Group 1  (81 left)"), std::string::npos);
     EXPECT_EQ(item_row(1), "Group 1     10 channels ");
-    EXPECT_EQ(headless::row_text(24, 0, 80),
-              "Enter number of channels for the group" + std::string(80 - 38, ' '));
+    EXPECT_EQ(headless::row_text(24, 0, 80), "Enter number of channels for the group" + std::string(80 - 38, ' '));
     set_group(1, "50");
   });
   on_idle([] {
@@ -149,14 +146,14 @@ TEST_F(AllocationTest, EscInTheEditorKeepsTheCountButCountsAsAChange) {
 
 TEST_F(AllocationTest, TableShowsTheLastGroupChosen) {
   set_group(4, "3");
-  headless::key(K_F1);   // F1 closes the dialog as well
+  headless::key(K_F1);  // F1 closes the dialog as well
   edit_allocation();
   EXPECT_EQ(channels.cur_group, 3);
   EXPECT_EQ(channels.first, 13);
   EXPECT_EQ(channels.last, 15);
   EXPECT_EQ(headless::row_text(8, 0, 25), "GROUP 4    (  3 Channels)");
   EXPECT_EQ(headless::row_text(12, 0, 6), "   13 ");
-  EXPECT_EQ(headless::row_text(15, 0, 6), std::string(6, ' '));   // the group ends at 15
+  EXPECT_EQ(headless::row_text(15, 0, 6), std::string(6, ' '));  // the group ends at 15
 
   // An emptied last group hands the table on to the next group with channels.
   counts({10, 1});

@@ -47,7 +47,7 @@ TEST_F(ChannelEditTest, ChannelCellSwitchesChannelsButNeverChannelOne) {
   two.tag_shown = 0;
   press(2, 0, K_SPACE);
   EXPECT_EQ(two.in_use, 1);
-  EXPECT_EQ(two.tag_shown, 1);   // switching on shows the tag
+  EXPECT_EQ(two.tag_shown, 1);  // switching on shows the tag
   right_click(2, 0);
   EXPECT_EQ(two.in_use, 0);
   press(2, 0, ascii_key_code('x'));
@@ -89,7 +89,7 @@ TEST_F(ChannelEditTest, TagEditorShowsTheTagAfterwardsEvenWhenCancelled) {
   EXPECT_EQ(c.tag_shown, 1);
 
   headless::type("x\r");
-  EXPECT_EQ(press(1, 1, ascii_key_code('a')), 1);   // not the editor's answer
+  EXPECT_EQ(press(1, 1, ascii_key_code('a')), 1);  // not the editor's answer
   EXPECT_STREQ(c.tag, "AX01");
   EXPECT_EQ(headless::row_text(12, 7, 4), "AX01");
 }
@@ -99,7 +99,7 @@ TEST_F(ChannelEditTest, SpaceOnTheReceiveCellStartsWithABlank) {
   headless::type("\r");
   EXPECT_EQ(press(1, 2, K_SPACE), 1);
   EXPECT_EQ(headless::row_text(12, 13, 9), " 50.00000");
-  EXPECT_DOUBLE_EQ(c.rx, 134.0);   // 50 MHz brought into the band
+  EXPECT_DOUBLE_EQ(c.rx, 134.0);  // 50 MHz brought into the band
   EXPECT_DOUBLE_EQ(c.tx, 134.0);
   EXPECT_EQ(headless::attr(12, 14), (unsigned char)channel_atr[2]);
   // A right click on the receive cell does nothing.
@@ -114,8 +114,8 @@ TEST_F(ChannelEditTest, ReceiveEditRecomputesTheTransmitFrequency) {
   c.rx = 150.0;
   headless::type("46.9417");
   headless::key(K_DOWN);
-  EXPECT_EQ(press(5, 2, ascii_key_code('1')), 3);   // the editor's answer
-  EXPECT_DOUBLE_EQ(c.rx, 146.94);                   // onto the 5 kHz step
+  EXPECT_EQ(press(5, 2, ascii_key_code('1')), 3);  // the editor's answer
+  EXPECT_DOUBLE_EQ(c.rx, 146.94);                  // onto the 5 kHz step
   EXPECT_NEAR(c.tx, 146.34, 1e-9);
 
   // The record carries the new receive word and the offset word.
@@ -154,7 +154,7 @@ TEST_F(ChannelEditTest, TransmitModeCycle) {
 TEST_F(ChannelEditTest, TransmitEditOnlyForAnOwnFrequencyAndItMakesTheChannelDup) {
   Channel& c = channels.ch[0];
   int sounds = sound_count();
-  EXPECT_EQ(press(1, 3, ascii_key_code('1')), 1);   // TX follows RX: refused
+  EXPECT_EQ(press(1, 3, ascii_key_code('1')), 1);  // TX follows RX: refused
   EXPECT_GT(sound_count(), sounds);
   EXPECT_DOUBLE_EQ(c.tx, 150.0);
 
@@ -183,9 +183,8 @@ TEST_F(ChannelEditTest, ShiftCycleStepsThroughSimplexMinusPlusDup) {
   struct Step {
     int shift, tx_mode, no_offset;
     double tx;
-  } steps[] = {{SHIFT_MINUS, TX_FOLLOWS, 0, 146.34},
-               {SHIFT_PLUS, TX_FOLLOWS, 0, 147.54},
-               {SHIFT_DUP, TX_OWN, 1, 147.54}};
+  } steps[] = {
+      {SHIFT_MINUS, TX_FOLLOWS, 0, 146.34}, {SHIFT_PLUS, TX_FOLLOWS, 0, 147.54}, {SHIFT_DUP, TX_OWN, 1, 147.54}};
   for (const Step& s : steps) {
     press(1, 5, K_SPACE);
     EXPECT_EQ(c.shift, s.shift);
@@ -207,11 +206,11 @@ TEST_F(ChannelEditTest, ShiftCycleStepsThroughSimplexMinusPlusDup) {
 
 TEST_F(ChannelEditTest, ChannelBecomingDupKeepsItsTransmitFrequencyOnTheRightRaster) {
   Channel& c = channels.ch[0];
-  c.step = 2;   // 12.5 kHz
+  c.step = 2;  // 12.5 kHz
   c.rx = c.tx = 145.0125;
   c.tx_raster = 0;
-  press(1, 3, K_SPACE);   // inhibited
-  press(1, 3, K_SPACE);   // own TX: DUP
+  press(1, 3, K_SPACE);  // inhibited
+  press(1, 3, K_SPACE);  // own TX: DUP
   ASSERT_EQ(c.shift, SHIFT_DUP);
   EXPECT_EQ(c.tx_raster, 1);
   format(eeprom_data);
@@ -229,18 +228,18 @@ TEST_F(ChannelEditTest, OffsetEditor) {
   EXPECT_EQ(right_click(1, 4), 1);
   EXPECT_EQ(sound_count() - sounds, 1);
   EXPECT_EQ(sound_last_freq(), 1000);
-  EXPECT_DOUBLE_EQ(c.offset, 1.25);   // onto the 50 kHz grid
+  EXPECT_DOUBLE_EQ(c.offset, 1.25);  // onto the 50 kHz grid
   EXPECT_NEAR(c.tx, 146.94 + 1.25, 1e-9);
 
   headless::key(K_UP);
-  EXPECT_EQ(press(1, 4, ascii_key_code('0')), 2);   // the editor's answer
+  EXPECT_EQ(press(1, 4, ascii_key_code('0')), 2);  // the editor's answer
   EXPECT_DOUBLE_EQ(c.offset, 0.25);
   EXPECT_NEAR(c.tx, 146.94 + 0.25, 1e-9);
 }
 
 TEST_F(ChannelEditTest, OffsetRefusedWithoutAnOffset) {
   Channel& c = channels.ch[0];
-  c.no_offset = 1;   // simplex
+  c.no_offset = 1;  // simplex
   for (int tx_mode : {TX_FOLLOWS, TX_OWN, TX_INHIBIT}) {
     c.tx_mode = (int16_t)tx_mode;
     int sounds = sound_count();
@@ -255,7 +254,7 @@ TEST_F(ChannelEditTest, DecodeToneIsCopiedToEncodeAndEncodeOffClearsDecode) {
   // The list opens on Off (entry 40); 100.0 is entry 13.
   on_idle([] {
     EXPECT_NE(screen_rect(9, 45, 1, 10).find("CTCSS"), std::string::npos);
-    EXPECT_EQ(screen_rect(19, 47, 1, 5), "Off  ");   // opened on the current tone
+    EXPECT_EQ(screen_rect(19, 47, 1, 5), "Off  ");  // opened on the current tone
     for (int i = 0; i < 27; ++i) headless::key(K_UP);
     headless::key(K_ENTER);
   });
@@ -263,7 +262,7 @@ TEST_F(ChannelEditTest, DecodeToneIsCopiedToEncodeAndEncodeOffClearsDecode) {
   EXPECT_EQ(c.dec, 12);
   EXPECT_EQ(c.enc, 12);
   EXPECT_EQ(c.tone_mode, 2);
-  EXPECT_EQ(screen_rect(9, 45, 1, 12), std::string(12, ' '));   // the list is gone
+  EXPECT_EQ(screen_rect(9, 45, 1, 12), std::string(12, ' '));  // the list is gone
 
   for (int i = 0; i < 27; ++i) headless::key(K_DOWN);
   headless::key(K_ENTER);
@@ -286,9 +285,19 @@ TEST_F(ChannelEditTest, ToneListLeavesTheToneOnF1EscAndRightClick) {
     const char* name;
     std::function<void()> script;
   } cases[] = {
-      {"F1", [] { type_keys({K_DOWN, K_F1}); }},
-      {"Esc", [] { type_keys({K_DOWN, K_ESC}); }},
-      {"right click", [] { headless::key(K_DOWN); headless::click(0, 0, 2); }},
+      {"F1",
+       [] {
+         type_keys({K_DOWN, K_F1});
+       }},
+      {"Esc",
+       [] {
+         type_keys({K_DOWN, K_ESC});
+       }},
+      {"right click",
+       [] {
+         headless::key(K_DOWN);
+         headless::click(0, 0, 2);
+       }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -24,9 +24,7 @@ protected:
   }
   // Item i of a menu whose frame is at (row, col): its text from the column
   // after the leading blank.
-  static std::string item(int row, int col, int i, int width) {
-    return headless::row_text(row + i, col + 2, width);
-  }
+  static std::string item(int row, int col, int i, int width) { return headless::row_text(row + i, col + 2, width); }
   static std::string message() { return headless::row_text(24, 0, 80); }
   static std::string padded(const char* text, const char* hint, int width) {
     std::string s = text;
@@ -47,7 +45,7 @@ TEST_F(DialogTest, HardwareShowsItsValuesAndIgnoresEverythingButLeaving) {
     EXPECT_EQ(item(5, 5, 5, 29), "Power Save On Time   315 msec");
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(headless::attr(5 + i, 8), (unsigned char)menu1_atr[3]);
     type_keys({K_ENTER, K_SPACE, K_F1, K_DOWN, K_UP, ascii_key_code('F'), ascii_key_code('x')});
-    headless::click(10, 7, 1);   // on an item
+    headless::click(10, 7, 1);  // on an item
   });
   on_idle([] {
     // Still open and unchanged.
@@ -63,11 +61,11 @@ TEST_F(DialogTest, HardwareShowsItsValuesAndIgnoresEverythingButLeaving) {
   }
   EXPECT_TRUE(topics.empty());
   EXPECT_DOUBLE_EQ(hardware.xtal, 17.25);
-  EXPECT_EQ(headless::row_text(6, 5, 30), std::string(30, ' '));   // the screen came back
+  EXPECT_EQ(headless::row_text(6, 5, 30), std::string(30, ' '));  // the screen came back
 }
 
 TEST_F(DialogTest, CommonTextsAndComments) {
-  common.tone_lockout = 3;   // only from an image
+  common.tone_lockout = 3;  // only from an image
   on_idle([] {
     EXPECT_NE(headless::row_text(5, 20, 30).find("[Common]"), std::string::npos);
     EXPECT_EQ(item(5, 20, 1, 22), "Lighting           On ");
@@ -97,7 +95,7 @@ TEST_F(DialogTest, ToneLockOutCyclesThroughItsThreeValues) {
   }
   on_idle([] { headless::key(K_ESC); });
   edit_common();
-  EXPECT_EQ(common.tone_lockout, 2);   // four Enters after the O
+  EXPECT_EQ(common.tone_lockout, 2);  // four Enters after the O
   EXPECT_EQ(data_edited, 1);
 }
 
@@ -111,8 +109,8 @@ TEST_F(DialogTest, CommonHotLettersChooseTheirItems) {
   EXPECT_EQ(common.lighting, 0);
 
   format(eeprom_data);
-  EXPECT_EQ(eeprom_data[0x04A], 0x08);   // lighting off, BCLO
-  EXPECT_EQ(eeprom_data[0x04B], 0xCA);   // beep, bell, key lock, lamp mode 2
+  EXPECT_EQ(eeprom_data[0x04A], 0x08);  // lighting off, BCLO
+  EXPECT_EQ(eeprom_data[0x04B], 0xCA);  // beep, bell, key lock, lamp mode 2
 }
 
 TEST_F(DialogTest, SquelchLevelIsEditedInPlaceAndLimited) {
@@ -126,8 +124,8 @@ TEST_F(DialogTest, SquelchLevelIsEditedInPlaceAndLimited) {
   on_idle([] {
     EXPECT_EQ(item(5, 20, 10, 20), "SQ Level           8");
     headless::type("Q");
-    headless::key(K_ESC);   // leaves the editor
-    headless::key(K_ESC);   // leaves the dialog
+    headless::key(K_ESC);  // leaves the editor
+    headless::key(K_ESC);  // leaves the dialog
   });
   edit_common();
   EXPECT_EQ(common.sq_level, 8);
@@ -148,8 +146,8 @@ TEST_F(DialogTest, SpaceOnAnyDialogChangesNothing) {
   struct Case {
     const char* name;
     void (*run)();
-  } cases[] = {{"Common", edit_common}, {"Power Saving", edit_power_saving},
-               {"DTMF", edit_dtmf},     {"Miscellaneous", edit_misc}};
+  } cases[] = {
+      {"Common", edit_common}, {"Power Saving", edit_power_saving}, {"DTMF", edit_dtmf}, {"Miscellaneous", edit_misc}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     type_keys({K_SPACE, K_DOWN, K_SPACE, K_ESC});
@@ -211,7 +209,7 @@ TEST_F(DialogTest, PowerSavingTextsCommentsAndCycles) {
     headless::key(K_ESC);
   });
   edit_power_saving();
-  EXPECT_EQ(misc.apo_time, 1);   // five steps through four values
+  EXPECT_EQ(misc.apo_time, 1);  // five steps through four values
   EXPECT_EQ(misc.rx_save, 0);
   format(eeprom_data);
   EXPECT_EQ(eeprom_data[0x047], 0x48);
@@ -229,7 +227,7 @@ TEST_F(DialogTest, MemoryOnlyModeTurnsOnMemoryRecall) {
   });
   edit_misc();
   EXPECT_EQ(misc.mem_only, 0);
-  EXPECT_EQ(control.mr_mode, 1);   // switching off leaves it
+  EXPECT_EQ(control.mr_mode, 1);  // switching off leaves it
   format(eeprom_data);
   EXPECT_EQ(eeprom_data[0x020], 0xA0);
   EXPECT_EQ(eeprom_data[0x048] & 0x40, 0);
@@ -267,7 +265,7 @@ TEST_F(DialogTest, DtmfMemoryTenIsStoredFirstInTheImage) {
     EXPECT_NE(headless::row_text(7, 20, 40).find("[DTMF Code]"), std::string::npos);
     EXPECT_EQ(item(7, 20, 1, 26), "DTMF  1    ---------------");
     EXPECT_EQ(item(7, 20, 10, 26), "DTMF 10    ---------------");
-    EXPECT_EQ(message(), std::string(80, ' '));   // no message line
+    EXPECT_EQ(message(), std::string(80, ' '));  // no message line
     type_keys({K_UP, K_ENTER});
   });
   on_idle([] {
@@ -278,7 +276,7 @@ TEST_F(DialogTest, DtmfMemoryTenIsStoredFirstInTheImage) {
   });
   on_idle([] {
     EXPECT_EQ(item(7, 20, 10, 26), "DTMF 10    *#0a-----------");
-    type_keys({K_DOWN, K_ENTER, K_ESC, K_ESC});   // an edit of memory 1 cancelled
+    type_keys({K_DOWN, K_ENTER, K_ESC, K_ESC});  // an edit of memory 1 cancelled
   });
   edit_dtmf();
   EXPECT_STREQ(mola::signal.dtmf_code[9], "*#0a-----------");

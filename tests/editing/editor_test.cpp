@@ -19,7 +19,7 @@ TEST_F(EditorTest, TypedStartOverwritesTheFirstCharacterAndGoesOnFromTheSecond) 
   double f = 150.0;
   headless::type("9\r");
   EXPECT_EQ(ed.edit(ROW, COL, &f, k('1')), 1);
-  EXPECT_DOUBLE_EQ(f, 190.0);   // the 9 landed on the second character
+  EXPECT_DOUBLE_EQ(f, 190.0);  // the 9 landed on the second character
   EXPECT_EQ(field(9), "190.00000");
   EXPECT_EQ(sound_count(), 0);
 
@@ -36,7 +36,7 @@ TEST_F(EditorTest, RefusedFirstKeyBeepsOnceAndTheEditStillOpens) {
   EXPECT_EQ(ed.edit(ROW, COL, &f, k('x')), 1);
   EXPECT_EQ(sound_count(), 1);
   EXPECT_EQ(sound_last_freq(), 1000);
-  EXPECT_DOUBLE_EQ(f, 450.0);   // the edit opened on the first character
+  EXPECT_DOUBLE_EQ(f, 450.0);  // the edit opened on the first character
 }
 
 TEST_F(EditorTest, EscAsFirstKeyDoesNotCancel) {
@@ -53,7 +53,7 @@ TEST_F(EditorTest, EscKeepsTheOldValueEvenAfterATypedStart) {
   headless::type("7");
   headless::key(K_ESC);
   EXPECT_EQ(ed.edit(ROW, COL, &f, k('4')), 0);
-  EXPECT_DOUBLE_EQ(f, 146.12346);   // read back from the printed text
+  EXPECT_DOUBLE_EQ(f, 146.12346);  // read back from the printed text
 }
 
 TEST_F(EditorTest, EndingsAndCancellingEvents) {
@@ -63,11 +63,35 @@ TEST_F(EditorTest, EndingsAndCancellingEvents) {
     int result;
     double value;
   } cases[] = {
-      {"Enter on an emptied field stores 0", [] { type_keys({K_CTRL_END, K_ENTER}); }, 1, 0.0},
-      {"Up", [] { headless::type("14"); headless::key(K_UP); }, 2, 140.0},
-      {"Down", [] { headless::type("16"); headless::key(K_DOWN); }, 3, 160.0},
-      {"right click", [] { headless::type("1"); headless::click(3, 3, 2); }, 0, 150.0},
-      {"Ctrl+Break", [] { headless::type("1"); headless::ctrl_break(); }, 0, 150.0},
+      {"Enter on an emptied field stores 0",
+       [] {
+         type_keys({K_CTRL_END, K_ENTER});
+       },
+       1, 0.0},
+      {"Up",
+       [] {
+         headless::type("14");
+         headless::key(K_UP);
+       },
+       2, 140.0},
+      {"Down",
+       [] {
+         headless::type("16");
+         headless::key(K_DOWN);
+       },
+       3, 160.0},
+      {"right click",
+       [] {
+         headless::type("1");
+         headless::click(3, 3, 2);
+       },
+       0, 150.0},
+      {"Ctrl+Break",
+       [] {
+         headless::type("1");
+         headless::ctrl_break();
+       },
+       0, 150.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,7 +136,7 @@ TEST_F(EditorTest, RealsKeepTheirDecimalsAndSigns) {
 
   Pos_Double_editor p(7, 0);
   v = 0.6;
-  headless::type("-\r");   // no sign in a positive field
+  headless::type("-\r");  // no sign in a positive field
   EXPECT_EQ(p.edit(ROW, COL, &v, 5, 0), 1);
   EXPECT_DOUBLE_EQ(v, 0.6);
   EXPECT_EQ(field(7), "0.60000");
@@ -150,7 +174,11 @@ TEST_F(EditorTest, CodeIsCutAtTheFirstBlankOrDashAfterTheFirstCharacter) {
     std::function<void()> script;
     const char* stored;
   } cases[] = {
-      {"12 34", [] { headless::type("12034"); type_keys({K_LEFT, K_LEFT, K_BACKSPACE, K_RIGHT, K_RIGHT, K_RIGHT}); },
+      {"12 34",
+       [] {
+         headless::type("12034");
+         type_keys({K_LEFT, K_LEFT, K_BACKSPACE, K_RIGHT, K_RIGHT, K_RIGHT});
+       },
        "12-------------"},
       {"#-5", [] { headless::type("#-5"); }, "#--------------"},
       {"-5", [] { headless::type("-5"); }, "-5-------------"},
@@ -169,7 +197,7 @@ TEST_F(EditorTest, CodeIsCutAtTheFirstBlankOrDashAfterTheFirstCharacter) {
   CodeEditor ed(15, 0);
   char code[16] = "123------------";
   int sounds = sound_count();
-  headless::type("e9");   // e is no DTMF digit: refused
+  headless::type("e9");  // e is no DTMF digit: refused
   headless::key(K_ESC);
   EXPECT_EQ(ed.edit(ROW, COL, code, 0), 0);
   EXPECT_STREQ(code, "123------------");

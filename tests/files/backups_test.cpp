@@ -72,10 +72,9 @@ TEST_F(BackupsTest, EachBackupIsANewFileNamedForItsKindAndTime) {
     ASSERT_EQ(backup_image(k, image), BACKUP_OK);
   }
   const std::string where = here(".local/share/mola/backups");
-  const std::vector<std::string> want = {
-      "KR-710_read_20261224T030405.k71",  "KR-710_read_20261224T030405_2.k71",
-      "KR-710_read_20261224T030405_3.k71", "KR-710_replaced_20261224T030405.k71",
-      "KR-710_write_20261224T030405.k71"};
+  const std::vector<std::string> want = {"KR-710_read_20261224T030405.k71", "KR-710_read_20261224T030405_2.k71",
+                                         "KR-710_read_20261224T030405_3.k71", "KR-710_replaced_20261224T030405.k71",
+                                         "KR-710_write_20261224T030405.k71"};
   EXPECT_EQ(TempDir::names(where), want);
   // Each holds the image as it was given, and nothing was overwritten.
   std::vector<unsigned char> third = TempDir::read((where + "/" + want[2]).c_str());
@@ -99,14 +98,14 @@ TEST_F(BackupsTest, TheDirectoryFollowsTheEnvironment) {
   struct Case {
     const char* backup_dir;
     const char* xdg;
-    const char* want;   // relative to the test directory; nullptr: no backups
+    const char* want;  // relative to the test directory; nullptr: no backups
   };
   const Case cases[] = {
       {nullptr, nullptr, "h/.local/share/mola/backups"},
       {nullptr, "XDG", "XDG/mola/backups"},
-      {nullptr, "relative-xdg", "h/.local/share/mola/backups"},   // not absolute: ignored
+      {nullptr, "relative-xdg", "h/.local/share/mola/backups"},  // not absolute: ignored
       {"", nullptr, "h/.local/share/mola/backups"},
-      {"mine", "XDG", "mine"},          // from the start directory
+      {"mine", "XDG", "mine"},  // from the start directory
       {"none", "XDG", nullptr},
   };
   setenv("HOME", here("h").c_str(), 1);
@@ -166,7 +165,7 @@ TEST_F(BackupsTest, UnusableDirectoriesAreRefusedAndSaidOnce) {
 }
 
 TEST_F(BackupsTest, TheNoticeNamesTheReasonAndTheDirectory) {
-  backup_failure_notice();   // nothing waiting: no notice, no wait
+  backup_failure_notice();  // nothing waiting: no notice, no wait
   ASSERT_TRUE(TempDir::write("plainfile", {1}));
   setenv("MOLA_BACKUP_DIR", here("plainfile/backups").c_str(), 1);
   EXPECT_EQ(backup_image(BACKUP_READ, image), BACKUP_FAILED);

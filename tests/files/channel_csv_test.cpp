@@ -19,13 +19,12 @@ namespace {
 using Image = std::vector<unsigned char>;
 
 const std::string header =
-  "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,"
-  "CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE,"
-  "Show Name,Clock Shift,TX Raster kHz,Duplex If TX On,Tone Mode Code,Tag Codes\n";
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,"
+    "CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE,"
+    "Show Name,Clock Shift,TX Raster kHz,Duplex If TX On,Tone Mode Code,Tag Codes\n";
 
 // A set-up as the program starts with: channel 1 in use, default groups.
-Image fresh_image()
-{
+Image fresh_image() {
   reset_model();
   channels.init();
   Image img(EEPROM_SIZE, 0);
@@ -33,8 +32,7 @@ Image fresh_image()
   return img;
 }
 
-CsvImportResult import_into(Image& img, const std::string& list, CsvImportOptions opt = {})
-{
+CsvImportResult import_into(Image& img, const std::string& list, CsvImportOptions opt = {}) {
   extract(img.data());
   CsvImportResult res;
   csv_import(list.data(), list.size(), opt, res);
@@ -42,22 +40,19 @@ CsvImportResult import_into(Image& img, const std::string& list, CsvImportOption
   return res;
 }
 
-std::string export_of(const Image& img)
-{
+std::string export_of(const Image& img) {
   Image copy = img;
   extract(copy.data());
   return channels_to_csv(channels);
 }
 
-std::string issues_text(const CsvImportResult& res)
-{
+std::string issues_text(const CsvImportResult& res) {
   std::string s;
   for (const CsvIssue& i : res.issues) s += csv_issue_text("list.csv", i) + "\n";
   return s;
 }
 
-std::string without_channel_1(std::string text)
-{
+std::string without_channel_1(std::string text) {
   size_t at = text.find("\n1,");
   if (at != std::string::npos) text.erase(at + 1, text.find('\n', at + 1) - at);
   return text;
@@ -70,8 +65,7 @@ protected:
 };
 
 // The build tree: <build>/tests/test_files runs this.
-std::string build_dir()
-{
+std::string build_dir() {
   if (const char* b = std::getenv("MOLA_BINARY_DIR")) return b;
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -83,8 +77,7 @@ std::string build_dir()
 }
 
 // The demo set-up: every kind of channel it holds comes back byte for byte.
-TEST_F(ChannelCsv, DemoImageRoundTripsByteForByte)
-{
+TEST_F(ChannelCsv, DemoImageRoundTripsByteForByte) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
   std::string cmd = build_dir() + "/tools/demo-image/mola-demo demo.k71";
@@ -98,15 +91,15 @@ TEST_F(ChannelCsv, DemoImageRoundTripsByteForByte)
   EXPECT_NE(csv.find("\n7,RV48,145.600000,-,0.600000,Tone,88.5,88.5,023,NN,023,Tone->Tone,FM,12.50,,High,,,,,,"
                      "Yes,Off,6.25,,,\n"),
             std::string::npos)
-    << csv;
+      << csv;
   EXPECT_NE(csv.find("\n15,SITE,155.500000,split,150.500000,TSQL,88.5,131.8,023,NN,023,Tone->Tone,FM,12.50,,High,"
                      ",,,,,Yes,Off,6.25,,,\n"),
             std::string::npos)
-    << csv;
+      << csv;
   EXPECT_NE(csv.find("\n18,WX1,162.550000,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,High,,,,,,"
                      "Yes,Off,6.25,,,\n"),
             std::string::npos)
-    << csv;
+      << csv;
   EXPECT_EQ(csv.find("OLD"), std::string::npos) << "a channel not in use is not listed";
 
   Image out = demo;
@@ -120,8 +113,7 @@ TEST_F(ChannelCsv, DemoImageRoundTripsByteForByte)
 // Channels the layout holds: frequencies on their step in the band,
 // offsets on the 50 kHz grid, own transmit frequencies on their raster,
 // and every in-use channel inside a group.
-void random_channel(std::mt19937& rng, Channel& c)
-{
+void random_channel(std::mt19937& rng, Channel& c) {
   auto pick = [&](int n) { return (int)(rng() % (unsigned)n); };
   c.step = (int16_t)pick(7);
   int32_t s = rx_steps[c.step];
@@ -157,8 +149,7 @@ void random_channel(std::mt19937& rng, Channel& c)
   c.tag[4] = '\0';
 }
 
-Image random_image(std::mt19937& rng)
-{
+Image random_image(std::mt19937& rng) {
   reset_model();
   Image img(EEPROM_SIZE);
   for (unsigned char& b : img) b = (unsigned char)rng();
@@ -187,8 +178,7 @@ Image random_image(std::mt19937& rng)
   return img;
 }
 
-TEST_F(ChannelCsv, RandomImagesRoundTripByteForByte)
-{
+TEST_F(ChannelCsv, RandomImagesRoundTripByteForByte) {
   std::mt19937 rng(710);
   for (int round = 0; round < 300; ++round) {
     Image img = random_image(rng);
@@ -207,19 +197,18 @@ TEST_F(ChannelCsv, RandomImagesRoundTripByteForByte)
     // Channel 1 stays in use whatever the list says.
     std::string got = export_of(other);
     if (csv.find("\n1,") == std::string::npos) got = without_channel_1(got);
-    EXPECT_EQ(got, csv)
-      << "round " << round;
+    EXPECT_EQ(got, csv) << "round " << round;
   }
 }
 
 // What a channel holds, in one line for comparing.
-std::string channel_text(const Channel& c)
-{
+std::string channel_text(const Channel& c) {
   char buf[200];
-  std::snprintf(buf, sizeof buf, "rx %.6f step %d shift %d off %.6f tx %.6f txm %d txr %d enc %d dec %d tm %d "
+  std::snprintf(buf, sizeof buf,
+                "rx %.6f step %d shift %d off %.6f tx %.6f txm %d txr %d enc %d dec %d tm %d "
                 "pwr %d scan %d clk %d tag [%s] shown %d",
-                c.rx, c.step, c.shift, c.shift == SHIFT_DUP ? 0.0 : c.offset, c.tx, c.tx_mode, c.tx_raster,
-                c.enc, c.dec, c.tone_mode, c.power, c.scan, c.clock_shift, c.tag, c.tag_shown);
+                c.rx, c.step, c.shift, c.shift == SHIFT_DUP ? 0.0 : c.offset, c.tx, c.tx_mode, c.tx_raster, c.enc,
+                c.dec, c.tone_mode, c.power, c.scan, c.clock_shift, c.tag, c.tag_shown);
   return buf;
 }
 
@@ -229,28 +218,40 @@ struct RowCase {
   const char* note;  // expected note, "" for none
 };
 
-TEST_F(ChannelCsv, EveryColumnValueGoesThroughTheTableRules)
-{
-  const std::string head = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,Mode,TStep,Skip,Power\n";
+TEST_F(ChannelCsv, EveryColumnValueGoesThroughTheTableRules) {
+  const std::string head =
+      "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,Mode,TStep,Skip,Power\n";
   const RowCase cases[] = {
-    {"2,CALL,145.500000,,0.000000,,88.5,88.5,Tone->Tone,FM,5.00,,High",
-     "rx 145.500000 step 0 shift 0 off 0.000000 tx 145.500000 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag [CALL] shown 1", ""},
-    {"2,rv48,145.6,-,0.6,Tone,88.5,,,NFM,12.50,S,Low",
-     "rx 145.600000 step 2 shift 1 off 0.600000 tx 145.000000 txm 1 txr 1 enc 8 dec 39 tm 1 pwr 1 scan 0 clk 0 tag [RV48] shown 1", ""},
-    {"2,,147.12,+,0.600000,TSQL,67.0,103.5,,,,,Lo",
-     "rx 147.120000 step 0 shift 2 off 0.600000 tx 147.720000 txm 1 txr 0 enc 13 dec 13 tm 2 pwr 1 scan 1 clk 0 tag [    ] shown 0", ""},
-    {"2,SITE,155.5,split,150.5,Cross,131.8,71.9,Tone->Tone,FM,25.00,,",
-     "rx 155.500000 step 5 shift 3 off 0.000000 tx 150.500000 txm 0 txr 1 enc 20 dec 2 tm 2 pwr 0 scan 1 clk 0 tag [SITE] shown 1", ""},
-    {"2,WX1,162.55,off,0,Cross,100.0,,Tone->,FM,25.00,,",
-     "rx 162.550000 step 5 shift 0 off 0.000000 tx 162.550000 txm 2 txr 1 enc 12 dec 39 tm 1 pwr 0 scan 1 clk 0 tag [WX1 ] shown 1", ""},
-    {"2,W1AW-R,146.94,,,,,,,,,P,",
-     "rx 146.940000 step 0 shift 0 off 0.000000 tx 146.940000 txm 1 txr 0 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag [W1AW] shown 1",
-     "list.csv:2: note: Name \"W1AW-R\": cut to the tag's 4 characters: \"W1AW\"\n"
-     "list.csv:2: note: Skip \"P\": the radio has no priority channel: scanned like the others\n"},
-    {"2,K.1\xC2\xB5,145.5125,,,,,,,,6.25,,",
-     "rx 145.512500 step 2 shift 0 off 0.000000 tx 145.512500 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag [K 1\xE6] shown 1",
-     "list.csv:2: note: TStep \"6.25\": the radio has no such step; took 12.50 kHz, which holds the frequency\n"
-     "list.csv:2: note: Name \"K.1\xC2\xB5\": characters the tag cannot show became blanks: \"K 1\xC2\xB5\"\n"},
+      {"2,CALL,145.500000,,0.000000,,88.5,88.5,Tone->Tone,FM,5.00,,High",
+       "rx 145.500000 step 0 shift 0 off 0.000000 tx 145.500000 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag "
+       "[CALL] shown 1",
+       ""},
+      {"2,rv48,145.6,-,0.6,Tone,88.5,,,NFM,12.50,S,Low",
+       "rx 145.600000 step 2 shift 1 off 0.600000 tx 145.000000 txm 1 txr 1 enc 8 dec 39 tm 1 pwr 1 scan 0 clk 0 tag "
+       "[RV48] shown 1",
+       ""},
+      {"2,,147.12,+,0.600000,TSQL,67.0,103.5,,,,,Lo",
+       "rx 147.120000 step 0 shift 2 off 0.600000 tx 147.720000 txm 1 txr 0 enc 13 dec 13 tm 2 pwr 1 scan 1 clk 0 tag "
+       "[    ] shown 0",
+       ""},
+      {"2,SITE,155.5,split,150.5,Cross,131.8,71.9,Tone->Tone,FM,25.00,,",
+       "rx 155.500000 step 5 shift 3 off 0.000000 tx 150.500000 txm 0 txr 1 enc 20 dec 2 tm 2 pwr 0 scan 1 clk 0 tag "
+       "[SITE] shown 1",
+       ""},
+      {"2,WX1,162.55,off,0,Cross,100.0,,Tone->,FM,25.00,,",
+       "rx 162.550000 step 5 shift 0 off 0.000000 tx 162.550000 txm 2 txr 1 enc 12 dec 39 tm 1 pwr 0 scan 1 clk 0 tag "
+       "[WX1 ] shown 1",
+       ""},
+      {"2,W1AW-R,146.94,,,,,,,,,P,",
+       "rx 146.940000 step 0 shift 0 off 0.000000 tx 146.940000 txm 1 txr 0 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag "
+       "[W1AW] shown 1",
+       "list.csv:2: note: Name \"W1AW-R\": cut to the tag's 4 characters: \"W1AW\"\n"
+       "list.csv:2: note: Skip \"P\": the radio has no priority channel: scanned like the others\n"},
+      {"2,K.1\xC2\xB5,145.5125,,,,,,,,6.25,,",
+       "rx 145.512500 step 2 shift 0 off 0.000000 tx 145.512500 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag "
+       "[K 1\xE6] shown 1",
+       "list.csv:2: note: TStep \"6.25\": the radio has no such step; took 12.50 kHz, which holds the frequency\n"
+       "list.csv:2: note: Name \"K.1\xC2\xB5\": characters the tag cannot show became blanks: \"K 1\xC2\xB5\"\n"},
   };
   for (const RowCase& c : cases) {
     Image img = fresh_image();
@@ -265,16 +266,17 @@ TEST_F(ChannelCsv, EveryColumnValueGoesThroughTheTableRules)
 
 // BOM, CR LF, comments, quoting, columns in another order, unknown and
 // missing columns: the same channel each time.
-TEST_F(ChannelCsv, FileShapesReadTheSame)
-{
+TEST_F(ChannelCsv, FileShapesReadTheSame) {
   const std::string want =
-    "rx 145.600000 step 2 shift 1 off 0.600000 tx 145.000000 txm 1 txr 1 enc 8 dec 39 tm 1 pwr 1 scan 0 clk 0 tag [R 1 ] shown 1";
+      "rx 145.600000 step 2 shift 1 off 0.600000 tx 145.000000 txm 1 txr 1 enc 8 dec 39 tm 1 pwr 1 scan 0 clk 0 tag [R "
+      "1 ] shown 1";
   const char* lists[] = {
-    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,TStep,Skip,Power\n3,R 1,145.6,-,0.6,Tone,88.5,12.50,S,Low\n",
-    "\xEF\xBB\xBF# exported for the club\r\nLocation,Name,Frequency,Duplex,Offset,Tone,rToneFreq,TStep,Skip,Power\r\n"
-    "\r\n# repeaters\r\n3,\"R 1\",\"145.600000\",-,0.600000,Tone,88.5,12.50,S,Low\r\n",
-    "Power , skip,TSTEP,Comment,rToneFreq,Tone,Offset,Duplex,Frequency,Name,Location,Extra\n"
-    "Low,S,12.50,\"Club, north \"\"A\"\"\",88.5,Tone,0.6,-,145.6,R 1,3,whatever\n",
+      "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,TStep,Skip,Power\n3,R "
+      "1,145.6,-,0.6,Tone,88.5,12.50,S,Low\n",
+      "\xEF\xBB\xBF# exported for the club\r\nLocation,Name,Frequency,Duplex,Offset,Tone,rToneFreq,TStep,Skip,Power\r\n"
+      "\r\n# repeaters\r\n3,\"R 1\",\"145.600000\",-,0.600000,Tone,88.5,12.50,S,Low\r\n",
+      "Power , skip,TSTEP,Comment,rToneFreq,Tone,Offset,Duplex,Frequency,Name,Location,Extra\n"
+      "Low,S,12.50,\"Club, north \"\"A\"\"\",88.5,Tone,0.6,-,145.6,R 1,3,whatever\n",
   };
   for (const char* list : lists) {
     Image img = fresh_image();
@@ -296,20 +298,27 @@ TEST_F(ChannelCsv, FileShapesReadTheSame)
 }
 
 // Our own columns put back what the shared ones cannot say.
-TEST_F(ChannelCsv, OwnColumnsCarryWhatTheSharedOnesCannot)
-{
-  const std::string head = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,"
-                           "Show Name,Clock Shift,TX Raster kHz,Duplex If TX On,Tone Mode Code,Tag Codes\n";
+TEST_F(ChannelCsv, OwnColumnsCarryWhatTheSharedOnesCannot) {
+  const std::string head =
+      "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,"
+      "Show Name,Clock Shift,TX Raster kHz,Duplex If TX On,Tone Mode Code,Tag Codes\n";
   const RowCase cases[] = {
-    {"2,RX,145.6,off,0.6,TSQL,,100.0,,No,On,5.00,-,3,",
-     "rx 145.600000 step 0 shift 1 off 0.600000 tx 145.000000 txm 2 txr 0 enc 12 dec 12 tm 3 pwr 0 scan 1 clk 1 tag [RX  ] shown 0", ""},
-    {"2,,145.6,,,Cross,,100.0,->Tone,,,,,2,",
-     "rx 145.600000 step 0 shift 0 off 0.000000 tx 145.600000 txm 1 txr 1 enc 39 dec 12 tm 2 pwr 0 scan 1 clk 0 tag [    ] shown 0", ""},
-    {"2,AB,145.6,,,,,,,,,,,,10 11 63 63",
-     "rx 145.600000 step 0 shift 0 off 0.000000 tx 145.600000 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag [AB] shown 1", ""},
-    {"2,XY,145.6,,,,,,,,,,,,10 11 63 63",
-     "rx 145.600000 step 0 shift 0 off 0.000000 tx 145.600000 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag [XY  ] shown 1",
-     "list.csv:2: note: Tag Codes \"10 11 63 63\": left out: they do not agree with the Name\n"},
+      {"2,RX,145.6,off,0.6,TSQL,,100.0,,No,On,5.00,-,3,",
+       "rx 145.600000 step 0 shift 1 off 0.600000 tx 145.000000 txm 2 txr 0 enc 12 dec 12 tm 3 pwr 0 scan 1 clk 1 tag "
+       "[RX  ] shown 0",
+       ""},
+      {"2,,145.6,,,Cross,,100.0,->Tone,,,,,2,",
+       "rx 145.600000 step 0 shift 0 off 0.000000 tx 145.600000 txm 1 txr 1 enc 39 dec 12 tm 2 pwr 0 scan 1 clk 0 tag "
+       "[    ] shown 0",
+       ""},
+      {"2,AB,145.6,,,,,,,,,,,,10 11 63 63",
+       "rx 145.600000 step 0 shift 0 off 0.000000 tx 145.600000 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag "
+       "[AB] shown 1",
+       ""},
+      {"2,XY,145.6,,,,,,,,,,,,10 11 63 63",
+       "rx 145.600000 step 0 shift 0 off 0.000000 tx 145.600000 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag "
+       "[XY  ] shown 1",
+       "list.csv:2: note: Tag Codes \"10 11 63 63\": left out: they do not agree with the Name\n"},
   };
   for (const RowCase& c : cases) {
     Image img = fresh_image();
@@ -328,45 +337,48 @@ struct RefusalCase {
 
 // Each reason a row is refused for, with its message; a list with one such
 // row changes nothing.
-TEST_F(ChannelCsv, RefusedRowsAreReportedAndNothingIsTaken)
-{
-  const std::string head = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,Mode,TStep,Skip,Power\n";
+TEST_F(ChannelCsv, RefusedRowsAreReportedAndNothingIsTaken) {
+  const std::string head =
+      "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,Mode,TStep,Skip,Power\n";
   const std::string good = "1,CALL,145.5,,,,,,,,,,\n";
   const RefusalCase cases[] = {
-    {"0,A,145.5", "Location \"0\": outside the radio's channels 1 to 99"},
-    {"100,A,145.5", "Location \"100\": outside the radio's channels 1 to 99"},
-    {"x,A,145.5", "Location \"x\": not a channel number"},
-    {",A,145.5", "Location \"\": no channel number"},
-    {"1,A,145.5", "Location \"1\": channel 1 is given already on line 2"},
-    {"5,A,", "Frequency \"\": no frequency given"},
-    {"5,A,1e2", "Frequency \"1e2\": not a frequency in MHz with at most 6 decimals"},
-    {"5,A,9999999999999", "Frequency \"9999999999999\": not a frequency in MHz with at most 6 decimals"},
-    {"5,A,180.0", "Frequency \"180.0\": frequency outside the radio's band, 134.000000 to 174.000000 MHz"},
-    {"5,A,145.5125,,,,,,,,5.00",
-     "Frequency \"145.5125\": not on the 5.00 kHz step: the radio would make it 145.510000; TStep 12.50 holds it"},
-    {"5,A,145.50625", "Frequency \"145.50625\": on none of the radio's steps (5, 10, 12.5, 15, 20, 25, 50 kHz)"},
-    {"5,A,145.5,,,,,,,,fast", "TStep \"fast\": not a step in kHz"},
-    {"5,A,145.5,dup", "Duplex \"dup\": unknown duplex: empty, +, -, split or off"},
-    {"5,A,145.5,-,", "Offset \"\": no offset given for the shift"},
-    {"5,A,145.5,-,0.62", "Offset \"0.62\": not on the 50 kHz grid of offsets: the radio would make it 0.600000"},
-    {"5,A,145.5,+,12", "Offset \"12\": outside the radio's offsets, 0.000000 to 9.950000 MHz"},
-    {"5,A,145.5,split,440.0", "Offset \"440.0\": transmit frequency outside the radio's band, 134.000000 to 174.000000 MHz"},
-    {"5,A,145.5,split,145.0001",
-     "Offset \"145.0001\": transmit frequency on neither the 5 kHz nor the 6.25 kHz raster: the radio would make it 145.005000"},
-    {"5,A,145.5,,,DTCS", "Tone \"DTCS\": digital code squelch (DTCS): the radio has CTCSS tones only"},
-    {"5,A,145.5,,,Cross,,,DTCS->Tone", "CrossMode \"DTCS->Tone\": digital code squelch (DTCS): the radio has CTCSS tones only"},
-    {"5,A,145.5,,,Cross,,88.5,->Tone",
-     "CrossMode \"->Tone\": a decode tone without an encode tone: the radio decodes only a tone it also sends"},
-    {"5,A,145.5,,,Cross,,,Tone->Bell", "CrossMode \"Tone->Bell\": unknown cross mode: Tone->Tone, Tone-> or ->Tone"},
-    {"5,A,145.5,,,Bell", "Tone \"Bell\": unknown tone mode: empty, Tone, TSQL or Cross"},
-    {"5,A,145.5,,,Tone,88.4", "rToneFreq \"88.4\": not one of the radio's CTCSS tones"},
-    {"5,A,145.5,,,TSQL,,high", "cToneFreq \"high\": not a tone in Hz with one decimal"},
-    {"5,A,145.5,,,,,,,DV", "Mode \"DV\": the radio works in FM only (FM or NFM)"},
-    {"5,A,145.5,,,,,,,AM", "Mode \"AM\": the radio works in FM only (FM or NFM)"},
-    {"5,A,145.5,,,,,,,,,X", "Skip \"X\": unknown skip mark: empty, S or P"},
-    {"5,A,145.5,,,,,,,,,,5.0W", "Power \"5.0W\": unknown power: the radio has High and Low"},
-    {"5,\"A\"B,145.5", "character 6: text after the closing quote"},
-    {"5,A,145.5,,,,,,,,,,,,x", "field 14 \"\": 15 fields where the header has 13"},
+      {"0,A,145.5", "Location \"0\": outside the radio's channels 1 to 99"},
+      {"100,A,145.5", "Location \"100\": outside the radio's channels 1 to 99"},
+      {"x,A,145.5", "Location \"x\": not a channel number"},
+      {",A,145.5", "Location \"\": no channel number"},
+      {"1,A,145.5", "Location \"1\": channel 1 is given already on line 2"},
+      {"5,A,", "Frequency \"\": no frequency given"},
+      {"5,A,1e2", "Frequency \"1e2\": not a frequency in MHz with at most 6 decimals"},
+      {"5,A,9999999999999", "Frequency \"9999999999999\": not a frequency in MHz with at most 6 decimals"},
+      {"5,A,180.0", "Frequency \"180.0\": frequency outside the radio's band, 134.000000 to 174.000000 MHz"},
+      {"5,A,145.5125,,,,,,,,5.00",
+       "Frequency \"145.5125\": not on the 5.00 kHz step: the radio would make it 145.510000; TStep 12.50 holds it"},
+      {"5,A,145.50625", "Frequency \"145.50625\": on none of the radio's steps (5, 10, 12.5, 15, 20, 25, 50 kHz)"},
+      {"5,A,145.5,,,,,,,,fast", "TStep \"fast\": not a step in kHz"},
+      {"5,A,145.5,dup", "Duplex \"dup\": unknown duplex: empty, +, -, split or off"},
+      {"5,A,145.5,-,", "Offset \"\": no offset given for the shift"},
+      {"5,A,145.5,-,0.62", "Offset \"0.62\": not on the 50 kHz grid of offsets: the radio would make it 0.600000"},
+      {"5,A,145.5,+,12", "Offset \"12\": outside the radio's offsets, 0.000000 to 9.950000 MHz"},
+      {"5,A,145.5,split,440.0",
+       "Offset \"440.0\": transmit frequency outside the radio's band, 134.000000 to 174.000000 MHz"},
+      {"5,A,145.5,split,145.0001",
+       "Offset \"145.0001\": transmit frequency on neither the 5 kHz nor the 6.25 kHz raster: the radio would make it "
+       "145.005000"},
+      {"5,A,145.5,,,DTCS", "Tone \"DTCS\": digital code squelch (DTCS): the radio has CTCSS tones only"},
+      {"5,A,145.5,,,Cross,,,DTCS->Tone",
+       "CrossMode \"DTCS->Tone\": digital code squelch (DTCS): the radio has CTCSS tones only"},
+      {"5,A,145.5,,,Cross,,88.5,->Tone",
+       "CrossMode \"->Tone\": a decode tone without an encode tone: the radio decodes only a tone it also sends"},
+      {"5,A,145.5,,,Cross,,,Tone->Bell", "CrossMode \"Tone->Bell\": unknown cross mode: Tone->Tone, Tone-> or ->Tone"},
+      {"5,A,145.5,,,Bell", "Tone \"Bell\": unknown tone mode: empty, Tone, TSQL or Cross"},
+      {"5,A,145.5,,,Tone,88.4", "rToneFreq \"88.4\": not one of the radio's CTCSS tones"},
+      {"5,A,145.5,,,TSQL,,high", "cToneFreq \"high\": not a tone in Hz with one decimal"},
+      {"5,A,145.5,,,,,,,DV", "Mode \"DV\": the radio works in FM only (FM or NFM)"},
+      {"5,A,145.5,,,,,,,AM", "Mode \"AM\": the radio works in FM only (FM or NFM)"},
+      {"5,A,145.5,,,,,,,,,X", "Skip \"X\": unknown skip mark: empty, S or P"},
+      {"5,A,145.5,,,,,,,,,,5.0W", "Power \"5.0W\": unknown power: the radio has High and Low"},
+      {"5,\"A\"B,145.5", "character 6: text after the closing quote"},
+      {"5,A,145.5,,,,,,,,,,,,x", "field 14 \"\": 15 fields where the header has 13"},
   };
   for (const RefusalCase& c : cases) {
     Image img = fresh_image();
@@ -382,18 +394,17 @@ TEST_F(ChannelCsv, RefusedRowsAreReportedAndNothingIsTaken)
 }
 
 // Lists that cannot be read at all.
-TEST_F(ChannelCsv, ListsWithoutUsableHeaderAreRefused)
-{
+TEST_F(ChannelCsv, ListsWithoutUsableHeaderAreRefused) {
   const struct {
     const char* list;
     const char* want;
   } cases[] = {
-    {"", "list.csv: the list is empty: no header line\n"},
-    {"# only a comment\n", "list.csv: the list is empty: no header line\n"},
-    {"Name,Frequency\nA,145.5\n", "list.csv:1: the header has no Location column\n"},
-    {"Location,Name\n1,A\n", "list.csv:1: the header has no Frequency column\n"},
-    {"Location,\"Frequency\n", "list.csv:1: character 10: header: the quoted field is not closed\n"},
-    {"Location,Frequency\n", "list.csv: the list holds no channels\n"},
+      {"", "list.csv: the list is empty: no header line\n"},
+      {"# only a comment\n", "list.csv: the list is empty: no header line\n"},
+      {"Name,Frequency\nA,145.5\n", "list.csv:1: the header has no Location column\n"},
+      {"Location,Name\n1,A\n", "list.csv:1: the header has no Frequency column\n"},
+      {"Location,\"Frequency\n", "list.csv:1: character 10: header: the quoted field is not closed\n"},
+      {"Location,Frequency\n", "list.csv: the list holds no channels\n"},
   };
   for (const auto& c : cases) {
     Image img = fresh_image();
@@ -403,16 +414,15 @@ TEST_F(ChannelCsv, ListsWithoutUsableHeaderAreRefused)
   }
 }
 
-TEST_F(ChannelCsv, GroupsGrowToHoldEveryImportedChannel)
-{
+TEST_F(ChannelCsv, GroupsGrowToHoldEveryImportedChannel) {
   const struct {
     int8_t groups[GROUP_COUNT];
     int location;
     int8_t want[GROUP_COUNT];
   } cases[] = {
-    {{10, 0, 0, 0, 0, 0, 0, 0, 0}, 25, {10, 15, 0, 0, 0, 0, 0, 0, 0}},  // a free group takes the new channels
-    {{10, 1, 1, 1, 1, 1, 1, 1, 1}, 30, {10, 1, 1, 1, 1, 1, 1, 1, 13}},  // all in use: the last one grows
-    {{10, 5, 0, 0, 0, 0, 0, 0, 0}, 12, {10, 5, 0, 0, 0, 0, 0, 0, 0}},   // already in a group
+      {{10, 0, 0, 0, 0, 0, 0, 0, 0}, 25, {10, 15, 0, 0, 0, 0, 0, 0, 0}},  // a free group takes the new channels
+      {{10, 1, 1, 1, 1, 1, 1, 1, 1}, 30, {10, 1, 1, 1, 1, 1, 1, 1, 13}},  // all in use: the last one grows
+      {{10, 5, 0, 0, 0, 0, 0, 0, 0}, 12, {10, 5, 0, 0, 0, 0, 0, 0, 0}},   // already in a group
   };
   for (const auto& c : cases) {
     Image img = fresh_image();
@@ -424,15 +434,14 @@ TEST_F(ChannelCsv, GroupsGrowToHoldEveryImportedChannel)
     extract(img.data());
     EXPECT_EQ(std::vector<int8_t>(channels.group_size, channels.group_size + GROUP_COUNT),
               std::vector<int8_t>(c.want, c.want + GROUP_COUNT))
-      << c.location;
+        << c.location;
     int sum = 0;
     for (int8_t g : channels.group_size) sum += g;
     EXPECT_EQ(channels.left, CHANNEL_COUNT - sum);
   }
 }
 
-TEST_F(ChannelCsv, ClearOthersLeavesOnlyTheListButChannelOne)
-{
+TEST_F(ChannelCsv, ClearOthersLeavesOnlyTheListButChannelOne) {
   reset_model();
   channels.init();
   for (int n = 1; n <= 5; ++n) channels.ch[n - 1].in_use = 1;

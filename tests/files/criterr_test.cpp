@@ -24,7 +24,7 @@ class CritErrTest : public HeadlessTest {
 protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    set_colour_sets(1);   // warning_atr: normal 0x70, highlight 0x7F
+    set_colour_sets(1);  // warning_atr: normal 0x70, highlight 0x7F
   }
   void TearDown() override {
     unsetenv("MOLA_LPT1");
@@ -33,8 +33,7 @@ protected:
   // A screen full of different cells, to see the restore.
   static void fill_pattern() {
     for (int r = 0; r < DISP_ROWS; ++r)
-      for (int c = 0; c < DISP_COLS; ++c)
-        disp_pokew(r, c, (cell_t)(((r * 7 + c) & 0x7F) << 8 | ('A' + (r + c) % 26)));
+      for (int c = 0; c < DISP_COLS; ++c) disp_pokew(r, c, (cell_t)(((r * 7 + c) & 0x7F) << 8 | ('A' + (r + c) % 26)));
   }
   static std::vector<cell_t> cells() {
     const cell_t* p = disp_cells();
@@ -62,19 +61,20 @@ TEST_F(CritErrTest, MessagesAreCentredInTheBox) {
     int code;
     const char* text;
   } cases[] = {
-    {0, "Write protected"}, {1, "No such drive"}, {2, "Not ready"},
-    {3, "Unknown command"}, {4, "Data error"}, {5, "Bad REQ"},
-    {6, "Seek error"}, {7, "Unknown media type"}, {8, "Sector not found"},
-    {9, "Out of Paper"}, {10, "Write fault"}, {11, "Read fault"},
-    {12, "General failure"}, {20, "Disk full"}, {99, "Device error 99"},
-    {-1, "Device error -1"},
+      {0, "Write protected"},  {1, "No such drive"}, {2, "Not ready"},        {3, "Unknown command"},
+      {4, "Data error"},       {5, "Bad REQ"},       {6, "Seek error"},       {7, "Unknown media type"},
+      {8, "Sector not found"}, {9, "Out of Paper"},  {10, "Write fault"},     {11, "Read fault"},
+      {12, "General failure"}, {20, "Disk full"},    {99, "Device error 99"}, {-1, "Device error -1"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.code);
     EXPECT_STREQ(crit_err_message(k.code), k.text);
     headless_reset();
     set_colour_sets(1);
-    headless::set_stall_handler([] { look(); kbd_push(0x2E63, 0); });   // then 'c'
+    headless::set_stall_handler([] {
+      look();
+      kbd_push(0x2E63, 0);
+    });  // then 'c'
     EXPECT_EQ(crit_err_handler(0, DEVW_CHAR, k.code), 3);
     int len = (int)strlen(k.text);
     int col = (27 - len) / 2;
@@ -93,9 +93,15 @@ TEST_F(CritErrTest, MessagesAreCentredInTheBox) {
 TEST_F(CritErrTest, DiskErrorNamesTheDriveAndCancelSetsTheFlag) {
   fill_pattern();
   std::vector<cell_t> before = cells();
-  headless::set_stall_handler([] { look(); kbd_push(0x2E63, 0); });   // 'c'
+  headless::set_stall_handler([] {
+    look();
+    kbd_push(0x2E63, 0);
+  });  // 'c'
   EXPECT_EQ(crit_err_handler('A', 0x0000, 2), 3);
-  EXPECT_EQ(seen.top.substr(4, 18), "\xB5" "Drive Error (A:)" "\xC6");
+  EXPECT_EQ(seen.top.substr(4, 18),
+            "\xB5"
+            "Drive Error (A:)"
+            "\xC6");
   EXPECT_EQ(seen.top.substr(0, 4), "\xC9\xCD\xCD\xCD");
   EXPECT_EQ(seen.message_row.substr(9, 9), "Not ready");
   EXPECT_EQ(crit_err_flag, 2);
@@ -111,9 +117,9 @@ TEST_F(CritErrTest, OtherKeysOnlyChirpAndRetryLeavesTheFlag) {
   const int per_chirp = sound_count() - sounds;
   const int chirp_last = sound_last_freq();
   sound_reset();
-  headless::key(0x1E61);   // a
-  headless::key(0x011B);   // Esc
-  headless::key(0x1352);   // R
+  headless::key(0x1E61);  // a
+  headless::key(0x011B);  // Esc
+  headless::key(0x1352);  // R
   EXPECT_EQ(crit_err_handler(0, DEVW_CHAR, 9), 1);
   EXPECT_EQ(crit_err_flag, 0);
   EXPECT_EQ(cells(), before);
@@ -122,7 +128,7 @@ TEST_F(CritErrTest, OtherKeysOnlyChirpAndRetryLeavesTheFlag) {
 }
 
 TEST_F(CritErrTest, CancelledWriteProtectIsToldFromNoError) {
-  headless::key(0x2E43);   // C
+  headless::key(0x2E43);  // C
   EXPECT_EQ(crit_err_handler(0, DEVW_DISK, DE_WRITE_PROTECT), 3);
   EXPECT_EQ(crit_err_flag, CE_CANCELLED_WP);
   EXPECT_EQ(crit_err_flag & 0xFF, 0);
@@ -141,16 +147,16 @@ int second_handler(int drive, int, int code) {
 
 TEST_F(CritErrTest, HandlersStackAndTheLastOneUnhooks) {
   calls.clear();
-  EXPECT_EQ(report_device_error(2, DEVW_CHAR), CE_FAIL);   // nobody hooked
+  EXPECT_EQ(report_device_error(2, DEVW_CHAR), CE_FAIL);  // nobody hooked
   {
     zCEHandler outer(first_handler);
-    EXPECT_EQ(report_device_error(2, 0x0001), CE_RETRY);   // drive B
+    EXPECT_EQ(report_device_error(2, 0x0001), CE_RETRY);  // drive B
     {
       zCEHandler inner(second_handler);
       EXPECT_EQ(report_device_error(9, DEVW_CHAR | 1), CE_FAIL);
       inner.previous();
       EXPECT_EQ(report_device_error(12, DEVW_DISK), CE_RETRY);
-    }   // destruction after previous() changes nothing
+    }  // destruction after previous() changes nothing
     EXPECT_EQ(report_device_error(4, DEVW_DISK), CE_RETRY);
     outer.previous();
     EXPECT_EQ(crit_error_hook(), nullptr);
@@ -179,20 +185,20 @@ TEST_F(CritErrTest, ErrnoToCode) {
   struct Case {
     int err, op, device, code;
   } cases[] = {
-    {EROFS, DEV_OP_OPEN, DEVW_DISK, DE_WRITE_PROTECT},
-    {ENXIO, DEV_OP_OPEN, DEVW_CHAR, DE_NOT_READY},
-    {ENODEV, DEV_OP_WRITE, DEVW_CHAR, DE_NOT_READY},
-    {ENOENT, DEV_OP_OPEN, DEVW_CHAR, DE_NOT_READY},
-    {ENOENT, DEV_OP_OPEN, DEVW_DISK, -1},
-    {EACCES, DEV_OP_OPEN, DEVW_DISK, -1},
-    {ENOSPC, DEV_OP_WRITE, DEVW_CHAR, DE_OUT_OF_PAPER},
-    {ENOSPC, DEV_OP_WRITE, DEVW_DISK, DE_DISK_FULL},
-    {EIO, DEV_OP_READ, DEVW_DISK, DE_READ_FAULT},
-    {EIO, DEV_OP_WRITE, DEVW_DISK, DE_WRITE_FAULT},
-    {EIO, DEV_OP_OPEN, DEVW_CHAR, DE_NOT_READY},
-    {EIO, DEV_OP_ANY, DEVW_DISK, DE_GENERAL_FAILURE},
-    {EPIPE, DEV_OP_WRITE, DEVW_CHAR, DE_WRITE_FAULT},
-    {ETIMEDOUT, DEV_OP_WRITE, DEVW_CHAR, DE_NOT_READY},
+      {EROFS, DEV_OP_OPEN, DEVW_DISK, DE_WRITE_PROTECT},
+      {ENXIO, DEV_OP_OPEN, DEVW_CHAR, DE_NOT_READY},
+      {ENODEV, DEV_OP_WRITE, DEVW_CHAR, DE_NOT_READY},
+      {ENOENT, DEV_OP_OPEN, DEVW_CHAR, DE_NOT_READY},
+      {ENOENT, DEV_OP_OPEN, DEVW_DISK, -1},
+      {EACCES, DEV_OP_OPEN, DEVW_DISK, -1},
+      {ENOSPC, DEV_OP_WRITE, DEVW_CHAR, DE_OUT_OF_PAPER},
+      {ENOSPC, DEV_OP_WRITE, DEVW_DISK, DE_DISK_FULL},
+      {EIO, DEV_OP_READ, DEVW_DISK, DE_READ_FAULT},
+      {EIO, DEV_OP_WRITE, DEVW_DISK, DE_WRITE_FAULT},
+      {EIO, DEV_OP_OPEN, DEVW_CHAR, DE_NOT_READY},
+      {EIO, DEV_OP_ANY, DEVW_DISK, DE_GENERAL_FAILURE},
+      {EPIPE, DEV_OP_WRITE, DEVW_CHAR, DE_WRITE_FAULT},
+      {ETIMEDOUT, DEV_OP_WRITE, DEVW_CHAR, DE_NOT_READY},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.err);
@@ -205,7 +211,10 @@ TEST_F(CritErrTest, PrinterOutOfPaperOffersRetryUntilCancel) {
   setenv("MOLA_LPT1", "/dev/full", 1);
   zCEHandler h(crit_err_handler);
   headless::key('r');
-  headless::set_stall_handler([] { look(); kbd_push(0x2E63, 0); });
+  headless::set_stall_handler([] {
+    look();
+    kbd_push(0x2E63, 0);
+  });
   const char text[] = "report\n";
   EXPECT_EQ(lpt_print(1, text, sizeof text - 1), 0);
   EXPECT_EQ(seen.message_row.substr(7, 12), "Out of Paper");

@@ -64,15 +64,16 @@ protected:
     format(v.data());
     return v;
   }
-  static bool on_screen(const std::string& screen, const char* text) {
-    return screen.find(text) != std::string::npos;
-  }
+  static bool on_screen(const std::string& screen, const char* text) { return screen.find(text) != std::string::npos; }
 
   TempDir dir;
 };
 
 TEST_F(FilesTest, ReadSizes) {
-  struct Case { size_t size; int ok; };
+  struct Case {
+    size_t size;
+    int ok;
+  };
   const Case cases[] = {{2048, 1}, {4096, 1}, {2047, 0}, {0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -130,7 +131,10 @@ TEST_F(FilesTest, SaveWritesTheFormattedImage) {
 }
 
 TEST_F(FilesTest, SaveGivesANameWithoutADotTheExtension) {
-  struct Case { const char* typed; const char* file; };
+  struct Case {
+    const char* typed;
+    const char* file;
+  };
   const Case cases[] = {{"test1", "test1.k71"}, {"radio.dat", "radio.dat"}, {"v1.2", "v1.2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -168,7 +172,7 @@ TEST_F(FilesTest, OverwriteAsksFirst) {
 
   choose("radio.k71");
   headless::type("y");
-  headless::key(K_SPACE);   // ends "Saved OK" at once
+  headless::key(K_SPACE);  // ends "Saved OK" at once
   disc_save();
   EXPECT_EQ(TempDir::read("radio.k71"), image());
   EXPECT_EQ(data_edited, 0);
@@ -203,7 +207,13 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
   EXPECT_STREQ(curr_file, "radio.k71");
   // No temporary file is left behind.
   int entries = 0;
-  dir_scan("*.*", FA_HIDDEN, [](const DirEntry&, void* n) { ++*(int*)n; return 0; }, &entries);
+  dir_scan(
+      "*.*", FA_HIDDEN,
+      [](const DirEntry&, void* n) {
+        ++*(int*)n;
+        return 0;
+      },
+      &entries);
   EXPECT_EQ(entries, 1);
 }
 
@@ -230,7 +240,7 @@ TEST_F(FilesTest, SaveRefusesPatternsAndUnopenableNames) {
   headless::set_stall_handler(capture_and_stop);
   // OK while the name field holds a pattern ends the dialog with it.
   headless::key(K_ALT_N);
-  headless::pause_ms(100);   // keys that arrive with clicks would go first
+  headless::pause_ms(100);  // keys that arrive with clicks would go first
   headless::click(10 + 24, 5 + 12);
   EXPECT_THROW(disc_save(), std::runtime_error);
   EXPECT_TRUE(on_screen(stalled_screen, "Problem opening file"));
@@ -280,7 +290,7 @@ TEST_F(FilesTest, OpenWithUnsavedChangesAsksFirst) {
 
   headless_reset();
   headless::type("n");
-  disc_load();   // no dialog follows
+  disc_load();  // no dialog follows
   EXPECT_EQ(image(), before);
   EXPECT_EQ(data_edited, 1);
   EXPECT_EQ(headless::script_left(), 0u);

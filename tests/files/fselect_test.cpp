@@ -174,7 +174,7 @@ TEST_F(FselectTest, ClicksOnTheList) {
   headless::pause_ms(1000);
   headless::key(K_ESC);
   EXPECT_EQ(run(FSEL_OPEN), 0);
-  EXPECT_EQ(cwd(), top);   // a single click only highlights
+  EXPECT_EQ(cwd(), top);  // a single click only highlights
 
   headless::pause_ms(1000);
   headless::click(C + 6, R + 6);
@@ -192,7 +192,7 @@ TEST_F(FselectTest, ClicksOnTheList) {
   headless::pause_ms(1000);
   headless::click(C + 6, R + 5);
   headless::click(C + 6, R + 5);
-  headless::pause_ms(100);   // keys that arrive with clicks would go first
+  headless::pause_ms(100);  // keys that arrive with clicks would go first
   headless::key(K_ESC);
   EXPECT_EQ(run(FSEL_OPEN), 0);
   EXPECT_EQ(cwd(), top);
@@ -212,7 +212,7 @@ TEST_F(FselectTest, KeysOnTheList) {
   // Down twice reaches one.k71 (past sub); Enter on it accepts.
   headless::key(K_DOWN);
   headless::key(K_DOWN);
-  headless::key(K_DOWN);   // at the last entry: stays
+  headless::key(K_DOWN);  // at the last entry: stays
   headless::key(K_ENTER);
   std::string chosen;
   EXPECT_EQ(run(FSEL_OPEN, &chosen), 1);
@@ -246,12 +246,15 @@ TEST_F(FselectTest, TimeAndDate) {
   touch("c.k71", 9, 7, 1999, 7, 4);
   touch("d.k71", 0, 0, 2030, 1, 31);
   FileSelect fs(R, C, save_atr, warning_atr, FSEL_OPEN, pattern, 16);
-  struct Case { const char* time; const char* date; };
+  struct Case {
+    const char* time;
+    const char* date;
+  };
   const Case cases[] = {
-    {" 1:05 pm", "22 Dec 26"},
-    {"12:30 am", " 1 Mar 06"},
-    {" 9:07 am", " 4 Jul 99"},
-    {" 0:00 am", "31 Jan 30"},
+      {" 1:05 pm", "22 Dec 26"},
+      {"12:30 am", " 1 Mar 06"},
+      {" 9:07 am", " 4 Jul 99"},
+      {" 0:00 am", "31 Jan 30"},
   };
   int buttons = 0;
   for (const Case& c : cases) {
@@ -272,14 +275,14 @@ TEST_F(FselectTest, TimeAndDate) {
 TEST_F(FselectTest, OpenModeNeedsAnExistingFile) {
   touch("here.k71");
   type_name("gone.k71\r");
-  headless::key(K_SPACE);   // closes "Can't find file"
+  headless::key(K_SPACE);  // closes "Can't find file"
   type_name("here.k71\r");
   std::string chosen;
   EXPECT_EQ(run(FSEL_OPEN, &chosen), 1);
   EXPECT_EQ(chosen, "here.k71");
   // An empty name cannot be found either: the dialog stays.
   type_name("\r");
-  headless::key(K_SPACE);   // closes "Can't find file"
+  headless::key(K_SPACE);  // closes "Can't find file"
   type_name("here.k71\r");
   EXPECT_EQ(run(FSEL_OPEN, &chosen), 1);
   EXPECT_EQ(chosen, "here.k71");
@@ -441,15 +444,18 @@ TEST_F(FselectTest, VeryLongWorkingDirectoryKeepsWorking) {
 
 TEST(PathLine, Shortening) {
   const char colours[6] = {0, 7, 0x70, 7, 0x0F, 0};
-  struct Case { const char* path; const char* shown; };
+  struct Case {
+    const char* path;
+    const char* shown;
+  };
   const Case cases[] = {
-    {"/home/user", "/home/user"},
-    {"/0123456789/0123456789/0123456789", "/0123456789/0123456789/0123456789"},   // 33
-    {"/0123456789/0123456789/01234567890", "/0123456789/0123456789/01234567890"}, // 34
-    // 35 and more: the start, "...", and the end from a separator.
-    {"/0123456789/0123456789/012345678901", "/.../0123456789/012345678901"},
-    {"/home/someone/projects/radio/settings/kr710", "/.../radio/settings/kr710"},
-    {"/home/someone/a-very-long-directory-name-beyond-29", "/...long-directory-name-beyond-29"},
+      {"/home/user", "/home/user"},
+      {"/0123456789/0123456789/0123456789", "/0123456789/0123456789/0123456789"},    // 33
+      {"/0123456789/0123456789/01234567890", "/0123456789/0123456789/01234567890"},  // 34
+      // 35 and more: the start, "...", and the end from a separator.
+      {"/0123456789/0123456789/012345678901", "/.../0123456789/012345678901"},
+      {"/home/someone/projects/radio/settings/kr710", "/.../radio/settings/kr710"},
+      {"/home/someone/a-very-long-directory-name-beyond-29", "/...long-directory-name-beyond-29"},
   };
   for (const Case& c : cases) {
     Path p(255, 35, 1, colours);
@@ -460,19 +466,25 @@ TEST(PathLine, Shortening) {
 }
 
 TEST(LineFieldKeys, EditingKeys) {
-  struct Case { const char* start; int cursor; std::vector<int> keys; const char* want; int want_cursor; };
+  struct Case {
+    const char* start;
+    int cursor;
+    std::vector<int> keys;
+    const char* want;
+    int want_cursor;
+  };
   const Case cases[] = {
-    {"abc", 3, {K_BACKSPACE}, "ab", 2},
-    {"abc", 0, {K_BACKSPACE}, "abc", 0},
-    {"abc", 1, {K_DEL}, "ac", 1},
-    {"abc", 1, {K_INS, 0x2D78}, "axc", 2},
-    {"abc", 1, {K_INS, K_DEL}, "a c", 2},
-    {"abc def", 7, {K_CTRL_LEFT}, "abc def", 4},
-    {"abc def", 0, {K_CTRL_RIGHT}, "abc def", 4},
-    {"abc def", 4, {K_CTRL_HOME}, "def", 0},
-    {"abc def", 3, {K_CTRL_END}, "abc", 3},
-    {"ab", 1, {K_HOME, 0x2D78}, "xab", 1},
-    {"ab", 0, {K_END, 0x2D78}, "abx", 3},
+      {"abc", 3, {K_BACKSPACE}, "ab", 2},
+      {"abc", 0, {K_BACKSPACE}, "abc", 0},
+      {"abc", 1, {K_DEL}, "ac", 1},
+      {"abc", 1, {K_INS, 0x2D78}, "axc", 2},
+      {"abc", 1, {K_INS, K_DEL}, "a c", 2},
+      {"abc def", 7, {K_CTRL_LEFT}, "abc def", 4},
+      {"abc def", 0, {K_CTRL_RIGHT}, "abc def", 4},
+      {"abc def", 4, {K_CTRL_HOME}, "def", 0},
+      {"abc def", 3, {K_CTRL_END}, "abc", 3},
+      {"ab", 1, {K_HOME, 0x2D78}, "xab", 1},
+      {"ab", 0, {K_END, 0x2D78}, "abx", 3},
   };
   for (const Case& c : cases) {
     LineField f(79, 12);

@@ -74,8 +74,7 @@ class LineKeysTest : public HeadlessTest {};
 
 TEST_F(LineKeysTest, TheEditorAndTheFieldAgreeOnEveryKey) {
   for (const Case& c : plain_cases) {
-    SCOPED_TRACE(std::string(c.start) + " at " + std::to_string(c.cursor) +
-                 (c.insert ? " insert" : " overwrite"));
+    SCOPED_TRACE(std::string(c.start) + " at " + std::to_string(c.cursor) + (c.insert ? " insert" : " overwrite"));
     headless_reset();
     zStringEditor ed(c.maxlen, c.insert);
     char buf[32];

@@ -69,7 +69,7 @@ TEST_F(UnsavedTest, EditsGoBesideTheDataFileNeverOverIt) {
   ASSERT_TRUE(TempDir::write("data/radio.k71", loaded));
   start_dir_remember();
   snprintf(curr_file, sizeof curr_file, "data/radio.k71");
-  EXPECT_EQ(keep_unsaved_edits(), 0);   // nothing edited: nothing kept
+  EXPECT_EQ(keep_unsaved_edits(), 0);  // nothing edited: nothing kept
   EXPECT_FALSE(TempDir::exists("data/radio.k71.save"));
 
   data_edited = 1;
@@ -120,7 +120,7 @@ TEST_F(UnsavedTest, WithNoFileNamedTheStartDirectoryThenHome) {
   };
   const Case cases[] = {
       {"<NONE>", false, start + "/MOLA.save.k71"},
-      {"            ", false, start + "/MOLA.save.k71"},   // after an upload
+      {"            ", false, start + "/MOLA.save.k71"},  // after an upload
       {"elsewhere/gone/radio.k71", false, start + "/MOLA.save.k71"},
       {"<NONE>", true, home_dir + "/MOLA.save.k71"},
   };
@@ -143,11 +143,11 @@ TEST_F(UnsavedTest, WithNoFileNamedTheStartDirectoryThenHome) {
 
 TEST_F(UnsavedTest, TheStartNoticeNamesANewerSaveOnly) {
   ASSERT_TRUE(TempDir::write("radio.k71", loaded));
-  unsaved_edits_notice("radio.k71");   // no .save: nothing shown, no wait
+  unsaved_edits_notice("radio.k71");  // no .save: nothing shown, no wait
   ASSERT_TRUE(TempDir::write("radio.k71.save", loaded));
   set_mtime("radio.k71", 1000000);
   set_mtime("radio.k71.save", 999999);
-  unsaved_edits_notice("radio.k71");   // older than the data file: nothing
+  unsaved_edits_notice("radio.k71");  // older than the data file: nothing
 
   set_mtime("radio.k71.save", 1000001);
   headless::set_stall_handler(capture_and_stop);

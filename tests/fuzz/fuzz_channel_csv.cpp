@@ -10,8 +10,7 @@
 #include "model/chanaloc.h"
 #include "model/image.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static unsigned char img[EEPROM_SIZE], again[EEPROM_SIZE];
   reset_model();
   channels.init();
@@ -27,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     opt.skip_bad = data[0] & 1;
     opt.clear_others = data[0] & 2;
     if (data[0] & 4)
-      text = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,Mode,TStep,Skip,Power,"
-             "Show Name,Clock Shift,TX Raster kHz,Duplex If TX On,Tone Mode Code,Tag Codes\n";
+      text =
+          "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,Mode,TStep,Skip,Power,"
+          "Show Name,Clock Shift,TX Raster kHz,Duplex If TX On,Tone Mode Code,Tag Codes\n";
     text.append(reinterpret_cast<const char*>(data) + 1, size - 1);
   }
   CsvImportResult res;

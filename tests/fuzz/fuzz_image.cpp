@@ -11,8 +11,7 @@
 
 namespace {
 
-void fail(const char* what, const unsigned char* want, const unsigned char* got)
-{
+void fail(const char* what, const unsigned char* want, const unsigned char* got) {
   std::fprintf(stderr, "fuzz_image: %s\n", what);
   for (size_t i = 0; i < EEPROM_SIZE; ++i)
     if (want[i] != got[i]) {
@@ -24,8 +23,7 @@ void fail(const char* what, const unsigned char* want, const unsigned char* got)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static unsigned char x[EEPROM_SIZE], y[EEPROM_SIZE], z[EEPROM_SIZE], want[EEPROM_SIZE];
   std::memset(x, 0, sizeof x);
   std::memcpy(x, data, size < EEPROM_SIZE ? size : EEPROM_SIZE);

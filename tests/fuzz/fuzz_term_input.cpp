@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const TermEvent& e : ev) {
     if (e.kind == TermEvent::KEY && e.code == 0) abort();
     if (e.kind != TermEvent::MOUSE && e.kind != TermEvent::WHEEL) continue;
-    const bool beside = e.col == 80 && e.row == 25;   // a click on nothing
+    const bool beside = e.col == 80 && e.row == 25;  // a click on nothing
     if (!beside && (e.col < 0 || e.col >= 80 || e.row < 0 || e.row >= 25)) abort();
     if ((e.buttons & ~7) != 0) abort();
     if (e.kind == TermEvent::WHEEL && e.wheel != 1 && e.wheel != -1) abort();

@@ -122,23 +122,23 @@ TEST_F(HelpTest, IndexIsBuiltWhenMissingAndHoldsTheOffsets) {
   EXPECT_STREQ(h.index_path(), "./TEST.HDX");
   // "intro\r\n" is 7 bytes, "\5\r\n" 4 more, "a\r\n" 3 more.
   EXPECT_EQ(read_text("TEST.HDX"), "5, 11\n7, 18\n");
-  EXPECT_TRUE(snaps.empty());   // the progress notice does not wait
+  EXPECT_TRUE(snaps.empty());  // the progress notice does not wait
 }
 
 TEST_F(HelpTest, IndexDateRule) {
   struct Case {
     const char* what;
     bool exists;
-    long index_age;   // seconds the index is older than the help file
+    long index_age;  // seconds the index is older than the help file
     bool rebuilt;
   } cases[] = {
-    {"missing", false, 0, true},
-    {"older", true, 60, true},
-    {"equal", true, 0, false},
-    {"newer", true, -60, false},
+      {"missing", false, 0, true},
+      {"older", true, 60, true},
+      {"equal", true, 0, false},
+      {"newer", true, -60, false},
   };
   time_t base = time(nullptr) - 3600;
-  base -= base % 2;   // DOS times count in two-second steps
+  base -= base % 2;  // DOS times count in two-second steps
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     remove("TEST.HDX");
@@ -146,7 +146,7 @@ TEST_F(HelpTest, IndexDateRule) {
     set_mtime("TEST.HLP", base);
     if (k.exists) {
       FILE* f = fopen("TEST.HDX", "w");
-      fputs("3, 999\n", f);   // a mark: left alone when the index is current
+      fputs("3, 999\n", f);  // a mark: left alone when the index is current
       fclose(f);
       set_mtime("TEST.HDX", base - k.index_age);
     }
@@ -175,7 +175,7 @@ TEST_F(HelpTest, MissingHelpFileTellsSoAtOpenAndAtDisplay) {
   h.display(1);
   ASSERT_EQ(snaps.size(), 2u);
   EXPECT_EQ(row_of(snaps[1], 11, 27, 29), "Sorry, no help file available");
-  EXPECT_EQ(row_of(snaps[1], 12, 25, 1), "\xC0");   // one line this time
+  EXPECT_EQ(row_of(snaps[1], 12, 25, 1), "\xC0");  // one line this time
 }
 
 TEST_F(HelpTest, IndexThatCannotBeCreated) {
@@ -190,7 +190,7 @@ TEST_F(HelpTest, IndexThatCannotBeCreated) {
 
 TEST_F(HelpTest, IndexThatCannotBeBuiltAtOpenLeavesHelpUnavailable) {
   write_help("TEST.HLP", {"\\1", "x"});
-  ASSERT_EQ(mkdir("TEST.HDX", 0700), 0);   // the index cannot be written
+  ASSERT_EQ(mkdir("TEST.HDX", 0700), 0);  // the index cannot be written
   std::string before = headless::screen_text();
   Help h("TEST", menu3_atr);
   EXPECT_EQ(h.open(), 0);
@@ -211,14 +211,14 @@ TEST_F(HelpTest, PlantedLinksAndFifosAreNeverWrittenThroughOrWaitedOn) {
   const std::vector<unsigned char> keep = {'k', 'e', 'e', 'p'};
   struct Case {
     const char* what;
-    const char* name;     // planted beside the help file
+    const char* name;  // planted beside the help file
     bool fifo;
-    int opens;            // what open answers
+    int opens;  // what open answers
   } cases[] = {
-    {"link as the old temporary name", "TEST.HDX.tmp", false, 1},
-    {"link as the index", "TEST.HDX", false, 1},
-    {"FIFO as the old temporary name", "TEST.HDX.tmp", true, 1},
-    {"FIFO as the index", "TEST.HDX", true, 0},
+      {"link as the old temporary name", "TEST.HDX.tmp", false, 1},
+      {"link as the index", "TEST.HDX", false, 1},
+      {"FIFO as the old temporary name", "TEST.HDX.tmp", true, 1},
+      {"FIFO as the index", "TEST.HDX", true, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -230,7 +230,7 @@ TEST_F(HelpTest, PlantedLinksAndFifosAreNeverWrittenThroughOrWaitedOn) {
     ASSERT_EQ(k.fifo ? mkfifo(k.name, 0600) : symlink("keep.k71", k.name), 0);
     Help h("TEST", menu3_atr);
     snaps.clear();
-    EXPECT_EQ(h.open(), k.opens);   // a FIFO opened for reading would block here
+    EXPECT_EQ(h.open(), k.opens);  // a FIFO opened for reading would block here
     EXPECT_EQ(TempDir::read("keep.k71"), keep);
     if (k.opens) {
       EXPECT_EQ(read_text("TEST.HDX"), "1, 4\n");
@@ -251,10 +251,10 @@ TEST_F(HelpTest, CacheDirectoryOfAnotherOwnerOrOpenToOthersIsRefused) {
   struct stat st;
   ASSERT_EQ(stat(out, &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  safe_fake_uid(4242);   // made by someone else
+  safe_fake_uid(4242);  // made by someone else
   EXPECT_EQ(help_cache_dir(out, sizeof out), -1);
   safe_fake_uid(-1);
-  ASSERT_EQ(chmod("mola", 0777), 0);   // as another user's /tmp/mola-<uid> was
+  ASSERT_EQ(chmod("mola", 0777), 0);  // as another user's /tmp/mola-<uid> was
   EXPECT_EQ(help_cache_dir(out, sizeof out), -1);
   // Without HOME and XDG_CACHE_HOME the fallback under /tmp is checked too.
   const char* home = getenv("HOME");
@@ -278,8 +278,8 @@ TEST_F(HelpTest, ErrorsWhenShowingATopic) {
     int topic;
     const char* message;
   } cases[] = {
-    {2, "Sorry, software bug reading HELP"},   // two markers in a row
-    {312, "Invalid Help Index"},
+      {2, "Sorry, software bug reading HELP"},  // two markers in a row
+      {312, "Invalid Help Index"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.topic);
@@ -309,18 +309,18 @@ TEST_F(HelpTest, TenLineTopicOpensTheSmallBoxAndClosesOnlyOnEsc) {
   Help h("TEST", menu3_atr);
   ASSERT_EQ(h.open(), 1);
   std::string before = headless::screen_text();
-  next_keys = {{0x1E61}, {PGDN}, click(20, 8)};   // a key, PgDn, a click: ignored
+  next_keys = {{0x1E61}, {PGDN}, click(20, 8)};  // a key, PgDn, a click: ignored
   h.display(9);
   ASSERT_EQ(snaps.size(), 4u);
   const std::string& s = snaps[0];
-  EXPECT_EQ(row_of(s, 5, 10, 1), "\xDA");   // box rows 5..16
+  EXPECT_EQ(row_of(s, 5, 10, 1), "\xDA");  // box rows 5..16
   EXPECT_EQ(row_of(s, 16, 10, 1), "\xC0");
   EXPECT_EQ(row_of(s, 5, 37, 6), "[HELP]");
   EXPECT_EQ(row_of(s, 6, 11, 7), "line 01");
   EXPECT_EQ(row_of(s, 15, 11, 7), "line 10");
-  EXPECT_EQ(row_of(s, 6, 71, 1), "\xB3");   // frame, no scroll bar
+  EXPECT_EQ(row_of(s, 6, 71, 1), "\xB3");  // frame, no scroll bar
   EXPECT_EQ(row_of(s, 16, 60, 6), std::string(6, '\xC4'));
-  EXPECT_EQ(snaps[3], s);                   // still open after the keys
+  EXPECT_EQ(snaps[3], s);  // still open after the keys
   EXPECT_EQ(headless::screen_text(), before);
 }
 
@@ -333,7 +333,7 @@ TEST_F(HelpTest, ElevenLineTopicScrolls) {
   ASSERT_EQ(snaps.size(), 2u);
   EXPECT_EQ(row_of(snaps[0], 16, 60, 6), "More \x1f");
   EXPECT_EQ(row_of(snaps[0], 5, 60, 6), std::string(6, '\xC4'));
-  EXPECT_EQ(row_of(snaps[0], 6, 71, 1), "\x18");   // the scroll bar's arrows
+  EXPECT_EQ(row_of(snaps[0], 6, 71, 1), "\x18");  // the scroll bar's arrows
   EXPECT_EQ(row_of(snaps[0], 15, 71, 1), "\x19");
   EXPECT_EQ(row_of(snaps[1], 6, 11, 7), "line 02");
   EXPECT_EQ(row_of(snaps[1], 5, 60, 6), "More \x1e");
@@ -341,19 +341,18 @@ TEST_F(HelpTest, ElevenLineTopicScrolls) {
 }
 
 TEST_F(HelpTest, PagingThroughFortyLines) {
-  write_help("TEST.HLP", topics({{20, numbered(45)}}));   // only 40 are kept
+  write_help("TEST.HLP", topics({{20, numbered(45)}}));  // only 40 are kept
   Help h("TEST", menu3_atr);
   ASSERT_EQ(h.open(), 1);
   for (uint16_t k : {PGDN, PGDN, PGDN, PGDN, PGDN, PGUP, PGUP, PGUP, PGUP, PGUP, UP, DOWN}) next_keys.push_back({k});
   h.display(20);
   std::vector<std::string> first_rows;
   for (const auto& s : snaps) first_rows.push_back(row_of(s, 6, 11, 7));
-  std::vector<std::string> want = {"line 01", "line 10", "line 19", "line 28", "line 31", "line 31",
-                                   "line 22", "line 13", "line 04", "line 01", "line 01", "line 01",
-                                   "line 02"};
+  std::vector<std::string> want = {"line 01", "line 10", "line 19", "line 28", "line 31", "line 31", "line 22",
+                                   "line 13", "line 04", "line 01", "line 01", "line 01", "line 02"};
   EXPECT_EQ(first_rows, want);
   EXPECT_EQ(row_of(snaps[4], 15, 11, 7), "line 40");
-  EXPECT_EQ(row_of(snaps[4], 16, 60, 6), std::string(6, '\xC4'));   // at the end
+  EXPECT_EQ(row_of(snaps[4], 16, 60, 6), std::string(6, '\xC4'));  // at the end
   EXPECT_EQ(row_of(snaps[4], 5, 60, 6), "More \x1e");
   EXPECT_EQ(row_of(snaps[3], 16, 60, 6), "More \x1f");
   EXPECT_EQ(h.line_count, 40);
@@ -375,7 +374,7 @@ TEST_F(HelpTest, ScrollBarThumbAndRightButton) {
   EXPECT_EQ(first_rows.front(), "line 01");
   EXPECT_NE(std::find(first_rows.begin(), first_rows.end(), "line 31"), first_rows.end());
   EXPECT_EQ(first_rows.back(), "line 01");
-  EXPECT_EQ(row_of(snaps.back(), 7, 71, 1), "\xB2");   // thumb back at the top
+  EXPECT_EQ(row_of(snaps.back(), 7, 71, 1), "\xB2");  // thumb back at the top
   EXPECT_TRUE(next_keys.empty());
   EXPECT_EQ(headless::screen_text(), before);
 }
@@ -395,14 +394,14 @@ TEST_F(HelpTest, LongLinesAreSplitAndLineEndsMakeNoExtraLines) {
   EXPECT_EQ(row_of(s, 9, 11, 60), std::string(58, 'z') + "  ");
   EXPECT_EQ(row_of(s, 10, 11, 4), "end ");
   EXPECT_EQ(h.line_count, 5);
-  EXPECT_EQ(row_of(s, 11, 10, 1), "\xC0");   // five lines: box of 7 rows
+  EXPECT_EQ(row_of(s, 11, 10, 1), "\xC0");  // five lines: box of 7 rows
 }
 
 TEST_F(HelpTest, ShippedHelpFileHasEveryTopicTheProgramAsksFor) {
   const char* src = getenv("MOLA_SOURCE_DIR");
   std::string here = __FILE__;
-  std::string path = src && *src ? std::string(src) + "/help/MOLA.HLP"
-                                 : here.substr(0, here.rfind("/tests/")) + "/help/MOLA.HLP";
+  std::string path =
+      src && *src ? std::string(src) + "/help/MOLA.HLP" : here.substr(0, here.rfind("/tests/")) + "/help/MOLA.HLP";
   auto bytes = TempDir::read(path.c_str());
   ASSERT_FALSE(bytes.empty()) << path;
   TempDir::write("MOLA.HLP", bytes);
@@ -438,14 +437,14 @@ TEST_F(HelpTest, OddHelpFilesNeverCrashOrHang) {
     const char* what;
     std::string text;
     int topic;
-    const char* expect;   // a text on the screen while the viewer waits
+    const char* expect;  // a text on the screen while the viewer waits
   } cases[] = {
-    {"no line ends", "\\1" + std::string(300, 'q'), 1, "qqqqqqqqqqqqqqqqqqqq"},
-    {"bare line feeds", "\\2\nunix line\n", 2, "unix line"},
-    {"binary", std::string("\\3\r\n\x01\x02\t\x1b[2J\0\xff\r\n", 16), 3, "HELP"},
-    {"huge number", "\\99999999999999\r\nbig\r\n", 2147483647, "big"},
-    {"negative", "\\-5\r\nminus\r\n", -5, "minus"},
-    {"empty file", "", 1, "Invalid Help Index"},
+      {"no line ends", "\\1" + std::string(300, 'q'), 1, "qqqqqqqqqqqqqqqqqqqq"},
+      {"bare line feeds", "\\2\nunix line\n", 2, "unix line"},
+      {"binary", std::string("\\3\r\n\x01\x02\t\x1b[2J\0\xff\r\n", 16), 3, "HELP"},
+      {"huge number", "\\99999999999999\r\nbig\r\n", 2147483647, "big"},
+      {"negative", "\\-5\r\nminus\r\n", -5, "minus"},
+      {"empty file", "", 1, "Invalid Help Index"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

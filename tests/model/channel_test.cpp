@@ -12,16 +12,14 @@ protected:
   void SetUp() override { reset_model(); }
 
   // Encodes into a fresh zero record, as the whole-image encoder does.
-  static void encode(Channel& c, unsigned char* rec)
-  {
+  static void encode(Channel& c, unsigned char* rec) {
     std::memset(rec, 0, 12);
     c.format(rec);
   }
   static unsigned word(const unsigned char* rec, int at) { return (rec[at] << 8) | rec[at + 1]; }
 };
 
-TEST_F(ChannelTest, AllZeroRecord)
-{
+TEST_F(ChannelTest, AllZeroRecord) {
   unsigned char rec[12] = {};
   Channel c;
   c.extract(rec);
@@ -39,8 +37,7 @@ TEST_F(ChannelTest, AllZeroRecord)
   EXPECT_EQ(c.in_use, 0);
 }
 
-TEST_F(ChannelTest, AllOnesRecord)
-{
+TEST_F(ChannelTest, AllOnesRecord) {
   unsigned char rec[12];
   std::memset(rec, 0xFF, sizeof rec);
   Channel c;
@@ -70,15 +67,14 @@ TEST_F(ChannelTest, AllOnesRecord)
   EXPECT_EQ(std::memcmp(out, want, 12), 0);
 }
 
-TEST_F(ChannelTest, ReceiveWords)
-{
+TEST_F(ChannelTest, ReceiveWords) {
   struct Case {
     double rx;
     int step;
     unsigned word;
   } cases[] = {
-    {146.52, 0, 0x7278}, {146.525, 2, 0x5B94}, {150.0, 0, 0x7530}, {150.0, 2, 0x5DC0}, {0.0, 0, 0},
-    {145.04375, 2, 23207}, {174.0, 0, 34800},
+      {146.52, 0, 0x7278}, {146.525, 2, 0x5B94},  {150.0, 0, 0x7530}, {150.0, 2, 0x5DC0},
+      {0.0, 0, 0},         {145.04375, 2, 23207}, {174.0, 0, 34800},
   };
   for (const Case& k : cases) {
     Channel c;
@@ -90,8 +86,7 @@ TEST_F(ChannelTest, ReceiveWords)
   }
 }
 
-TEST_F(ChannelTest, EveryWordComesBackUnchanged)
-{
+TEST_F(ChannelTest, EveryWordComesBackUnchanged) {
   // Receive words on both rasters, transmit words on both rasters and
   // offset words, each over its whole 16-bit range.
   for (unsigned w = 1; w < 0xFFFF; ++w) {
@@ -116,8 +111,7 @@ TEST_F(ChannelTest, EveryWordComesBackUnchanged)
   }
 }
 
-TEST_F(ChannelTest, ReceiveWordZeroAndAllOnesBecome150)
-{
+TEST_F(ChannelTest, ReceiveWordZeroAndAllOnesBecome150) {
   for (unsigned w : {0x0000u, 0xFFFFu}) {
     unsigned char rec[12] = {};
     rec[0] = 2;
@@ -132,8 +126,7 @@ TEST_F(ChannelTest, ReceiveWordZeroAndAllOnesBecome150)
   }
 }
 
-TEST_F(ChannelTest, StepChangeWithoutRetypingDropsTheRemainder)
-{
+TEST_F(ChannelTest, StepChangeWithoutRetypingDropsTheRemainder) {
   unsigned char rec[12] = {};
   rec[0] = 2;
   rec[8] = 23201 >> 8;
@@ -149,8 +142,7 @@ TEST_F(ChannelTest, StepChangeWithoutRetypingDropsTheRemainder)
   EXPECT_DOUBLE_EQ(c.rx, 145.005);
 }
 
-TEST_F(ChannelTest, DupTransmitWordOnEitherRaster)
-{
+TEST_F(ChannelTest, DupTransmitWordOnEitherRaster) {
   for (int raster : {1, 0}) {
     Channel c;
     c.shift = SHIFT_DUP;
@@ -167,8 +159,7 @@ TEST_F(ChannelTest, DupTransmitWordOnEitherRaster)
   }
 }
 
-TEST_F(ChannelTest, DupWithoutTransmitWordHoldsNoStaleFrequency)
-{
+TEST_F(ChannelTest, DupWithoutTransmitWordHoldsNoStaleFrequency) {
   // A previous channel's transmit frequency must not reach this record.
   Channel c;
   c.tx = 160.0;
@@ -182,15 +173,14 @@ TEST_F(ChannelTest, DupWithoutTransmitWordHoldsNoStaleFrequency)
   EXPECT_EQ(out[1] & 3, SHIFT_DUP);
 }
 
-TEST_F(ChannelTest, OffsetWordsAndShift)
-{
+TEST_F(ChannelTest, OffsetWordsAndShift) {
   struct Case {
     int shift;
     double offset;
     unsigned word;
   } cases[] = {
-    {SHIFT_PLUS, 0.6, 0x0C00}, {SHIFT_MINUS, 5.0, 0x6400}, {SHIFT_PLUS, 9.95, 0xC700},
-    {SHIFT_PLUS, 0.0, 0},      {SHIFT_SIMP, 0.6, 0},       {SHIFT_MINUS, -1.0, 0},
+      {SHIFT_PLUS, 0.6, 0x0C00}, {SHIFT_MINUS, 5.0, 0x6400}, {SHIFT_PLUS, 9.95, 0xC700},
+      {SHIFT_PLUS, 0.0, 0},      {SHIFT_SIMP, 0.6, 0},       {SHIFT_MINUS, -1.0, 0},
   };
   for (const Case& k : cases) {
     Channel c;
@@ -224,13 +214,12 @@ TEST_F(ChannelTest, OffsetWordsAndShift)
   EXPECT_EQ(c.no_offset, 1);
 }
 
-TEST_F(ChannelTest, TonesFollowTheToneMode)
-{
+TEST_F(ChannelTest, TonesFollowTheToneMode) {
   struct Case {
     int mode, dec_in, enc_in, dec, enc;
   } cases[] = {
-    {0, 12, 20, 39, 39}, {1, 12, 20, 39, 20}, {2, 12, 20, 12, 20},
-    {3, 12, 20, 12, 20}, {2, 127, 40, 39, 39}, {2, 0x80 | 5, 0x80 | 6, 5, 6},
+      {0, 12, 20, 39, 39}, {1, 12, 20, 39, 20},  {2, 12, 20, 12, 20},
+      {3, 12, 20, 12, 20}, {2, 127, 40, 39, 39}, {2, 0x80 | 5, 0x80 | 6, 5, 6},
   };
   for (const Case& k : cases) {
     unsigned char rec[12] = {};
@@ -245,8 +234,7 @@ TEST_F(ChannelTest, TonesFollowTheToneMode)
   }
 }
 
-TEST_F(ChannelTest, SetSubaudio)
-{
+TEST_F(ChannelTest, SetSubaudio) {
   struct Case {
     int enc, dec, mode, dec_after;
   } cases[] = {{39, 12, 0, 39}, {39, 39, 0, 39}, {5, 39, 1, 39}, {5, 12, 2, 12}};
@@ -260,12 +248,11 @@ TEST_F(ChannelTest, SetSubaudio)
   }
 }
 
-TEST_F(ChannelTest, CheckOffset)
-{
+TEST_F(ChannelTest, CheckOffset) {
   struct Case {
     double in, out;
   } cases[] = {{-1.0, 0.0}, {12.0, 9.95}, {0.62, 0.6}, {0.625, 0.6}, {0.63, 0.65},
-               {0.0, 0.0},  {9.95, 9.95}, {5.0, 5.0},  {0.024, 0.0},  {0.026, 0.05}};
+               {0.0, 0.0},  {9.95, 9.95}, {5.0, 5.0},  {0.024, 0.0}, {0.026, 0.05}};
   for (const Case& k : cases) {
     double v = k.in;
     Channel::check_offset(&v);
@@ -273,8 +260,7 @@ TEST_F(ChannelTest, CheckOffset)
   }
 }
 
-TEST_F(ChannelTest, TagCodes)
-{
+TEST_F(ChannelTest, TagCodes) {
   for (unsigned char code = 0; code < 48; ++code) EXPECT_EQ(convert_tag((unsigned char)get_tag(code)), code);
   for (unsigned char code = 48; code < 64; ++code) EXPECT_EQ(get_tag(code), '\0');
   EXPECT_EQ(get_tag(255), '\0');
@@ -284,8 +270,7 @@ TEST_F(ChannelTest, TagCodes)
   for (unsigned char c : {'a', 'z', '\0', '!', '#', '.', '\xFB'}) EXPECT_EQ(convert_tag(c), 36) << int(c);
 }
 
-TEST_F(ChannelTest, TagPacking)
-{
+TEST_F(ChannelTest, TagPacking) {
   Channel c;
   std::memcpy(c.tag, "CH01", 5);
   unsigned char rec[12];
@@ -302,8 +287,8 @@ TEST_F(ChannelTest, TagPacking)
 
   // Every symbol in every position survives a round trip.
   for (int code = 0; code < 48; ++code) {
-    unsigned char codes[4] = {(unsigned char)code, (unsigned char)((code + 11) % 48),
-                              (unsigned char)((code + 23) % 48), (unsigned char)((code + 37) % 48)};
+    unsigned char codes[4] = {(unsigned char)code, (unsigned char)((code + 11) % 48), (unsigned char)((code + 23) % 48),
+                              (unsigned char)((code + 37) % 48)};
     Channel d;
     for (int i = 0; i < 4; ++i) d.tag[i] = get_tag(codes[i]);
     encode(d, rec);
@@ -313,15 +298,18 @@ TEST_F(ChannelTest, TagPacking)
   }
 }
 
-TEST_F(ChannelTest, EditedTagReplacesKeptCodes)
-{
+TEST_F(ChannelTest, EditedTagReplacesKeptCodes) {
   unsigned char rec[12] = {};
   rec[3] = 0xC3;  // codes 48, 48, 0, 1: the first two have no character
   rec[4] = 0x00;
   rec[5] = 0x01;
   Channel c;
   c.extract(rec);
-  EXPECT_EQ(std::memcmp(c.tag, "\0\0" "01", 5), 0);
+  EXPECT_EQ(std::memcmp(c.tag,
+                        "\0\0"
+                        "01",
+                        5),
+            0);
   unsigned char out[12];
   encode(c, out);
   EXPECT_EQ(std::memcmp(out + 3, rec + 3, 3), 0);
@@ -333,8 +321,7 @@ TEST_F(ChannelTest, EditedTagReplacesKeptCodes)
   EXPECT_EQ(out[5], 0x01);
 }
 
-TEST_F(ChannelTest, SpecialRecordsCarryNoTagNorScan)
-{
+TEST_F(ChannelTest, SpecialRecordsCarryNoTagNorScan) {
   Channel c;
   std::memcpy(c.tag, "HOME", 5);
   c.scan = 1;
@@ -361,8 +348,7 @@ TEST_F(ChannelTest, SpecialRecordsCarryNoTagNorScan)
   EXPECT_EQ(c.tx_raster, 0);
 }
 
-TEST_F(ChannelTest, InhibitAndFlagBits)
-{
+TEST_F(ChannelTest, InhibitAndFlagBits) {
   unsigned char rec[12] = {};
   rec[0] = 0x40 | 0x80 | 6;
   rec[1] = 0x20 | 0x10 | SHIFT_PLUS;
@@ -394,8 +380,7 @@ TEST_F(ChannelTest, InhibitAndFlagBits)
   EXPECT_EQ(out[0] & 0x70, 0x00);
 }
 
-TEST_F(ChannelTest, NameTables)
-{
+TEST_F(ChannelTest, NameTables) {
   EXPECT_STREQ(rpt_str[1], "\"-\" ");
   EXPECT_STREQ(rpt_str[2], "\"+\" ");
   EXPECT_STREQ(tick_str[1], "\xFB");

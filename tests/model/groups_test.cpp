@@ -10,20 +10,17 @@ protected:
   void SetUp() override { reset_model(); }
   unsigned char image[EEPROM_SIZE] = {};
 
-  void set_counts(std::initializer_list<int> counts)
-  {
+  void set_counts(std::initializer_list<int> counts) {
     int g = 0;
     for (int c : counts) image[0x052 + g++] = (unsigned char)c;
   }
-  void expect_counts(std::initializer_list<int> counts)
-  {
+  void expect_counts(std::initializer_list<int> counts) {
     int g = 0;
     for (int c : counts) EXPECT_EQ(channels.group_size[g++], c) << "group " << g;
   }
 };
 
-TEST_F(GroupsTest, ConstructorAndInit)
-{
+TEST_F(GroupsTest, ConstructorAndInit) {
   expect_counts({10, 1, 1, 1, 1, 1, 1, 1, 1});
   EXPECT_EQ(channels.left, 81);
   EXPECT_EQ(channels.first, 1);
@@ -40,23 +37,22 @@ TEST_F(GroupsTest, ConstructorAndInit)
   for (int i = 1; i < 99; ++i) EXPECT_EQ(channels.ch[i].in_use, 0);
 }
 
-TEST_F(GroupsTest, CountRulesOfDecoding)
-{
+TEST_F(GroupsTest, CountRulesOfDecoding) {
   struct Case {
     std::vector<int> in;
     std::vector<int> counts;
     int left;
   } cases[] = {
-    {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {10, 1, 1, 1, 1, 1, 1, 1, 1}, 81},
-    {{50, 50}, {10, 1, 1, 1, 1, 1, 1, 1, 1}, 81},
-    {{99}, {99, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
-    {{0xFF}, {10, 1, 1, 1, 1, 1, 1, 1, 1}, 81},
-    {{0, 5}, {0, 5, 0, 0, 0, 0, 0, 0, 0}, 94},
-    {{0, 5, 0xFB}, {10, 1, 1, 1, 1, 1, 1, 1, 1}, 81},  // sum 0 with group 1 empty
-    {{5, 0xFB}, {5, -5, 0, 0, 0, 0, 0, 0, 0}, 99},     // sum 0, group 1 not empty
-    {{0x7F, 0x9C}, {127, -100, 0, 0, 0, 0, 0, 0, 0}, 72},
-    {{11, 11, 11, 11, 11, 11, 11, 11, 11}, {11, 11, 11, 11, 11, 11, 11, 11, 11}, 0},
-    {{12, 11, 11, 11, 11, 11, 11, 11, 11}, {10, 1, 1, 1, 1, 1, 1, 1, 1}, 81},
+      {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {10, 1, 1, 1, 1, 1, 1, 1, 1}, 81},
+      {{50, 50}, {10, 1, 1, 1, 1, 1, 1, 1, 1}, 81},
+      {{99}, {99, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+      {{0xFF}, {10, 1, 1, 1, 1, 1, 1, 1, 1}, 81},
+      {{0, 5}, {0, 5, 0, 0, 0, 0, 0, 0, 0}, 94},
+      {{0, 5, 0xFB}, {10, 1, 1, 1, 1, 1, 1, 1, 1}, 81},  // sum 0 with group 1 empty
+      {{5, 0xFB}, {5, -5, 0, 0, 0, 0, 0, 0, 0}, 99},     // sum 0, group 1 not empty
+      {{0x7F, 0x9C}, {127, -100, 0, 0, 0, 0, 0, 0, 0}, 72},
+      {{11, 11, 11, 11, 11, 11, 11, 11, 11}, {11, 11, 11, 11, 11, 11, 11, 11, 11}, 0},
+      {{12, 11, 11, 11, 11, 11, 11, 11, 11}, {10, 1, 1, 1, 1, 1, 1, 1, 1}, 81},
   };
   for (const Case& k : cases) {
     std::memset(image + 0x052, 0, 9);
@@ -67,8 +63,7 @@ TEST_F(GroupsTest, CountRulesOfDecoding)
   }
 }
 
-TEST_F(GroupsTest, DecodeResetsTheViewButNotTheGroup)
-{
+TEST_F(GroupsTest, DecodeResetsTheViewButNotTheGroup) {
   channels.top = 20;
   channels.cursor = 25;
   channels.cur_group = 3;
@@ -78,15 +73,13 @@ TEST_F(GroupsTest, DecodeResetsTheViewButNotTheGroup)
   EXPECT_EQ(channels.cur_group, 3);
 }
 
-TEST_F(GroupsTest, AllZeroImageHasEveryChannelInUse)
-{
+TEST_F(GroupsTest, AllZeroImageHasEveryChannelInUse) {
   channels.init();
   channels.extract(image);
   for (int i = 0; i < 99; ++i) EXPECT_EQ(channels.ch[i].in_use, 1) << i;
 }
 
-TEST_F(GroupsTest, Bitmap)
-{
+TEST_F(GroupsTest, Bitmap) {
   image[0x006] = 0x05;
   image[0x012] = 0xF8 | 0x04;  // spare bits set, and channel 99 free
   channels.extract(image);
@@ -105,8 +98,7 @@ TEST_F(GroupsTest, Bitmap)
   EXPECT_EQ(out[0x080 + 12] & 0x80, 0x80);
 }
 
-TEST_F(GroupsTest, RecordPlacement)
-{
+TEST_F(GroupsTest, RecordPlacement) {
   // Mark each record with a distinct receive word and check who reads it.
   for (int i = 0; i < 102; ++i) {
     int at = i < 3 ? 0x05C + 12 * i : 0x080 + 12 * (i - 3);
@@ -126,20 +118,16 @@ TEST_F(GroupsTest, RecordPlacement)
   for (int at = 0x524; at < (int)EEPROM_SIZE; ++at) ASSERT_EQ(out[at], 0) << at;
 }
 
-TEST_F(GroupsTest, InitGroupFramesTheShownGroup)
-{
+TEST_F(GroupsTest, InitGroupFramesTheShownGroup) {
   struct Case {
     std::vector<int> counts;
     int start, group, first, last;
   } cases[] = {
-    {{10, 1, 1, 1, 1, 1, 1, 1, 1}, 0, 0, 1, 10},
-    {{10, 1, 1, 1, 1, 1, 1, 1, 1}, 8, 8, 18, 18},
-    {{10, 1, 1, 1, 1, 1, 1, 1, 1}, 9, 0, 1, 10},  // F2 from group 9 wraps
-    {{99, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0, 1, 99},  // F2 stays on group 1
-    {{0, 5, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 5},
-    {{20, 30, 0, 0, 0, 0, 0, 0, 0}, 1, 1, 21, 50},
-    {{20, 30, 0, 0, 0, 0, 0, 0, 0}, 2, 0, 1, 20},
-    {{20, 30, 0, 0, 0, 0, 0, 0, 0}, -4, 0, 1, 20},
+      {{10, 1, 1, 1, 1, 1, 1, 1, 1}, 0, 0, 1, 10},  {{10, 1, 1, 1, 1, 1, 1, 1, 1}, 8, 8, 18, 18},
+      {{10, 1, 1, 1, 1, 1, 1, 1, 1}, 9, 0, 1, 10},  // F2 from group 9 wraps
+      {{99, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0, 1, 99},  // F2 stays on group 1
+      {{0, 5, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 5},    {{20, 30, 0, 0, 0, 0, 0, 0, 0}, 1, 1, 21, 50},
+      {{20, 30, 0, 0, 0, 0, 0, 0, 0}, 2, 0, 1, 20}, {{20, 30, 0, 0, 0, 0, 0, 0, 0}, -4, 0, 1, 20},
   };
   for (const Case& k : cases) {
     for (int g = 0; g < 9; ++g) channels.group_size[g] = (int8_t)k.counts[g];
@@ -155,16 +143,14 @@ TEST_F(GroupsTest, InitGroupFramesTheShownGroup)
   }
 }
 
-TEST_F(GroupsTest, OddCountsNeverFrameAChannelOutsideTheTable)
-{
+TEST_F(GroupsTest, OddCountsNeverFrameAChannelOutsideTheTable) {
   // Counts a decoded image can hold: the frame stays within channels 1..99,
   // with at least one channel, and the search ends.
   struct Case {
     std::vector<int> counts;
   } cases[] = {
-    {{127, -100, 0, 0, 0, 0, 0, 0, 0}}, {{5, -10, 5, 0, 0, 0, 0, 0, 0}},
-    {{-3, 3, 0, 0, 0, 0, 0, 0, 0}},     {{-5, 10, 0, 0, 0, 0, 0, 0, 0}},
-    {{0, 0, 0, 0, 0, 0, 0, 0, 0}},      {{-128, 127, 1, 0, 0, 0, 0, 0, 0}},
+      {{127, -100, 0, 0, 0, 0, 0, 0, 0}}, {{5, -10, 5, 0, 0, 0, 0, 0, 0}}, {{-3, 3, 0, 0, 0, 0, 0, 0, 0}},
+      {{-5, 10, 0, 0, 0, 0, 0, 0, 0}},    {{0, 0, 0, 0, 0, 0, 0, 0, 0}},   {{-128, 127, 1, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& k : cases) {
     for (int start = 0; start < 9; ++start) {
@@ -193,8 +179,7 @@ TEST_F(GroupsTest, OddCountsNeverFrameAChannelOutsideTheTable)
   EXPECT_LT(l, f);
 }
 
-TEST_F(GroupsTest, CountsGoBackOutAsTheyCame)
-{
+TEST_F(GroupsTest, CountsGoBackOutAsTheyCame) {
   set_counts({0x7F, 0x9C, 3});
   channels.extract(image);
   unsigned char out[EEPROM_SIZE] = {};

@@ -11,8 +11,7 @@ protected:
   unsigned char image[EEPROM_SIZE] = {};
 };
 
-TEST_F(HardwareTest, StartsWithVhfDefaults)
-{
+TEST_F(HardwareTest, StartsWithVhfDefaults) {
   EXPECT_EQ(hardware.band, BAND_VHF);
   EXPECT_DOUBLE_EQ(hardware.xtal, 17.25);
   EXPECT_DOUBLE_EQ(hardware.first_if, 17.7);
@@ -20,8 +19,7 @@ TEST_F(HardwareTest, StartsWithVhfDefaults)
   EXPECT_EQ(hardware.ps_on_time, 0);
 }
 
-TEST_F(HardwareTest, SetDefaultsFollowsTheBandAndLeavesOnTime)
-{
+TEST_F(HardwareTest, SetDefaultsFollowsTheBandAndLeavesOnTime) {
   Hardware h;
   h.ps_on_time = 40;
   h.injection = 1;
@@ -33,16 +31,14 @@ TEST_F(HardwareTest, SetDefaultsFollowsTheBandAndLeavesOnTime)
   EXPECT_EQ(h.ps_on_time, 40);
 }
 
-TEST_F(HardwareTest, CheckTx)
-{
+TEST_F(HardwareTest, CheckTx) {
   struct Case {
     double in, out;
     int raster;
   } cases[] = {
-    {145.0, 145.0, 1},        {145.001, 145.005, 0},    {145.0055, 145.00625, 1},
-    {145.0125, 145.0125, 1},  {146.52125, 146.525, 0},  {146.525, 146.525, 1},
-    {100.0, 134.0, 1},        {200.0, 174.0, 1},        {145.005, 145.005, 0},
-    {174.0, 174.0, 1},        {134.0, 134.0, 1},        {145.0015, 145.005, 0},
+      {145.0, 145.0, 1},       {145.001, 145.005, 0}, {145.0055, 145.00625, 1}, {145.0125, 145.0125, 1},
+      {146.52125, 146.525, 0}, {146.525, 146.525, 1}, {100.0, 134.0, 1},        {200.0, 174.0, 1},
+      {145.005, 145.005, 0},   {174.0, 174.0, 1},     {134.0, 134.0, 1},        {145.0015, 145.005, 0},
   };
   for (const Case& c : cases) {
     double f = c.in;
@@ -52,8 +48,7 @@ TEST_F(HardwareTest, CheckTx)
   }
 }
 
-TEST_F(HardwareTest, CheckTxResultAlwaysOnItsRaster)
-{
+TEST_F(HardwareTest, CheckTxResultAlwaysOnItsRaster) {
   // Every 10 Hz point of a slice of the band lands on the raster it reports.
   for (int32_t n = 14500000; n < 14502600; n += 7) {
     double f = n / 100000.0;
@@ -65,16 +60,14 @@ TEST_F(HardwareTest, CheckTxResultAlwaysOnItsRaster)
   }
 }
 
-TEST_F(HardwareTest, CheckRx)
-{
+TEST_F(HardwareTest, CheckRx) {
   struct Case {
     double in;
     int step;
     double out;
   } cases[] = {
-    {146.523, 2, 146.525},  {146.53125, 2, 146.525}, {146.5275, 0, 146.525},
-    {146.5125, 5, 146.5},   {130.0, 6, 134.0},       {146.5, 1, 146.5},
-    {146.5076, 3, 146.505}, {146.511, 4, 146.52},   {146.51, 4, 146.5},     {146.55, 6, 146.55},
+      {146.523, 2, 146.525}, {146.53125, 2, 146.525}, {146.5275, 0, 146.525}, {146.5125, 5, 146.5}, {130.0, 6, 134.0},
+      {146.5, 1, 146.5},     {146.5076, 3, 146.505},  {146.511, 4, 146.52},   {146.51, 4, 146.5},   {146.55, 6, 146.55},
   };
   for (const Case& c : cases) {
     double f = c.in;
@@ -88,8 +81,7 @@ TEST_F(HardwareTest, CheckRx)
   }
 }
 
-TEST_F(HardwareTest, CheckRxNeverLeavesTheBand)
-{
+TEST_F(HardwareTest, CheckRxNeverLeavesTheBand) {
   // 134 MHz is not a multiple of 15 kHz: the nearest step point below it
   // (133.995) lies outside the band, so the one inside is taken.
   double f = 134.0;
@@ -107,8 +99,7 @@ TEST_F(HardwareTest, CheckRxNeverLeavesTheBand)
     }
 }
 
-TEST_F(HardwareTest, CheckRxWithAnUnknownStepUsesFiveKilohertz)
-{
+TEST_F(HardwareTest, CheckRxWithAnUnknownStepUsesFiveKilohertz) {
   for (int step : {-1, 7, 300}) {
     double f = 146.5276;
     hardware.check_rx(&f, step);
@@ -116,8 +107,7 @@ TEST_F(HardwareTest, CheckRxWithAnUnknownStepUsesFiveKilohertz)
   }
 }
 
-TEST_F(HardwareTest, NotANumberIsBroughtIntoTheBand)
-{
+TEST_F(HardwareTest, NotANumberIsBroughtIntoTheBand) {
   double f = __builtin_nan("");
   EXPECT_EQ(hardware.check_tx(&f), 1);
   EXPECT_DOUBLE_EQ(f, 134.0);
@@ -126,8 +116,7 @@ TEST_F(HardwareTest, NotANumberIsBroughtIntoTheBand)
   EXPECT_DOUBLE_EQ(f, 134.0);
 }
 
-TEST_F(HardwareTest, ExtractReadsOnlyItsBits)
-{
+TEST_F(HardwareTest, ExtractReadsOnlyItsBits) {
   image[0x038] = 0xEA;  // high three bits are not part of R
   image[0x039] = 0xC8;
   image[0x03A] = 0x40;
@@ -148,8 +137,7 @@ TEST_F(HardwareTest, ExtractReadsOnlyItsBits)
   EXPECT_EQ(hardware.ps_on_time, 0);
 }
 
-TEST_F(HardwareTest, FormatLeavesTheHardwareBytes)
-{
+TEST_F(HardwareTest, FormatLeavesTheHardwareBytes) {
   for (int i = 0; i < (int)EEPROM_SIZE; ++i) image[i] = (unsigned char)(i * 7 + 3);
   unsigned char before[EEPROM_SIZE];
   std::memcpy(before, image, sizeof image);

@@ -11,8 +11,7 @@ namespace image_rules {
 struct Range {
   int start, length;
 };
-inline constexpr Range carried[] = {{0x000, 6},  {0x013, 1}, {0x016, 10},
-                                    {0x021, 23}, {0x05B, 1}, {0x574, 652}};
+inline constexpr Range carried[] = {{0x000, 6}, {0x013, 1}, {0x016, 10}, {0x021, 23}, {0x05B, 1}, {0x574, 652}};
 // Ranges cleared by the encoder and written by no block.
 inline constexpr Range zeroed[] = {{0x014, 2}, {0x04E, 1}, {0x050, 2}};
 
@@ -20,8 +19,7 @@ inline int step_raster(int step) { return (step == 2 || step == 5 || step == 6) 
 
 // One 12-byte record as it comes back.  `special` for HOME and the VFOs;
 // `bitmap_free` is the channel's bitmap bit (channels 1..99 only).
-inline void channel_record(const unsigned char* in, unsigned char* out, bool special, bool bitmap_free)
-{
+inline void channel_record(const unsigned char* in, unsigned char* out, bool special, bool bitmap_free) {
   std::memset(out, 0, 12);
   int step = in[0] & 7;
   if (step == 7) step = 0;
@@ -55,8 +53,7 @@ inline void channel_record(const unsigned char* in, unsigned char* out, bool spe
 }
 
 // The whole image after one decode and encode of `in`.
-inline void after_round_trip(const unsigned char* in, unsigned char* out)
-{
+inline void after_round_trip(const unsigned char* in, unsigned char* out) {
   std::memcpy(out, in, 2048);
   for (const Range& z : zeroed) std::memset(out + z.start, 0, z.length);
 

@@ -18,20 +18,18 @@ namespace {
 using Image = std::array<unsigned char, EEPROM_SIZE>;
 
 // Every decoded field of every block, doubles in exact hexadecimal form.
-std::string snapshot()
-{
+std::string snapshot() {
   std::string s;
   char buf[160];
   auto add = [&](const char* fmt, auto... v) {
     std::snprintf(buf, sizeof buf, fmt, v...);
     s += buf;
   };
-  add("hw %a %a %d %d %d\n", hardware.xtal, hardware.first_if, hardware.injection, hardware.ps_on_time,
-      hardware.band);
+  add("hw %a %a %d %d %d\n", hardware.xtal, hardware.first_if, hardware.injection, hardware.ps_on_time, hardware.band);
   // The special records carry no tag and no scan mark in the image.
   auto chan = [&](const Channel& c, int n, bool special) {
-    add("ch%d %a %a %a %d %d %d %d %d %d %d %d %d %d %d %d ", n, c.rx, c.tx, c.offset, c.no_offset, c.tx_mode,
-        c.enc, c.dec, c.tone_mode, c.power, c.shift, c.in_use, c.tag_shown, c.tx_raster, c.clock_shift, c.step);
+    add("ch%d %a %a %a %d %d %d %d %d %d %d %d %d %d %d %d ", n, c.rx, c.tx, c.offset, c.no_offset, c.tx_mode, c.enc,
+        c.dec, c.tone_mode, c.power, c.shift, c.in_use, c.tag_shown, c.tx_raster, c.clock_shift, c.step);
     if (!special) {
       add("scan %d ", c.scan);
       for (int i = 0; i < 4; ++i) add("%02x/%02x ", (unsigned char)c.tag[i], c.tag_code[i]);
@@ -54,8 +52,7 @@ std::string snapshot()
 }
 
 // The first line where two snapshots differ.
-std::string first_difference(const std::string& a, const std::string& b)
-{
+std::string first_difference(const std::string& a, const std::string& b) {
   size_t i = 0;
   while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
   size_t start = a.rfind('\n', i);
@@ -63,8 +60,7 @@ std::string first_difference(const std::string& a, const std::string& b)
   return "was: " + a.substr(start, a.find('\n', i) - start) + "\nnow: " + b.substr(start, b.find('\n', i) - start);
 }
 
-std::string diff_bytes(const Image& want, const Image& got)
-{
+std::string diff_bytes(const Image& want, const Image& got) {
   std::string s;
   char buf[64];
   for (size_t i = 0; i < EEPROM_SIZE && s.size() < 400; ++i)
@@ -80,8 +76,7 @@ protected:
   void SetUp() override { reset_model(); }
 };
 
-TEST_F(ImageTest, ClearedAndCarriedRanges)
-{
+TEST_F(ImageTest, ClearedAndCarriedRanges) {
   Image x;
   for (size_t i = 0; i < EEPROM_SIZE; ++i) x[i] = (unsigned char)(0xA5 ^ (i * 13));
   Image y = x;
@@ -95,8 +90,7 @@ TEST_F(ImageTest, ClearedAndCarriedRanges)
   for (int i = 0x038; i <= 0x041; ++i) EXPECT_EQ(y[i], x[i]) << std::hex << i;
 }
 
-TEST_F(ImageTest, EditsReachTheImageOnlyThroughFormat)
-{
+TEST_F(ImageTest, EditsReachTheImageOnlyThroughFormat) {
   Image x{};
   extract(x.data());
   channels.ch[0].rx = 146.52;
@@ -109,8 +103,7 @@ TEST_F(ImageTest, EditsReachTheImageOnlyThroughFormat)
   EXPECT_EQ(x[0x04F], 3);
 }
 
-TEST_F(ImageTest, UhfHardwareBytesSurviveEditsAndSaves)
-{
+TEST_F(ImageTest, UhfHardwareBytesSurviveEditsAndSaves) {
   Image x{};
   x[0x038] = 0x08;  // R = 2048: a 12.8 MHz crystal
   x[0x039] = 0x00;
@@ -128,8 +121,7 @@ TEST_F(ImageTest, UhfHardwareBytesSurviveEditsAndSaves)
   }
 }
 
-TEST_F(ImageTest, SharedBytesNeedTheClearingFirst)
-{
+TEST_F(ImageTest, SharedBytesNeedTheClearingFirst) {
   // Stale bits in the cleared range must not survive through the OR merges.
   Image x;
   x.fill(0xFF);
@@ -144,8 +136,7 @@ TEST_F(ImageTest, SharedBytesNeedTheClearingFirst)
 
 // Random images: some wholly random, some with the counts and DTMF records
 // a radio writes, some with all-0x00 or all-0xFF records mixed in.
-Image random_image(std::mt19937& rng, int kind)
-{
+Image random_image(std::mt19937& rng, int kind) {
   Image x;
   for (auto& b : x) b = (unsigned char)rng();
   if (kind == 1) {
@@ -158,23 +149,21 @@ Image random_image(std::mt19937& rng, int kind)
     }
   }
   if (kind == 2) {
-    for (int at = 0x05C; at < 0x524; at += 12)
-      switch (rng() % 4) {
-      case 0: std::memset(x.data() + at, 0x00, 12); break;
-      case 1: std::memset(x.data() + at, 0xFF, 12); break;
-      case 2:  // DUP without a transmit word
-        x[at + 1] |= 3;
-        x[at + 10] = x[at + 11] = 0;
-        break;
-      default: break;
+    for (int at = 0x05C; at < 0x524; at += 12) switch (rng() % 4) {
+        case 0: std::memset(x.data() + at, 0x00, 12); break;
+        case 1: std::memset(x.data() + at, 0xFF, 12); break;
+        case 2:  // DUP without a transmit word
+          x[at + 1] |= 3;
+          x[at + 10] = x[at + 11] = 0;
+          break;
+        default: break;
       }
     for (int m = 0; m < 10; ++m) x[0x524 + 8 * m] &= 0x0F;  // empty memories with junk digits
   }
   return x;
 }
 
-TEST_F(ImageTest, RoundTripProperty)
-{
+TEST_F(ImageTest, RoundTripProperty) {
   std::mt19937 rng(20261222);
   for (int iter = 0; iter < 3000; ++iter) {
     if (iter % 7 == 0) reset_model();  // decoding must not depend on what came before
@@ -197,8 +186,7 @@ TEST_F(ImageTest, RoundTripProperty)
   }
 }
 
-TEST_F(ImageTest, AllZeroAndAllOnesImages)
-{
+TEST_F(ImageTest, AllZeroAndAllOnesImages) {
   for (unsigned char fill : {0x00, 0xFF}) {
     Image x;
     x.fill(fill);
@@ -211,8 +199,7 @@ TEST_F(ImageTest, AllZeroAndAllOnesImages)
   }
 }
 
-TEST_F(ImageTest, LoadThenSaveReproducesANormalisedFile)
-{
+TEST_F(ImageTest, LoadThenSaveReproducesANormalisedFile) {
   std::mt19937 rng(7);
   Image x = random_image(rng, 1);
   extract(x.data());
@@ -224,8 +211,7 @@ TEST_F(ImageTest, LoadThenSaveReproducesANormalisedFile)
   EXPECT_EQ(x, saved);
 }
 
-TEST_F(ImageTest, ResetModelRestoresTheStart)
-{
+TEST_F(ImageTest, ResetModelRestoresTheStart) {
   reset_model();
   std::string start = snapshot();
   Image x;

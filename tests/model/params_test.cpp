@@ -16,8 +16,7 @@ protected:
   unsigned char image[EEPROM_SIZE] = {};
 };
 
-TEST_F(ParamsTest, CommonDecode)
-{
+TEST_F(ParamsTest, CommonDecode) {
   image[0x04A] = 0xFF;
   image[0x04B] = 0xA5;
   image[0x04F] = 0x3C;
@@ -41,8 +40,7 @@ TEST_F(ParamsTest, CommonDecode)
   EXPECT_EQ(out[0x04F], 0x0C);
 }
 
-TEST_F(ParamsTest, ConstructorValuesEncode)
-{
+TEST_F(ParamsTest, ConstructorValuesEncode) {
   format(eeprom_data);
   EXPECT_EQ(eeprom_data[0x04A], 0x20);
   EXPECT_EQ(eeprom_data[0x04B], 0x89);
@@ -57,8 +55,7 @@ TEST_F(ParamsTest, ConstructorValuesEncode)
   for (int at = 0x524; at < 0x574; ++at) EXPECT_EQ(eeprom_data[at], 0) << at;
 }
 
-TEST_F(ParamsTest, ValuesWithoutANameAreCarriedAndShownSafely)
-{
+TEST_F(ParamsTest, ValuesWithoutANameAreCarriedAndShownSafely) {
   image[0x04A] = 0x18;  // tone lock-out 3
   image[0x04B] = 0x03;  // lamp mode 3
   image[0x048] = 0x0F;  // receive save 15
@@ -84,8 +81,7 @@ TEST_F(ParamsTest, ValuesWithoutANameAreCarriedAndShownSafely)
   for (const char* t : apo_tab) EXPECT_EQ(std::strlen(t), 6u);
 }
 
-TEST_F(ParamsTest, Control)
-{
+TEST_F(ParamsTest, Control) {
   image[0x020] = 0xFF;
   control.extract(image);
   EXPECT_EQ(control.vfo_a + control.vfo_b + control.mr_mode + control.m_tune + control.home_mode, 5);
@@ -103,8 +99,7 @@ TEST_F(ParamsTest, Control)
   }
 }
 
-TEST_F(ParamsTest, MiscDecode)
-{
+TEST_F(ParamsTest, MiscDecode) {
   image[0x047] = 0xC8;
   image[0x048] = 0x6B;
   image[0x049] = 0xFE;
@@ -126,8 +121,7 @@ TEST_F(ParamsTest, MiscDecode)
   EXPECT_EQ(out[0x049], 0x06);
 }
 
-TEST_F(ParamsTest, SharedBytesBitByBit)
-{
+TEST_F(ParamsTest, SharedBytesBitByBit) {
   image[0x04C] = 0xFF;
   image[0x04D] = 0xFF;
   misc.extract(image);
@@ -135,7 +129,7 @@ TEST_F(ParamsTest, SharedBytesBitByBit)
   EXPECT_EQ(misc.dtmf_seq_out, 1);
   EXPECT_EQ(misc.ani, 1);
   EXPECT_EQ(mrecall.mr_skip + mrecall.mr_rev + mrecall.mr_scan + mrecall.mr_dual_watch + mrecall.mr_hi_low +
-              mrecall.mr_dtmf + mrecall.mr_dtmf_mr,
+                mrecall.mr_dtmf + mrecall.mr_dtmf_mr,
             7);
   unsigned char out[EEPROM_SIZE] = {};
   mrecall.format(out);
@@ -149,11 +143,11 @@ TEST_F(ParamsTest, SharedBytesBitByBit)
     int16_t MRParams::*mr;
     int16_t MiscParams::*mi;
   } bits[] = {
-    {0x04C, 0x80, nullptr, &MiscParams::dtmf_seq_out}, {0x04C, 0x10, &MRParams::mr_skip, nullptr},
-    {0x04C, 0x08, &MRParams::mr_rev, nullptr},         {0x04C, 0x04, &MRParams::mr_scan, nullptr},
-    {0x04C, 0x02, &MRParams::mr_dual_watch, nullptr},  {0x04C, 0x01, &MRParams::mr_hi_low, nullptr},
-    {0x04D, 0x80, &MRParams::mr_dtmf_mr, nullptr},     {0x04D, 0x40, &MRParams::mr_dtmf, nullptr},
-    {0x04D, 0x20, nullptr, &MiscParams::ani},
+      {0x04C, 0x80, nullptr, &MiscParams::dtmf_seq_out}, {0x04C, 0x10, &MRParams::mr_skip, nullptr},
+      {0x04C, 0x08, &MRParams::mr_rev, nullptr},         {0x04C, 0x04, &MRParams::mr_scan, nullptr},
+      {0x04C, 0x02, &MRParams::mr_dual_watch, nullptr},  {0x04C, 0x01, &MRParams::mr_hi_low, nullptr},
+      {0x04D, 0x80, &MRParams::mr_dtmf_mr, nullptr},     {0x04D, 0x40, &MRParams::mr_dtmf, nullptr},
+      {0x04D, 0x20, nullptr, &MiscParams::ani},
   };
   for (const Bit& b : bits) {
     MRParams m;
@@ -169,8 +163,7 @@ TEST_F(ParamsTest, SharedBytesBitByBit)
   }
 }
 
-TEST_F(ParamsTest, DtmfDigitCodes)
-{
+TEST_F(ParamsTest, DtmfDigitCodes) {
   const char* chars = "0123456789ABCD*#";
   for (unsigned char code = 0; code < 16; ++code) {
     EXPECT_EQ(dcvt(code), (unsigned char)chars[code]);
@@ -184,22 +177,21 @@ TEST_F(ParamsTest, DtmfDigitCodes)
   EXPECT_EQ(dcvt(16), '-');
 }
 
-TEST_F(ParamsTest, DtmfEncode)
-{
+TEST_F(ParamsTest, DtmfEncode) {
   struct Case {
     const char* text;
     unsigned char rec[8];
   } cases[] = {
-    {"123------------", {0x31, 0x23}},
-    {"*#0A-----------", {0x4E, 0xF0, 0xA0}},
-    {"*#0a-----------", {0x4E, 0xF0, 0xA0}},
-    {"0123456789ABCD*", {0xF0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE}},
-    {"---------------", {}},
-    {"-123-----------", {}},
-    {"12-34----------", {0x21, 0x20}},
-    {" 123-----------", {}},  // a blank ends the memory like "-"
-    {"12 3-----------", {0x21, 0x20}},
-    {"7", {0x17}},  // a short text ends at its NUL
+      {"123------------", {0x31, 0x23}},
+      {"*#0A-----------", {0x4E, 0xF0, 0xA0}},
+      {"*#0a-----------", {0x4E, 0xF0, 0xA0}},
+      {"0123456789ABCD*", {0xF0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE}},
+      {"---------------", {}},
+      {"-123-----------", {}},
+      {"12-34----------", {0x21, 0x20}},
+      {" 123-----------", {}},  // a blank ends the memory like "-"
+      {"12 3-----------", {0x21, 0x20}},
+      {"7", {0x17}},  // a short text ends at its NUL
   };
   for (const Case& k : cases) {
     SignalParams s;
@@ -210,18 +202,17 @@ TEST_F(ParamsTest, DtmfEncode)
   }
 }
 
-TEST_F(ParamsTest, DtmfDecode)
-{
+TEST_F(ParamsTest, DtmfDecode) {
   struct Case {
     unsigned char rec[8];
     const char* text;
   } cases[] = {
-    {{0x31, 0x23}, "123------------"},
-    {{0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "---------------"},
-    {{0x21, 0x2F, 0xFF, 0xFF}, "12-------------"},
-    {{0xF0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE}, "0123456789ABCD*"},
-    {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "###############"},
-    {{0x1E}, "*--------------"},
+      {{0x31, 0x23}, "123------------"},
+      {{0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "---------------"},
+      {{0x21, 0x2F, 0xFF, 0xFF}, "12-------------"},
+      {{0xF0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE}, "0123456789ABCD*"},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "###############"},
+      {{0x1E}, "*--------------"},
   };
   for (const Case& k : cases) {
     std::memcpy(image + 0x52C, k.rec, 8);
@@ -230,8 +221,7 @@ TEST_F(ParamsTest, DtmfDecode)
   }
 }
 
-TEST_F(ParamsTest, DtmfRecordPlaces)
-{
+TEST_F(ParamsTest, DtmfRecordPlaces) {
   for (int i = 0; i < 10; ++i) std::snprintf(mola::signal.dtmf_code[i], 16, "%d%s", i, "--------------");
   unsigned char out[EEPROM_SIZE] = {};
   mola::signal.format(out);

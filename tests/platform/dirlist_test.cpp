@@ -23,15 +23,35 @@ std::vector<unsigned char> bytes(size_t n, unsigned char seed) {
 }
 
 TEST(DosMatch, Patterns) {
-  struct Case { const char* pattern; const char* name; int want; };
+  struct Case {
+    const char* pattern;
+    const char* name;
+    int want;
+  };
   const Case cases[] = {
-    {"*.k71", "radio.k71", 1}, {"*.k71", "RADIO.K71", 1}, {"*.K71", "radio.k71", 1},
-    {"*.k71", "radio.k711", 0}, {"*.k71", "radio.k7", 0}, {"*.k71", ".k71", 1},
-    {"*.*", "README", 1}, {"*.*", "a.b", 1}, {"*.*", "..", 1},
-    {"r?dio.*", "Radio.dat", 1}, {"r?dio.*", "rdio.dat", 0}, {"*", "", 1},
-    {"a*b*c", "aXXbYYc", 1}, {"a*b*c", "aXXbYY", 0}, {"**x", "abx", 1},
-    {"defaultv.k71", "DEFAULTV.K71", 1}, {"*a*", "banana", 1}, {"*an?", "banana", 1},
-    {"b*n*n*", "banana", 1}, {"*x*", "banana", 0}, {"?", "", 0}, {"", "", 1}, {"", "a", 0},
+      {"*.k71", "radio.k71", 1},
+      {"*.k71", "RADIO.K71", 1},
+      {"*.K71", "radio.k71", 1},
+      {"*.k71", "radio.k711", 0},
+      {"*.k71", "radio.k7", 0},
+      {"*.k71", ".k71", 1},
+      {"*.*", "README", 1},
+      {"*.*", "a.b", 1},
+      {"*.*", "..", 1},
+      {"r?dio.*", "Radio.dat", 1},
+      {"r?dio.*", "rdio.dat", 0},
+      {"*", "", 1},
+      {"a*b*c", "aXXbYYc", 1},
+      {"a*b*c", "aXXbYY", 0},
+      {"**x", "abx", 1},
+      {"defaultv.k71", "DEFAULTV.K71", 1},
+      {"*a*", "banana", 1},
+      {"*an?", "banana", 1},
+      {"b*n*n*", "banana", 1},
+      {"*x*", "banana", 0},
+      {"?", "", 0},
+      {"", "", 1},
+      {"", "a", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(dos_match(c.pattern, c.name), c.want) << c.pattern << " " << c.name;
   // Many stars against a long name that almost matches: answered at once.
@@ -61,7 +81,12 @@ TEST(DosStamp, Words) {
   EXPECT_EQ(time, 0);
 }
 
-struct Seen { std::string name; unsigned char attrib; uint32_t size; uint16_t date; };
+struct Seen {
+  std::string name;
+  unsigned char attrib;
+  uint32_t size;
+  uint16_t date;
+};
 
 int collect(const DirEntry& e, void* ctx) {
   ((std::vector<Seen>*)ctx)->push_back({e.name, e.attrib, e.size, e.date});
@@ -101,7 +126,7 @@ TEST(DirScan, AttributesAndPatterns) {
   EXPECT_EQ(sub->attrib & FA_DIREC, FA_DIREC);
   ASSERT_NE(find(with_dirs, ".."), nullptr);
   EXPECT_NE(find(with_dirs, "."), nullptr);
-  EXPECT_EQ(find(with_dirs, ".git"), nullptr);         // hidden
+  EXPECT_EQ(find(with_dirs, ".git"), nullptr);  // hidden
   EXPECT_EQ(find(with_dirs, ".hidden.k71"), nullptr);
 
   std::vector<Seen> hidden;
@@ -162,7 +187,7 @@ TEST(FileIo, ReplaceWritesWholeFile) {
   EXPECT_EQ(TempDir::read("x.k71"), second);
   struct stat st;
   ASSERT_EQ(stat("x.k71", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);   // the old file's rights stay
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the old file's rights stay
   EXPECT_EQ(names(), std::vector<std::string>{"x.k71"});
 }
 

@@ -40,12 +40,15 @@ std::string run_child(int sig, void (*body)(), int* termsig) {
 TEST(FatalSignals, CleanupsRunNewestFirstThenTheSignalEndsTheProgram) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
     int termsig = 0;
-    std::string got = run_child(sig, [] {
-      fatal_cleanup_add(say_a);
-      fatal_cleanup_add(say_b);
-      fatal_cleanup_add(say_a);          // already there: no second run
-      fatal_signals_install();
-    }, &termsig);
+    std::string got = run_child(
+        sig,
+        [] {
+          fatal_cleanup_add(say_a);
+          fatal_cleanup_add(say_b);
+          fatal_cleanup_add(say_a);  // already there: no second run
+          fatal_signals_install();
+        },
+        &termsig);
     EXPECT_EQ(got, "ba") << sig;
     EXPECT_EQ(termsig, sig);
   }
@@ -53,22 +56,28 @@ TEST(FatalSignals, CleanupsRunNewestFirstThenTheSignalEndsTheProgram) {
 
 TEST(FatalSignals, RemovedCleanupAndRemovedHandlersDoNothing) {
   int termsig = 0;
-  std::string got = run_child(SIGTERM, [] {
-    fatal_cleanup_add(say_a);
-    fatal_cleanup_add(say_b);
-    fatal_cleanup_remove(say_b);
-    fatal_signals_install();
-    fatal_signals_install();
-    fatal_signals_remove();               // one user left: still installed
-  }, &termsig);
+  std::string got = run_child(
+      SIGTERM,
+      [] {
+        fatal_cleanup_add(say_a);
+        fatal_cleanup_add(say_b);
+        fatal_cleanup_remove(say_b);
+        fatal_signals_install();
+        fatal_signals_install();
+        fatal_signals_remove();  // one user left: still installed
+      },
+      &termsig);
   EXPECT_EQ(got, "a");
   EXPECT_EQ(termsig, SIGTERM);
 
-  got = run_child(SIGTERM, [] {
-    fatal_cleanup_add(say_a);
-    fatal_signals_install();
-    fatal_signals_remove();
-  }, &termsig);
+  got = run_child(
+      SIGTERM,
+      [] {
+        fatal_cleanup_add(say_a);
+        fatal_signals_install();
+        fatal_signals_remove();
+      },
+      &termsig);
   EXPECT_EQ(got, "");
   EXPECT_EQ(termsig, SIGTERM);
 }
@@ -100,18 +109,21 @@ TEST(FatalSignals, DeferredEndRunsTheWorkOutsideTheHandlerThenTheCleanups) {
     int termsig = 0;
     static int s;
     s = sig;
-    std::string got = run_child(SIGKILL, [] {
-      defer_in_child();
-      raise(s);
-      // The handler only noted it: the program goes on to its wait.
-      (void)!write(g_out, "-", 1);
-      char c = 0;
-      if (read(g_wake[0], &c, 1) != 1 || c != (char)s || fatal_deferred() != s) _exit(3);
-      raise(SIGTERM);   // a second request is the same one
-      raise(SIGHUP);
-      if (fatal_deferred() != s) _exit(4);
-      fatal_finish(fatal_deferred());
-    }, &termsig);
+    std::string got = run_child(
+        SIGKILL,
+        [] {
+          defer_in_child();
+          raise(s);
+          // The handler only noted it: the program goes on to its wait.
+          (void)!write(g_out, "-", 1);
+          char c = 0;
+          if (read(g_wake[0], &c, 1) != 1 || c != (char)s || fatal_deferred() != s) _exit(3);
+          raise(SIGTERM);  // a second request is the same one
+          raise(SIGHUP);
+          if (fatal_deferred() != s) _exit(4);
+          fatal_finish(fatal_deferred());
+        },
+        &termsig);
     EXPECT_EQ(got, sig == SIGHUP ? "-Ha" : "-Ta") << sig;
     EXPECT_EQ(termsig, sig);
   }
@@ -119,34 +131,45 @@ TEST(FatalSignals, DeferredEndRunsTheWorkOutsideTheHandlerThenTheCleanups) {
 
 TEST(FatalSignals, DeferredEndHasADeadline) {
   int termsig = 0;
-  std::string got = run_child(SIGKILL, [] {
-    defer_in_child();
-    raise(SIGHUP);
-    // No wait ever looks: the deadline ends the program as the signal would.
-    for (;;) pause();
-  }, &termsig);
+  std::string got = run_child(
+      SIGKILL,
+      [] {
+        defer_in_child();
+        raise(SIGHUP);
+        // No wait ever looks: the deadline ends the program as the signal would.
+        for (;;) pause();
+      },
+      &termsig);
   EXPECT_EQ(got, "a");
   EXPECT_EQ(termsig, SIGHUP);
 
   // Nor may work that hangs keep it alive.
-  got = run_child(SIGKILL, [] {
-    defer_in_child();
-    fatal_defer_work([](int) {
-      for (;;) pause();
-    }, 1);
-    fatal_finish(SIGTERM);
-  }, &termsig);
+  got = run_child(
+      SIGKILL,
+      [] {
+        defer_in_child();
+        fatal_defer_work(
+            [](int) {
+              for (;;) pause();
+            },
+            1);
+        fatal_finish(SIGTERM);
+      },
+      &termsig);
   EXPECT_EQ(got, "a");
   EXPECT_EQ(termsig, SIGTERM);
 }
 
 TEST(FatalSignals, WithoutAWakerTheSignalEndsAtOnce) {
   int termsig = 0;
-  std::string got = run_child(SIGTERM, [] {
-    fatal_cleanup_add(say_a);
-    fatal_defer_work(keep_work, 1);
-    fatal_signals_install();
-  }, &termsig);
+  std::string got = run_child(
+      SIGTERM,
+      [] {
+        fatal_cleanup_add(say_a);
+        fatal_defer_work(keep_work, 1);
+        fatal_signals_install();
+      },
+      &termsig);
   EXPECT_EQ(got, "a");
   EXPECT_EQ(termsig, SIGTERM);
 }

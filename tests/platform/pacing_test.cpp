@@ -18,7 +18,7 @@ public:
 };
 
 struct Frame {
-  std::vector<long long> starts;   // 261 byte starts
+  std::vector<long long> starts;  // 261 byte starts
 };
 
 // Sends frames as a download does; late[i] is how long the write of byte i
@@ -34,10 +34,10 @@ std::vector<Frame> send_frames(StepClock& clk, BytePacer& p, int frames, const s
       fr.starts.push_back(clk.t);
       clk.t += i < (int)late.size() ? late[i] : 0;
       p.sent();
-      p.wait_turn();   // the byte's own pause, as the sender takes it
+      p.wait_turn();  // the byte's own pause, as the sender takes it
     }
     p.pause_ms(165);
-    clk.t += 37 * MS;   // the reply
+    clk.t += 37 * MS;  // the reply
     out.push_back(fr);
   }
   return out;
@@ -50,13 +50,15 @@ TEST(Pacing, CheckByteGapAndLeastSpacingHoldWithLateWrites) {
     std::vector<long long> late;
   } cases[] = {
       {"on time", DEFAULT_SPACING_NS, {}},
-      {"last data byte late", DEFAULT_SPACING_NS, [] {
+      {"last data byte late", DEFAULT_SPACING_NS,
+       [] {
          std::vector<long long> v(261, 0);
          v[259] = 3 * MS;
          return v;
        }()},
       {"every byte a little late", DEFAULT_SPACING_NS, std::vector<long long>(261, MS / 5)},
-      {"one long stall early", MIN_SPACING_NS, [] {
+      {"one long stall early", MIN_SPACING_NS,
+       [] {
          std::vector<long long> v(261, 0);
          v[20] = 40 * MS;
          return v;
@@ -91,7 +93,7 @@ TEST(Pacing, LateByteDoesNotPushTheGrid) {
   for (int i = 0; i < 40; ++i) {
     p.wait_turn();
     starts.push_back(clk.t);
-    if (i == 5) clk.t += 12 * MS;   // this write came back late
+    if (i == 5) clk.t += 12 * MS;  // this write came back late
     p.sent();
   }
   // The bytes after it go two character times apart until they are back
@@ -112,7 +114,7 @@ TEST(Pacing, SpacingIsNeverBelowTwoCharacterTimes) {
   EXPECT_EQ(p.spacing_ns(), 8 * MS);
   p.reset(1);
   EXPECT_EQ(p.spacing_ns(), MIN_SPACING_NS);
-  EXPECT_EQ(p.wait_left_ns(), 0);   // the first byte goes at once
+  EXPECT_EQ(p.wait_left_ns(), 0);  // the first byte goes at once
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(SafeFileTest, DiscardAndFailuresLeaveOnlyTheOldFile) {
     ASSERT_EQ(safe_create(f, "a.k71", 0), 0);
     ASSERT_EQ(safe_write(f, "xx", 2), 0);
     EXPECT_EQ(entries(), 2);
-  }   // destroyed unfinished
+  }  // destroyed unfinished
   EXPECT_EQ(entries(), 1);
   test_faults.fail_writes(1, ENOSPC);
   SafeFile f;
@@ -184,23 +184,25 @@ TEST_F(SafeFileTest, DirectoryChecks) {
   ASSERT_EQ(mkdir("group", 0700), 0);
   ASSERT_EQ(chmod("shared", 0777), 0);
   ASSERT_EQ(chmod("group", 0770), 0);
-  struct { const char* dir; int err; } cases[] = {
-      {"shared", EACCES}, {"group", EACCES}, {"file", ENOTDIR}, {"none", ENOENT}};
+  struct {
+    const char* dir;
+    int err;
+  } cases[] = {{"shared", EACCES}, {"group", EACCES}, {"file", ENOTDIR}, {"none", ENOENT}};
   for (auto& c : cases) {
     errno = 0;
     EXPECT_EQ(safe_dir_check(c.dir), -1) << c.dir;
     EXPECT_EQ(errno, c.err) << c.dir;
   }
-  EXPECT_EQ(safe_dir_make("shared"), -1);   // an existing one is checked too
-  safe_fake_uid(4242);                      // as another user sees ours
+  EXPECT_EQ(safe_dir_make("shared"), -1);  // an existing one is checked too
+  safe_fake_uid(4242);                     // as another user sees ours
   EXPECT_EQ(safe_dir_check("cache/mola"), -1);
   EXPECT_EQ(errno, EPERM);
 }
 
 TEST_F(SafeFileTest, SweepRemovesOnlyOurOldTemporaries) {
   const char* old_ours[] = {".DEFAULTV.K71.aB3xZ9", ".my.k71.000000"};
-  const char* kept[] = {".x.K71.fresh1", ".bashrc.backup", ".k71.abcdef", ".a.k71.abc", "DEFAULTV.K71",
-                        ".a.k71.ab-def"};
+  const char* kept[] = {".x.K71.fresh1", ".bashrc.backup", ".k71.abcdef",
+                        ".a.k71.abc",    "DEFAULTV.K71",   ".a.k71.ab-def"};
   for (const char* n : old_ours) ASSERT_TRUE(TempDir::write(n, text("t")));
   for (const char* n : kept) ASSERT_TRUE(TempDir::write(n, text("t")));
   for (const char* n : old_ours) age(n, 2 * 86400);
@@ -208,7 +210,7 @@ TEST_F(SafeFileTest, SweepRemovesOnlyOurOldTemporaries) {
     if (strcmp(n, ".x.K71.fresh1") != 0) age(n, 2 * 86400);
   ASSERT_EQ(symlink("DEFAULTV.K71", ".l.k71.qwerty"), 0);
   age(".l.k71.qwerty", 2 * 86400);
-  safe_fake_uid(4242);   // someone else's are left alone
+  safe_fake_uid(4242);  // someone else's are left alone
   EXPECT_EQ(safe_sweep_temporaries(".", ".k71", 86400), 0);
   safe_fake_uid(-1);
   EXPECT_EQ(safe_sweep_temporaries(".", ".k71", 86400), 2);

@@ -152,10 +152,9 @@ TEST_F(SerialPortTest, EveryFailureMessageFitsItsBox) {
 TEST_F(SerialPortTest, ErrnoKinds) {
   struct Case {
     int err, kind;
-  } cases[] = {{ENOENT, SE_NO_DEVICE}, {ENODEV, SE_NO_DEVICE}, {ENXIO, SE_NO_DEVICE},
-               {EIO, SE_NO_DEVICE},    {EACCES, SE_NO_PERMISSION}, {EPERM, SE_NO_PERMISSION},
-               {EBUSY, SE_IN_USE},     {EWOULDBLOCK, SE_IN_USE},  {ENOTTY, SE_NOT_SERIAL},
-               {EISDIR, SE_NOT_SERIAL}, {EMFILE, SE_OTHER}};
+  } cases[] = {{ENOENT, SE_NO_DEVICE},     {ENODEV, SE_NO_DEVICE},    {ENXIO, SE_NO_DEVICE}, {EIO, SE_NO_DEVICE},
+               {EACCES, SE_NO_PERMISSION}, {EPERM, SE_NO_PERMISSION}, {EBUSY, SE_IN_USE},    {EWOULDBLOCK, SE_IN_USE},
+               {ENOTTY, SE_NOT_SERIAL},    {EISDIR, SE_NOT_SERIAL},   {EMFILE, SE_OTHER}};
   for (const Case& c : cases) EXPECT_EQ(serial_error_kind(c.err), c.kind) << std::strerror(c.err);
 }
 
@@ -244,7 +243,7 @@ TEST_F(SerialPortTest, BytesComeThroughUnchangedIncludingFF) {
   EXPECT_EQ(f[3], 0);
   EXPECT_EQ(std::memcmp(f + 4, img, 256), 0);
   EXPECT_FALSE(port.line_status() & LSR_ERRORS);
-  EXPECT_EQ(sim.join(), 1);   // nobody answered
+  EXPECT_EQ(sim.join(), 1);  // nobody answered
 }
 
 TEST_F(SerialPortTest, SentBytesAreAtLeastTwoCharacterTimesApart) {
@@ -331,11 +330,11 @@ TEST(Pacing, SettingOnlyLengthensTheSpacing) {
     const char* text;
     long ns;
   } cases[] = {
-      {nullptr, DEFAULT_SPACING_NS}, {"", DEFAULT_SPACING_NS},     {"8", 8000000L},
-      {"12.5", 12500000L},           {" 6 ", 6000000L},  {"6 ", 6000000L},
-      {"4.58", MIN_SPACING_NS},      {"4.5", DEFAULT_SPACING_NS},  {"2", DEFAULT_SPACING_NS},
-      {"0", DEFAULT_SPACING_NS},     {"-7", DEFAULT_SPACING_NS},   {"fast", DEFAULT_SPACING_NS},
-      {"7ms", DEFAULT_SPACING_NS},   {"nan", DEFAULT_SPACING_NS},  {"inf", DEFAULT_SPACING_NS},
+      {nullptr, DEFAULT_SPACING_NS}, {"", DEFAULT_SPACING_NS},    {"8", 8000000L},
+      {"12.5", 12500000L},           {" 6 ", 6000000L},           {"6 ", 6000000L},
+      {"4.58", MIN_SPACING_NS},      {"4.5", DEFAULT_SPACING_NS}, {"2", DEFAULT_SPACING_NS},
+      {"0", DEFAULT_SPACING_NS},     {"-7", DEFAULT_SPACING_NS},  {"fast", DEFAULT_SPACING_NS},
+      {"7ms", DEFAULT_SPACING_NS},   {"nan", DEFAULT_SPACING_NS}, {"inf", DEFAULT_SPACING_NS},
       {"1000", 1000000000L},         {"1e9", DEFAULT_SPACING_NS},
   };
   for (const Case& c : cases) EXPECT_EQ(spacing_from_setting(c.text), c.ns) << (c.text ? c.text : "(none)");
@@ -362,16 +361,16 @@ namespace {
 TEST(LineMarks, UndoesTheDriversMarking) {
   struct Case {
     std::vector<int> raw;
-    std::vector<int> bytes;   // byte, or byte | 0x100 for one with a framing error
+    std::vector<int> bytes;  // byte, or byte | 0x100 for one with a framing error
   } cases[] = {
       {{0x29, 0x01}, {0x29, 0x01}},
       {{0xFF, 0xFF}, {0xFF}},
       {{0xFF, 0xFF, 0xFF, 0xFF, 0x06}, {0xFF, 0xFF, 0x06}},
       {{0xFF, 0x00, 0x41, 0x42}, {0x141, 0x42}},
-      {{0xFF, 0x00, 0x00}, {0x100}},                      // a break
-      {{0xFF, 0x00, 0xFF, 0x07}, {0x1FF, 0x07}},          // a marked 0xFF is not doubled
-      {{0xFF, 0x37}, {0xFF, 0x37}},                       // no mark the driver makes
-      {{0xFF}, {}},                                       // split across reads: waits
+      {{0xFF, 0x00, 0x00}, {0x100}},              // a break
+      {{0xFF, 0x00, 0xFF, 0x07}, {0x1FF, 0x07}},  // a marked 0xFF is not doubled
+      {{0xFF, 0x37}, {0xFF, 0x37}},               // no mark the driver makes
+      {{0xFF}, {}},                               // split across reads: waits
   };
   for (const Case& c : cases) {
     LineMarks m;

@@ -79,8 +79,8 @@ TEST(SerialPortNames, ComNamesAsArguments) {
   const struct {
     const char* name;
     int port;
-  } cases[] = {{"COM1", 0}, {"com4", 3}, {"Com2", 1}, {"COM0", -1}, {"COM5", -1}, {"COM", -1},
-               {"COM12", -1}, {"/dev/ttyS0", -1}, {"", -1}};
+  } cases[] = {{"COM1", 0}, {"com4", 3},   {"Com2", 1},        {"COM0", -1}, {"COM5", -1},
+               {"COM", -1}, {"COM12", -1}, {"/dev/ttyS0", -1}, {"", -1}};
   for (const auto& c : cases) EXPECT_EQ(com_port_from_name(c.name), c.port) << c.name;
 }
 

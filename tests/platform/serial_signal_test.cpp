@@ -55,7 +55,7 @@ TEST(SerialSignals, PortSettingsComeBackWhenASignalEndsTheProgram) {
     char c = 0;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     close(ready[0]);
-    EXPECT_EQ(c, 'R');   // the port was in the clone settings
+    EXPECT_EQ(c, 'R');  // the port was in the clone settings
     kill(pid, sig);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -9,16 +9,16 @@ TEST(ShownName, ControlCharactersAndUtf8) {
     const char* name;
     const char* shown;
   } cases[] = {
-    {"DEFAULTV.K71", "DEFAULTV.K71"},
-    {"a\nb\tc\x7f.k71", "a?b?c?.k71"},
-    {"f\xC3\xBCnf\xE2\x82\xAC", "f\x81nf?"},        // u-umlaut 0x81; no euro sign
-    {"\xC3\xA9\xC3\x9F\xC3\xB1", "\x82\xE1\xA4"},      // e-acute, sharp s, n-tilde
-    {"\xE2\x98\xBA", "?"},                          // the smiley is a control byte to a printer
-    {"\xC2\x85", "?"},                               // a C1 control
-    {"\xC3", "?"},                                   // cut sequence
-    {"\xC0\xAF", "??"},                              // overlong '/'
-    {"\xED\xA0\x80", "???"},                         // surrogate
-    {"\xF0\x9F\x98\x80x", "?x"},                      // a character code page 437 lacks
+      {"DEFAULTV.K71", "DEFAULTV.K71"},
+      {"a\nb\tc\x7f.k71", "a?b?c?.k71"},
+      {"f\xC3\xBCnf\xE2\x82\xAC", "f\x81nf?"},       // u-umlaut 0x81; no euro sign
+      {"\xC3\xA9\xC3\x9F\xC3\xB1", "\x82\xE1\xA4"},  // e-acute, sharp s, n-tilde
+      {"\xE2\x98\xBA", "?"},                         // the smiley is a control byte to a printer
+      {"\xC2\x85", "?"},                             // a C1 control
+      {"\xC3", "?"},                                 // cut sequence
+      {"\xC0\xAF", "??"},                            // overlong '/'
+      {"\xED\xA0\x80", "???"},                       // surrogate
+      {"\xF0\x9F\x98\x80x", "?x"},                   // a character code page 437 lacks
   };
   for (const Case& k : cases) {
     char out[64];
@@ -26,6 +26,6 @@ TEST(ShownName, ControlCharactersAndUtf8) {
     EXPECT_EQ(std::string(out, n), k.shown) << k.name;
   }
   char small[4];
-  EXPECT_EQ(shown_name("\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC", small, sizeof small), 3u);   // cut by characters
+  EXPECT_EQ(shown_name("\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC", small, sizeof small), 3u);  // cut by characters
   EXPECT_EQ(std::string(small), "\x81\x81\x81");
 }

@@ -29,12 +29,14 @@ void expect_same(const MiniTerm& t, const Screen& s, const char* what) {
 }  // namespace
 
 TEST(TermWriter, GlyphsAreUnicodeNeverControlBytes) {
-  struct { unsigned char ch; const char* utf8; } glyphs[] = {
-      {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xB3, "\u2502"}, {0xDA, "\u250c"}, {0xB0, "\u2591"},
-      {0xB1, "\u2592"}, {0xB2, "\u2593"}, {0xDB, "\u2588"}, {0x18, "\u2191"}, {0x19, "\u2193"},
-      {0x1A, "\u2192"}, {0x1B, "\u2190"}, {0x1E, "\u25b2"}, {0x1F, "\u25bc"}, {0xFA, "\u00b7"},
-      {0xFB, "\u221a"}, {0xFE, "\u25a0"}, {0x01, "\u263a"}, {0x03, "\u2665"}, {0x7F, "\u2302"},
-      {0x00, " "}, {0x41, "A"}, {0x82, "\u00e9"},
+  struct {
+    unsigned char ch;
+    const char* utf8;
+  } glyphs[] = {
+      {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xB3, "\u2502"}, {0xDA, "\u250c"}, {0xB0, "\u2591"}, {0xB1, "\u2592"},
+      {0xB2, "\u2593"}, {0xDB, "\u2588"}, {0x18, "\u2191"}, {0x19, "\u2193"}, {0x1A, "\u2192"}, {0x1B, "\u2190"},
+      {0x1E, "\u25b2"}, {0x1F, "\u25bc"}, {0xFA, "\u00b7"}, {0xFB, "\u221a"}, {0xFE, "\u25a0"}, {0x01, "\u263a"},
+      {0x03, "\u2665"}, {0x7F, "\u2302"}, {0x00, " "},      {0x41, "A"},      {0x82, "\u00e9"},
   };
   for (const auto& g : glyphs) {
     Screen s;
@@ -54,7 +56,7 @@ TEST(TermWriter, GlyphsAreUnicodeNeverControlBytes) {
   w.update(s.c, hidden, out);
   MiniTerm t;
   t.run(out);
-  s.c[0] = 0x0720;   // 00 is shown as a blank
+  s.c[0] = 0x0720;  // 00 is shown as a blank
   expect_same(t, s, "all glyphs");
   for (int i = 0; i < 256; ++i) EXPECT_EQ(cp437_from_unicode(cp437_to_unicode[i]), i == 0 ? 0x20 : i);
 }
@@ -92,15 +94,17 @@ TEST(TermWriter, OneCellChangeIsSmall) {
 }
 
 TEST(TermWriter, ColourChangesAreDeltas) {
-  struct { int from, to; const char* sgr; } cases[] = {
-      {0x07, 0x0F, "\x1b[97m"},      // bright white foreground only
-      {0x07, 0x01, "\x1b[34m"},      // PC blue is ANSI 4
-      {0x07, 0x04, "\x1b[31m"},      // PC red is ANSI 1
-      {0x07, 0x06, "\x1b[33m"},      // brown
-      {0x07, 0x17, "\x1b[44m"},      // background only
-      {0x07, 0x87, "\x1b[5m"},       // blink
-      {0x87, 0x07, "\x1b[25m"},
-      {0x1F, 0x4E, "\x1b[93;41m"},
+  struct {
+    int from, to;
+    const char* sgr;
+  } cases[] = {
+      {0x07, 0x0F, "\x1b[97m"},  // bright white foreground only
+      {0x07, 0x01, "\x1b[34m"},  // PC blue is ANSI 4
+      {0x07, 0x04, "\x1b[31m"},  // PC red is ANSI 1
+      {0x07, 0x06, "\x1b[33m"},  // brown
+      {0x07, 0x17, "\x1b[44m"},  // background only
+      {0x07, 0x87, "\x1b[5m"},   // blink
+      {0x87, 0x07, "\x1b[25m"}, {0x1F, 0x4E, "\x1b[93;41m"},
   };
   for (const auto& k : cases) {
     Screen s((cell_t)(k.from << 8 | 'x'));
@@ -135,7 +139,7 @@ TEST(TermWriter, Cursor) {
   EXPECT_EQ(out, "\x1b[6;8H");
   out.clear();
   w.update(s.c, CursorState{5, 8, true}, out);
-  EXPECT_EQ(out, " ");        // rewriting a blank is cheaper than a move
+  EXPECT_EQ(out, " ");  // rewriting a blank is cheaper than a move
   out.clear();
   w.update(s.c, CursorState{5, 20, true}, out);
   EXPECT_EQ(out, "\x1b[12C");
@@ -144,9 +148,9 @@ TEST(TermWriter, Cursor) {
   EXPECT_EQ(out, "\n\r");
   out.clear();
   w.update(s.c, CursorState{5, 78, true}, out);
-  EXPECT_EQ(out, "\x1b[6;79H");    // shorter than up and along
+  EXPECT_EQ(out, "\x1b[6;79H");  // shorter than up and along
   out.clear();
-  w.update(s.c, CursorState{25, 0, true}, out);   // row 25: off screen
+  w.update(s.c, CursorState{25, 0, true}, out);  // row 25: off screen
   EXPECT_EQ(out, "\x1b[?25l");
   out.clear();
   w.update(s.c, CursorState{3, 3, false}, out);
@@ -169,7 +173,7 @@ TEST(TermWriter, RandomChangesAlwaysLeaveTheTerminalRight) {
       int attr = (int)(rng() & 0xFF);
       for (int i = 0; i < n; ++i) {
         int r = (int)(rng() % DISP_ROWS), c = (int)(rng() % DISP_COLS);
-        if (kind == 2) {   // a run on one row, like text
+        if (kind == 2) {  // a run on one row, like text
           r = step % DISP_ROWS;
           c = (i * 2) % DISP_COLS;
         }
@@ -332,8 +336,8 @@ TEST(TermWriter, FullPaintClearsInTheMainColourAndWritesTheRest) {
   Screen s(0x1720);
   const char* title = "MOLA";
   for (int c = 0; title[c]; ++c) s.at(2, 30 + c) = (cell_t)(0x1F00 | (unsigned char)title[c]);
-  for (int c = 0; c < DISP_COLS; ++c) s.at(0, c) = 0x7020;      // a bar of another colour
-  for (int c = 10; c < 40; ++c) s.at(12, c) = 0x4020;           // and a blank run inside a row
+  for (int c = 0; c < DISP_COLS; ++c) s.at(0, c) = 0x7020;  // a bar of another colour
+  for (int c = 10; c < 40; ++c) s.at(12, c) = 0x4020;       // and a blank run inside a row
   TermWriter w;
   w.set_abilities(abilities(true, true, true, true));
   std::string out;
@@ -372,7 +376,7 @@ TEST(Charset, Choice) {
       {nullptr, true, true, Charset::UTF8},    {nullptr, false, true, Charset::ACS},
       {nullptr, false, false, Charset::ASCII}, {"ascii", true, true, Charset::ASCII},
       {"ACS", true, false, Charset::ACS},      {"utf8", false, false, Charset::UTF8},
-      {"UTF-8", false, true, Charset::UTF8},   {"latin1", false, true, Charset::ACS},   // unknown: chosen as usual
+      {"UTF-8", false, true, Charset::UTF8},   {"latin1", false, true, Charset::ACS},  // unknown: chosen as usual
       {"", true, true, Charset::UTF8},
   };
   for (const Case& c : cases)
@@ -387,14 +391,13 @@ TEST(Charset, GlyphsWithoutUnicode) {
   const GlyphSet sparse = charset_glyphs(Charset::ACS, "aaqqxxllkkmmjjttuuvvwwnn", "\x0e", "\x0f");
   struct Case {
     unsigned char ch;
-    char ascii, acs;      // the byte sent in each; acs 0: sent as its ASCII
+    char ascii, acs;  // the byte sent in each; acs 0: sent as its ASCII
   } cases[] = {
-      {0xC9, '+', 'l'}, {0xBB, '+', 'k'}, {0xC8, '+', 'm'}, {0xBC, '+', 'j'}, {0xCD, '=', 'q'},
-      {0xBA, '|', 'x'}, {0xDA, '+', 'l'}, {0xC4, '-', 'q'}, {0xB3, '|', 'x'}, {0xC5, '+', 'n'},
-      {0xC3, '+', 't'}, {0xB4, '+', 'u'}, {0xC1, '+', 'v'}, {0xC2, '+', 'w'}, {0xB0, '.', 'a'},
-      {0xB2, '#', 0},   {0xDB, '#', 'a'}, {0x18, '^', 0},   {0x19, 'v', 0},   {0x1A, '>', 0},
-      {0x1B, '<', 0},   {0xFB, 'v', 0},   {0xFA, '.', 0},   {0xFE, '#', 0},   {0x10, '>', 0},
-      {0x11, '<', 0},   {0xAF, '>', 0},   {0x82, 'e', 0},   {0x7F, '^', 0},   {0x00, ' ', 0},
+      {0xC9, '+', 'l'}, {0xBB, '+', 'k'}, {0xC8, '+', 'm'}, {0xBC, '+', 'j'}, {0xCD, '=', 'q'}, {0xBA, '|', 'x'},
+      {0xDA, '+', 'l'}, {0xC4, '-', 'q'}, {0xB3, '|', 'x'}, {0xC5, '+', 'n'}, {0xC3, '+', 't'}, {0xB4, '+', 'u'},
+      {0xC1, '+', 'v'}, {0xC2, '+', 'w'}, {0xB0, '.', 'a'}, {0xB2, '#', 0},   {0xDB, '#', 'a'}, {0x18, '^', 0},
+      {0x19, 'v', 0},   {0x1A, '>', 0},   {0x1B, '<', 0},   {0xFB, 'v', 0},   {0xFA, '.', 0},   {0xFE, '#', 0},
+      {0x10, '>', 0},   {0x11, '<', 0},   {0xAF, '>', 0},   {0x82, 'e', 0},   {0x7F, '^', 0},   {0x00, ' ', 0},
       {'A', 'A', 0},
   };
   for (const Case& c : cases) {
@@ -447,7 +450,7 @@ TEST(TermWriter, LineDrawingSetIsEnteredAndLeftAsTheCellsNeed) {
     int n = 1 + (int)(rng() % 60);
     for (int i = 0; i < n; ++i) {
       int r = (int)(rng() % DISP_ROWS), c = (int)(rng() % DISP_COLS);
-      if (step % 2) c = (i * 3) % DISP_COLS;   // runs with short gaps: moves by rewriting
+      if (step % 2) c = (i * 3) % DISP_COLS;  // runs with short gaps: moves by rewriting
       s.at(r, c) = (cell_t)((rng() % 3 ? 0x07 : 0x1E) << 8 | pool[rng() % sizeof pool]);
     }
     out.clear();

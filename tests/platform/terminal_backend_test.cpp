@@ -80,8 +80,8 @@ TEST_F(TerminalOnPty, RawModeOnStartAndBackOnStop) {
   EXPECT_FALSE(tio.c_lflag & ECHO);
   EXPECT_FALSE(tio.c_oflag & OPOST);
   EXPECT_FALSE(tio.c_iflag & ICRNL);
-  EXPECT_TRUE(tio.c_lflag & ISIG);                 // for the suspend key
-  EXPECT_EQ(tio.c_cc[VINTR], _POSIX_VDISABLE);     // Ctrl+C is ours
+  EXPECT_TRUE(tio.c_lflag & ISIG);              // for the suspend key
+  EXPECT_EQ(tio.c_cc[VINTR], _POSIX_VDISABLE);  // Ctrl+C is ours
   std::string on = screen_bytes();
   EXPECT_NE(on.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(on.find("\x1b[?1002h"), std::string::npos);
@@ -103,19 +103,21 @@ TEST_F(TerminalOnPty, KeysMouseAndBreakReachTheirBuffers) {
   TerminalBackend t(slave, false);
   ASSERT_TRUE(t.start());
   screen_bytes();
-  type("a\x1b[A\x1b[<0;5;3M\x03" "b");
+  type(
+      "a\x1b[A\x1b[<0;5;3M\x03"
+      "b");
   wait_keys(t, 4);
   ASSERT_EQ(kbd_count(), 4);
   EXPECT_EQ(bioskey(0), 0x1E61);
   EXPECT_EQ(bioskey(0), K_UP);
-  EXPECT_EQ(bioskey(0), 0);          // what the break leaves in the buffer
+  EXPECT_EQ(bioskey(0), 0);  // what the break leaves in the buffer
   EXPECT_EQ(break_flag(), 1);
   EXPECT_EQ(bioskey(0), 0x3062);
   unsigned x, y;
-  EXPECT_EQ(msm_getstatus(&x, &y), 0);   // the move first ...
+  EXPECT_EQ(msm_getstatus(&x, &y), 0);  // the move first ...
   EXPECT_EQ(x, 4u * 8);
   EXPECT_EQ(y, 2u * 8);
-  EXPECT_EQ(msm_getstatus(&x, &y), MSM_LEFT);   // ... then the press
+  EXPECT_EQ(msm_getstatus(&x, &y), MSM_LEFT);  // ... then the press
   t.stop();
 }
 
@@ -198,7 +200,7 @@ TEST_F(TerminalOnPty, OneBellPerSound) {
   ASSERT_TRUE(t.start());
   screen_bytes();
   t.beep(880, 100);
-  t.beep(440, 100);    // the second tone of the same sound
+  t.beep(440, 100);  // the second tone of the same sound
   std::string s = screen_bytes();
   EXPECT_EQ(std::count(s.begin(), s.end(), '\a'), 1);
   t.stop();
@@ -233,15 +235,17 @@ TEST_F(TerminalOnPty, EveryWayOutRestoresTheTerminal) {
       setrlimit(RLIMIT_CORE, &none);
       TerminalBackend t(slave, true);
       if (!t.start()) _exit(99);
-      if (sig) raise(sig);
-      else exit(7);
+      if (sig)
+        raise(sig);
+      else
+        exit(7);
       _exit(98);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     if (sig) {
       ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig << " status " << status;
-      EXPECT_EQ(WTERMSIG(status), sig);   // re-raised after the restore
+      EXPECT_EQ(WTERMSIG(status), sig);  // re-raised after the restore
     } else {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 7);
@@ -282,15 +286,15 @@ void on_usr1(int) { g_quit = 1; }
 [[noreturn]] void run_shell(const char* tty_name) {
   alarm(20);
   setsid();
-  int tty = open(tty_name, O_RDWR);   // the session's controlling terminal
+  int tty = open(tty_name, O_RDWR);  // the session's controlling terminal
   if (tty < 0) _exit(10);
-  signal(SIGTTOU, SIG_IGN);            // as shells do
+  signal(SIGTTOU, SIG_IGN);  // as shells do
   int ready[2];
   if (pipe(ready) != 0) _exit(11);
   pid_t prog = fork();
   if (prog == 0) {
     setpgid(0, 0);
-    signal(SIGTTOU, SIG_DFL);          // a job gets the default back
+    signal(SIGTTOU, SIG_DFL);  // a job gets the default back
     run_program(tty, ready[1]);
   }
   setpgid(prog, prog);
@@ -298,16 +302,16 @@ void on_usr1(int) { g_quit = 1; }
   char c;
   if (read(ready[0], &c, 1) != 1) _exit(12);
 
-  tcsetpgrp(tty, getpgrp());           // the wrapper stopped first: the shell is back
+  tcsetpgrp(tty, getpgrp());  // the wrapper stopped first: the shell is back
   kill(-prog, SIGTSTP);
   int st = 0;
   if (waitpid(prog, &st, WUNTRACED) != prog || !WIFSTOPPED(st)) _exit(13);
-  if (WSTOPSIG(st) != SIGTSTP) _exit(14);   // stopped while putting the terminal back
+  if (WSTOPSIG(st) != SIGTSTP) _exit(14);  // stopped while putting the terminal back
 
-  tcsetpgrp(tty, prog);                // fg
+  tcsetpgrp(tty, prog);  // fg
   kill(-prog, SIGCONT);
   if (waitpid(prog, &st, WCONTINUED) != prog || !WIFCONTINUED(st)) _exit(15);
-  for (int i = 0; i < 50; ++i) {       // it must not stop again of itself
+  for (int i = 0; i < 50; ++i) {  // it must not stop again of itself
     pid_t r = waitpid(prog, &st, WUNTRACED | WNOHANG);
     if (r == prog && WIFSTOPPED(st)) {
       kill(prog, SIGKILL);
@@ -328,7 +332,7 @@ TEST_F(TerminalOnPty, StopAndResumeWhenTheShellTookTheTerminalFirst) {
     ASSERT_GE(shell, 0);
     if (shell == 0) run_shell(name.c_str());
     int st = 0;
-    for (;;) {   // keep the terminal's output flowing while the shell runs
+    for (;;) {  // keep the terminal's output flowing while the shell runs
       screen_bytes();
       pid_t r = waitpid(shell, &st, WNOHANG);
       ASSERT_GE(r, 0);

@@ -24,22 +24,25 @@ namespace {
 TEST(Printer, PortTargets) {
   struct Case {
     int port;
-    const char* env;      // MOLA_LPTn, nullptr: unset
+    const char* env;  // MOLA_LPTn, nullptr: unset
     int command;
     const char* target;
   } cases[] = {
-    {1, nullptr, 0, "/dev/usb/lp0"},
-    {2, nullptr, 0, "/dev/usb/lp1"},
-    {7, nullptr, 0, "/dev/usb/lp0"},   // anything but 2 is the first port
-    {1, "", 0, "/dev/usb/lp0"},
-    {1, "/tmp/report.txt", 0, "/tmp/report.txt"},
-    {2, "|lp -d office", 1, "lp -d office"},
-    {2, "|  lpr", 1, "lpr"},
+      {1, nullptr, 0, "/dev/usb/lp0"},
+      {2, nullptr, 0, "/dev/usb/lp1"},
+      {7, nullptr, 0, "/dev/usb/lp0"},  // anything but 2 is the first port
+      {1, "", 0, "/dev/usb/lp0"},
+      {1, "/tmp/report.txt", 0, "/tmp/report.txt"},
+      {2, "|lp -d office", 1, "lp -d office"},
+      {2, "|  lpr", 1, "lpr"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.target);
     const char* var = k.port == 2 ? "MOLA_LPT2" : "MOLA_LPT1";
-    if (k.env) setenv(var, k.env, 1); else unsetenv(var);
+    if (k.env)
+      setenv(var, k.env, 1);
+    else
+      unsetenv(var);
     char buf[LPT_PATH_MAX];
     EXPECT_EQ(lpt_target(k.port, buf, sizeof buf), k.command);
     EXPECT_STREQ(buf, k.target);
@@ -77,19 +80,19 @@ TEST(Printer, FailuresReachTheHookAsPrinterErrors) {
     const char* env;
     int code;
     int device;
-    long full_after = -1;   // a file target's disk fills up after so many bytes
+    long full_after = -1;  // a file target's disk fills up after so many bytes
   } cases[] = {
-    {"no/such/dir/out.txt", DE_PATH_NOT_FOUND, DEVW_DISK},
-    {"full.txt", DE_DISK_FULL, DEVW_DISK, 1},      // a file is a disk: not "Out of Paper"
-    {"/dev/full", DE_OUT_OF_PAPER, DEVW_CHAR | 2},
-    {"/dev/no-such-printer", DE_NOT_READY, DEVW_CHAR | 2},
-    {"|exit 1", DE_WRITE_FAULT, DEVW_CHAR | 2},
-    {"fifo", DE_NOT_READY, DEVW_CHAR | 2},         // a pipe nobody reads: no hang
-    {"adir", DE_GENERAL_FAILURE, DEVW_CHAR | 2},   // not a device failure, still no silent end
+      {"no/such/dir/out.txt", DE_PATH_NOT_FOUND, DEVW_DISK},
+      {"full.txt", DE_DISK_FULL, DEVW_DISK, 1},  // a file is a disk: not "Out of Paper"
+      {"/dev/full", DE_OUT_OF_PAPER, DEVW_CHAR | 2},
+      {"/dev/no-such-printer", DE_NOT_READY, DEVW_CHAR | 2},
+      {"|exit 1", DE_WRITE_FAULT, DEVW_CHAR | 2},
+      {"fifo", DE_NOT_READY, DEVW_CHAR | 2},        // a pipe nobody reads: no hang
+      {"adir", DE_GENERAL_FAILURE, DEVW_CHAR | 2},  // not a device failure, still no silent end
   };
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
   ASSERT_EQ(mkdir("adir", 0700), 0);
-  zCEHandler guard(nullptr);   // file targets report through the disk handler too
+  zCEHandler guard(nullptr);  // file targets report through the disk handler too
   set_crit_error_hook(count_and_fail);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.env);

@@ -104,23 +104,23 @@ void known_setup() {
   ch[0] = make(146.52, SHIFT_SIMP, 0.0, 146.52);
   ch[0].tag_shown = 1;
   snprintf(ch[0].tag, sizeof ch[0].tag, "HOME");
-  ch[0].enc = 12;       // 100.0
+  ch[0].enc = 12;  // 100.0
   ch[0].power = 1;
   ch[0].step = 2;
   ch[1] = make(145.6, SHIFT_MINUS, 0.6, 145.0);
-  ch[1].dec = ch[1].enc = 0;   // 67.0
+  ch[1].dec = ch[1].enc = 0;  // 67.0
   ch[1].scan = 1;
   ch[1].clock_shift = 1;
   ch[2] = make(147.0, SHIFT_SIMP, 0.0, 147.0);
-  ch[2].in_use = 0;            // not in use: left out
-  ch[3] = make(0.0, SHIFT_SIMP, 0.0, 0.0);   // no RX frequency: left out
+  ch[2].in_use = 0;                         // not in use: left out
+  ch[3] = make(0.0, SHIFT_SIMP, 0.0, 0.0);  // no RX frequency: left out
   ch[4] = make(155.5, SHIFT_DUP, 0.0, 150.1);
   ch[4].step = 5;
   ch[4].tag_shown = 1;
   snprintf(ch[4].tag, sizeof ch[4].tag, "R2");
   ch[5] = make(151.0125, SHIFT_PLUS, 5.0, 156.0125);
-  ch[5].dec = 20;              // 131.8
-  ch[5].enc = 38;              // 250.3
+  ch[5].dec = 20;  // 131.8
+  ch[5].enc = 38;  // 250.3
   ch[5].step = 6;
   ch[6] = make(160.0, SHIFT_SIMP, 0.0, 160.0);
   ch[6].tx_mode = TX_INHIBIT;  // channel 7
@@ -145,8 +145,7 @@ TEST(PrintReport, MatchesTheGoldenReportLineByLine) {
   ASSERT_FALSE(golden.empty()) << golden_path();
   std::vector<std::string> want = split_lines(golden);
   std::vector<std::string> got = split_lines(report_text());
-  for (size_t i = 0; i < want.size() && i < got.size(); ++i)
-    EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+  for (size_t i = 0; i < want.size() && i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
   EXPECT_EQ(got.size(), want.size());
 }
 
@@ -162,12 +161,12 @@ TEST(PrintReport, PowerSavingLineForms) {
   struct Case {
     int tx_timer, apo;
     const char* timer_line;
-    const char* apo_line;   // nullptr: no line
+    const char* apo_line;  // nullptr: no line
   } cases[] = {
-    {0, 0, "     Tx Timeout Timer:     Off\n", nullptr},
-    {6, 0, "     Tx Timeout Timer:     10  mins\n", nullptr},
-    {1, 1, "     Tx Timeout Timer:     1   mins\n", "     Auto switch off after 0.5 Hr \n"},
-    {7, 3, "     Tx Timeout Timer:     (7) mins\n", "     Auto switch off after 8 Hrs  \n"},
+      {0, 0, "     Tx Timeout Timer:     Off\n", nullptr},
+      {6, 0, "     Tx Timeout Timer:     10  mins\n", nullptr},
+      {1, 1, "     Tx Timeout Timer:     1   mins\n", "     Auto switch off after 0.5 Hr \n"},
+      {7, 3, "     Tx Timeout Timer:     (7) mins\n", "     Auto switch off after 8 Hrs  \n"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.tx_timer);
@@ -246,7 +245,7 @@ TEST_F(PrintoutTest, AnyNonzeroPortPrintsOnLpt2) {
     remove("lpt2.txt");
     lpt = (int16_t)port;
     std::string before = headless::screen_text();
-    headless::key(0x1579);   // y
+    headless::key(0x1579);  // y
     printout();
     EXPECT_EQ(read_all(port ? "lpt2.txt" : "lpt1.txt"), expected());
     EXPECT_FALSE(TempDir::exists(port ? "lpt1.txt" : "lpt2.txt"));
@@ -256,7 +255,7 @@ TEST_F(PrintoutTest, AnyNonzeroPortPrintsOnLpt2) {
 
 TEST_F(PrintoutTest, DecliningPrintsNothing) {
   setenv("MOLA_LPT1", "lpt1.txt", 1);
-  headless::key(0x316E);   // n
+  headless::key(0x316E);  // n
   printout();
   EXPECT_FALSE(TempDir::exists("lpt1.txt"));
 }
@@ -278,18 +277,20 @@ std::string rect(const std::string& screen, int row, int col, int rows, int cols
 TEST_F(PrintoutTest, CancelledDeviceErrorLeavesNoEdgeAndSaysSo) {
   setenv("MOLA_LPT1", "/dev/no-such-printer", 1);
   std::string before = headless::screen_text();
-  headless::key(0x1C0D);   // Enter: yes
+  headless::key(0x1C0D);  // Enter: yes
   stalls.clear();
-  answers = {0x2E63, 0x1C0D};   // c in the box, then any key for the notice
+  answers = {0x2E63, 0x1C0D};  // c in the box, then any key for the notice
   headless::set_stall_handler(snap_and_answer);
   printout();
   ASSERT_EQ(stalls.size(), 2u);
   EXPECT_NE(rect(stalls[0], 10, 26, 1, 27).find("Not ready"), std::string::npos);
   // Column 25, where the notice's left edge was, shows the table again.
   EXPECT_EQ(rect(stalls[0], 8, 25, 4, 1), rect(before, 8, 25, 4, 1));
-  EXPECT_EQ(rect(stalls[1], 8, 25, 3, 22), "\xDA" + std::string(20, '\xC4') + "\xBF\n"
-                                          "\xB3 Printing cancelled \xB3\n"
-                                          "\xC0" + std::string(20, '\xC4') + "\xD9\n");
+  EXPECT_EQ(rect(stalls[1], 8, 25, 3, 22), "\xDA" + std::string(20, '\xC4') +
+                                               "\xBF\n"
+                                               "\xB3 Printing cancelled \xB3\n"
+                                               "\xC0" +
+                                               std::string(20, '\xC4') + "\xD9\n");
   EXPECT_EQ(crit_err_flag, 0);
   EXPECT_EQ(headless::screen_text(), before);
 }
@@ -300,7 +301,7 @@ TEST_F(PrintoutTest, RetryBringsTheNoticeBack) {
   stalls.clear();
   static int tries;
   tries = 0;
-  answers = {0x1372, 0x2E63, 0x1C0D};   // r: the directory is there now; c; a key
+  answers = {0x1372, 0x2E63, 0x1C0D};  // r: the directory is there now; c; a key
   headless::set_stall_handler([] {
     if (++tries == 1) mkdir("no", 0700);
     snap_and_answer();
@@ -325,7 +326,7 @@ TEST_F(PrintoutTest, QuestionAndNoticeAtTheirPlaces) {
   busy_rows.clear();
   headless::set_stall_handler([] {
     asked_rows = screen_rect(8, 30, 6, 22);
-    kbd_push(0x1C0D, 0);   // Enter: yes
+    kbd_push(0x1C0D, 0);  // Enter: yes
   });
   print_wait = look_and_wait;
   printout();
@@ -355,7 +356,7 @@ int type_then_escape(int fd) {
 }
 TEST_F(PrintoutTest, CommandThatNeverEndsIsCancelledWithEsc) {
   setenv("MOLA_LPT1", "|echo $$ > pid; sleep 100", 1);
-  headless::key(0x1579);   // y
+  headless::key(0x1579);  // y
   stalls.clear();
   answers = {};
   headless::set_stall_handler(snap_and_answer);
@@ -365,7 +366,7 @@ TEST_F(PrintoutTest, CommandThatNeverEndsIsCancelledWithEsc) {
   printout();
   print_wait = print_wait_default;
   EXPECT_GE(polls, 5);
-  EXPECT_GT(last_ms, first_ms);   // time went on while waiting
+  EXPECT_GT(last_ms, first_ms);  // time went on while waiting
   ASSERT_EQ(stalls.size(), 1u);
   EXPECT_NE(stalls[0].find("Printing cancelled"), std::string::npos);
   auto pid = TempDir::read("pid");

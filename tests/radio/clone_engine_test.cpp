@@ -120,8 +120,8 @@ TEST_F(CloneEngineTest, UploadDrainsTheLineFirstAndAnswersBetweenTwoPauses) {
 TEST_F(CloneEngineTest, UploadFaults) {
   struct Case {
     const char* what;
-    std::vector<int> blocks;      // the frames the radio sends
-    int bad_check = -1;           // this block's check byte off by one
+    std::vector<int> blocks;  // the frames the radio sends
+    int bad_check = -1;       // this block's check byte off by one
     long error_at = -1, fail_after = -1;
     CloneStatus status;
     int block;
@@ -162,8 +162,11 @@ TEST_F(CloneEngineTest, UploadFaults) {
 TEST_F(CloneEngineTest, UploadStopsWhereverItWaits) {
   struct Case {
     const char* what;
-    long after;   // bytes received before the stop comes
-  } cases[] = {{"before any frame", 0}, {"in the header", 2}, {"in the data", 130}, {"before the check byte", 260},
+    long after;  // bytes received before the stop comes
+  } cases[] = {{"before any frame", 0},
+               {"in the header", 2},
+               {"in the data", 130},
+               {"before the check byte", 260},
                {"between frames", 261}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,15 +226,23 @@ TEST_F(CloneEngineTest, DownloadFaults) {
     int block, code;
     size_t sent;
   } cases[] = {
-      {"refused at block 5", [](int b) { return Bytes{b == 5 ? CLONE_NACK : CLONE_ACK}; }, -1, -1, false,
-       CLONE_REFUSED, 5, 15, 6 * 261},
+      {"refused at block 5", [](int b) { return Bytes{b == 5 ? CLONE_NACK : CLONE_ACK}; }, -1, -1, false, CLONE_REFUSED,
+       5, 15, 6 * 261},
       {"silent radio", [](int) { return Bytes{}; }, -1, -1, false, CLONE_NO_RESPONSE, 0, 0, 261},
-      {"twenty other bytes first", [](int) { Bytes v(20, 0x55); v.push_back(CLONE_ACK); return v; }, -1, -1,
-       false, CLONE_NO_RESPONSE, 0, 0, 261},
-      {"other bytes, then the 0x06", [](int) { return Bytes{0x55, 0x15, CLONE_ACK}; }, -1, -1, false, CLONE_DONE, 7, 0,
-       8 * 261},
-      {"every reply with a line error", [](int) { return Bytes(20, CLONE_ACK); }, -1, -1, true, CLONE_NO_RESPONSE,
-       0, 0, 261},
+      {"twenty other bytes first",
+       [](int) {
+         Bytes v(20, 0x55);
+         v.push_back(CLONE_ACK);
+         return v;
+       },
+       -1, -1, false, CLONE_NO_RESPONSE, 0, 0, 261},
+      {"other bytes, then the 0x06",
+       [](int) {
+         return Bytes{0x55, 0x15, CLONE_ACK};
+       },
+       -1, -1, false, CLONE_DONE, 7, 0, 8 * 261},
+      {"every reply with a line error", [](int) { return Bytes(20, CLONE_ACK); }, -1, -1, true, CLONE_NO_RESPONSE, 0, 0,
+       261},
       {"transmitter stuck on header byte 1", nullptr, 2, -1, false, CLONE_COMM_ERROR, 0, 0, 1},
       {"transmitter stuck on data offset 0", nullptr, 5, -1, false, CLONE_COMM_ERROR, 0, 0, 4},
       {"transmitter stuck on data offset 11", nullptr, 4 + 11 + 1, -1, false, CLONE_NO_RESPONSE, 0, 0, 15},
@@ -263,7 +274,7 @@ TEST_F(CloneEngineTest, DownloadStopsWhileWaitingForTheReply) {
   CloneResult r = download();
   EXPECT_EQ(r.status, CLONE_ESC);
   EXPECT_EQ(r.block, 0);
-  EXPECT_EQ(obs.tries, 4);   // the try that saw the stop ends at once
+  EXPECT_EQ(obs.tries, 4);  // the try that saw the stop ends at once
 }
 
 }  // namespace

@@ -45,14 +45,21 @@ TEST(CloneFrame, AcceptanceRules) {
   clone_build_frame(img, 3, good);
   struct Case {
     int pos;
-    int value;          // -1: check byte off by one
-    bool resum;         // fix the check byte after the change
+    int value;   // -1: check byte off by one
+    bool resum;  // fix the check byte after the change
     int want;
   } cases[] = {
-      {0, 0x20, true, CF_OK},        {0, 0x2F, true, CF_OK},        {0, 0x30, true, CF_BAD_START},
-      {0, 0x1F, true, CF_BAD_START}, {1, 0x77, true, CF_OK},        {2, 0x00, true, CF_OK},
-      {3, 7, true, CF_OK},           {3, 8, true, CF_BAD_BLOCK},    {3, 0xFF, true, CF_BAD_BLOCK},
-      {260, -1, false, CF_BAD_CHECK}, {100, 0x00, false, CF_BAD_CHECK},
+      {0, 0x20, true, CF_OK},
+      {0, 0x2F, true, CF_OK},
+      {0, 0x30, true, CF_BAD_START},
+      {0, 0x1F, true, CF_BAD_START},
+      {1, 0x77, true, CF_OK},
+      {2, 0x00, true, CF_OK},
+      {3, 7, true, CF_OK},
+      {3, 8, true, CF_BAD_BLOCK},
+      {3, 0xFF, true, CF_BAD_BLOCK},
+      {260, -1, false, CF_BAD_CHECK},
+      {100, 0x00, false, CF_BAD_CHECK},
   };
   for (const Case& c : cases) {
     unsigned char f[CLONE_FRAME_LEN];

@@ -39,9 +39,7 @@ protected:
     clone_set_line(&line);
     std::memcpy(before, eeprom_data, sizeof before);
   }
-  void TearDown() override {
-    HeadlessTest::TearDown();
-  }
+  void TearDown() override { HeadlessTest::TearDown(); }
 
 public:
   // The radio sends the frames of these blocks, each after the answer to
@@ -84,7 +82,7 @@ TEST_F(CloneScreenTest, UploadShowsEachBlockAndThePercentageAsTheBytesCome) {
   // Seen as the byte after each address arrives.
   EXPECT_EQ(seen[0].pct, "  0%");
   EXPECT_EQ(seen[0].bar, std::string(8, '\xB0'));
-  EXPECT_EQ(seen[1].bar, std::string("\xB2").append(7, '\xB0'));   // block 0's 256 bytes are in
+  EXPECT_EQ(seen[1].bar, std::string("\xB2").append(7, '\xB0'));  // block 0's 256 bytes are in
   EXPECT_EQ(seen[2].pct, " 50%");
   EXPECT_EQ(seen[2].bar, std::string(4, '\xB2') + std::string(4, '\xB0'));
   EXPECT_EQ(seen[3].pct, "100%");
@@ -145,10 +143,11 @@ TEST_F(CloneScreenTest, EachFailureShowsItsTextAndChangesNothing) {
     ASSERT_EQ(shots.size(), 1u);
     const size_t col = c.up ? UP_MSG_COL : DOWN_MSG_COL;
     // The message alone on the cleared status lines, after the chirp.
-    EXPECT_EQ(at(shots[0], MSG_ROW, 21, 36), (std::string(col - 21, ' ') + c.text + std::string(36, ' ')).substr(0, 36));
+    EXPECT_EQ(at(shots[0], MSG_ROW, 21, 36),
+              (std::string(col - 21, ' ') + c.text + std::string(36, ' ')).substr(0, 36));
     EXPECT_EQ(at(shots[0], MSG_ROW + 1, 21, 36), std::string(36, ' '));
     EXPECT_GE(sound_count(), 2);
-    EXPECT_EQ(headless::row_text(8).find("F U N C T I O N"), std::string::npos);   // the box is gone
+    EXPECT_EQ(headless::row_text(8).find("F U N C T I O N"), std::string::npos);  // the box is gone
     if (c.up) {
       EXPECT_EQ(std::memcmp(eeprom_data, before, sizeof before), 0) << "nothing read reaches the image";
     }

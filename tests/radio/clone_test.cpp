@@ -218,7 +218,7 @@ protected:
     o.mode = kr710sim::MODE_UPLOAD;
     o.image_path = img_file.path;
     o.fast = true;
-    o.delay_ms = 1000;            // after the program's 0.7 s flush
+    o.delay_ms = 1000;  // after the program's 0.7 s flush
     o.reply_timeout_ms = 1500;
     o.idle_timeout_ms = 6000;
     return o;
@@ -242,7 +242,7 @@ protected:
     headless::key(K_SPACE);
     upload();
     EXPECT_EQ(shots.size(), 1u);
-    EXPECT_GE(sound_count(), 2);   // the chirp
+    EXPECT_GE(sound_count(), 2);  // the chirp
     return shots.empty() ? std::string() : shots[0];
   }
   std::string download_error_shot() {
@@ -266,7 +266,7 @@ protected:
 
 TEST_F(CloneTest, UploadAfterNoiseReplacesTheImageAndTellsSo) {
   kr710sim::Options o = radio_sends();
-  o.noise = 12;   // before block 0, with 0x30 among them
+  o.noise = 12;  // before block 0, with 0x30 among them
   SimRunner sim(o);
   ASSERT_TRUE(sim.ok());
   use_device(sim.device());
@@ -276,7 +276,7 @@ TEST_F(CloneTest, UploadAfterNoiseReplacesTheImageAndTellsSo) {
   answers = {K_ENTER, K_ENTER};
   headless::key(K_SPACE);
   headless::pause_ms(300);
-  headless::type("x");   // a key while waiting for the radio: lost
+  headless::type("x");  // a key while waiting for the radio: lost
   upload();
   EXPECT_EQ(sim.join(), 0);
   EXPECT_EQ(sim.sim().blocks_done(), 8);
@@ -405,10 +405,10 @@ TEST_F(CloneTest, UploadLineErrorsAbortWithTheirMessage) {
     long at;
     const char* text;
   } cases[] = {
-      {2, "Communication Error"},                     // block 0, byte 1
-      {261 + 4, "Communication Error"},               // block 1, byte 3
-      {2 * 261 + 100, "     Timeout 2"},            // block 2, data
-      {261 + 261, "     Timeout 4"},                // block 1, check byte
+      {2, "Communication Error"},         // block 0, byte 1
+      {261 + 4, "Communication Error"},   // block 1, byte 3
+      {2 * 261 + 100, "     Timeout 2"},  // block 2, data
+      {261 + 261, "     Timeout 4"},      // block 1, check byte
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.at);
@@ -441,10 +441,10 @@ TEST_F(CloneTest, UploadEndsWhenTheLeadIsPulled) {
 
 struct EscCase {
   const char* where;
-  int stop_block, stop_after;   // where the radio stops sending
-  bool silent;                  // or it sends nothing
+  int stop_block, stop_after;  // where the radio stops sending
+  bool silent;                 // or it sends nothing
   int blocks_done;
-  bool ctrl_break = false;      // Ctrl+Break first: Esc must still work
+  bool ctrl_break = false;  // Ctrl+Break first: Esc must still work
 };
 void PrintTo(const EscCase& c, std::ostream* os) { *os << c.where; }
 class CloneEscTest : public CloneTest, public ::testing::WithParamInterface<EscCase> {};
@@ -477,13 +477,12 @@ TEST_P(CloneEscTest, UploadEscWhileWaitingForTheRadio) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, CloneEscTest,
                          ::testing::Values(EscCase{"FrameStart", -1, 0, true, 0}, EscCase{"Header", 2, 2, false, 2},
-                                           EscCase{"Data", 1, 130, false, 1},
-                                           EscCase{"CheckByte", 4, 260, false, 4},
+                                           EscCase{"Data", 1, 130, false, 1}, EscCase{"CheckByte", 4, 260, false, 4},
                                            EscCase{"DataAfterCtrlBreak", 1, 130, false, 1, true}),
                          [](const ::testing::TestParamInfo<EscCase>& i) { return std::string(i.param.where); });
 
 TEST_F(CloneTest, EscAtTheInstructionsSendsAndStoresNothing) {
-  SimRunner up(radio_takes());   // a radio that records what it hears
+  SimRunner up(radio_takes());  // a radio that records what it hears
   ASSERT_TRUE(up.ok());
   use_device(up.device());
   headless::key(K_ESC);
@@ -502,7 +501,7 @@ TEST_F(CloneTest, EscAtTheInstructionsSendsAndStoresNothing) {
 
 TEST_F(CloneTest, PortThatCannotBeOpenedSaysWhichAndWhatToDo) {
   use_device("/nonexistent/ttyUSB9");
-  channels.ch[0].rx = 147.0;   // an edit that a download would format in
+  channels.ch[0].rx = 147.0;  // an edit that a download would format in
   answers = {K_ENTER, K_ENTER};
   upload();
   download();
@@ -523,7 +522,7 @@ TEST_F(CloneTest, DownloadWritesTheFormattedImageByteForByte) {
   TempFile out;
   kr710sim::Options o = radio_takes();
   o.out_path = out.path;
-  o.noise = 10;   // before the answer to block 3: other bytes are tried past
+  o.noise = 10;  // before the answer to block 3: other bytes are tried past
   o.noise_block = 3;
   SimRunner sim(o);
   ASSERT_TRUE(sim.ok());
@@ -566,9 +565,9 @@ TEST_F(CloneTest, DownloadRefusedAtBlock5ShowsTheNack) {
 
 struct NoAckCase {
   const char* what;
-  bool silent;   // fifteen time-outs
-  int noise;     // other bytes before the 0x06
-  bool errors;   // every byte with a line error
+  bool silent;  // fifteen time-outs
+  int noise;    // other bytes before the 0x06
+  bool errors;  // every byte with a line error
 };
 void PrintTo(const NoAckCase& c, std::ostream* os) { *os << c.what; }
 class CloneNoAckTest : public CloneTest, public ::testing::WithParamInterface<NoAckCase> {};
@@ -600,12 +599,12 @@ INSTANTIATE_TEST_SUITE_P(Replies, CloneNoAckTest,
 
 TEST_F(CloneTest, DownloadTransmitterRefusals) {
   struct Case {
-    long at;   // the nth byte of block 0
+    long at;  // the nth byte of block 0
     const char* text;
   } cases[] = {
-      {2, "   Communication Error  "},                  // header byte 1
-      {5, "   Communication Error  "},                  // data, offset 0
-      {4 + 11 + 1, " No response from radio "},         // data, offset 11
+      {2, "   Communication Error  "},           // header byte 1
+      {5, "   Communication Error  "},           // data, offset 0
+      {4 + 11 + 1, " No response from radio "},  // data, offset 11
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.at);
@@ -666,8 +665,8 @@ std::vector<std::pair<std::string, std::vector<unsigned char>>> backups_in(const
 bool named(const std::string& name, const char* kind) {
   const std::string head = std::string("KR-710_") + kind + "_";
   // KR-710_<kind>_YYYYmmddTHHMMSS.k71
-  return name.size() == head.size() + 19 && name.compare(0, head.size(), head) == 0 &&
-         name[head.size() + 8] == 'T' && name.compare(name.size() - 4, 4, ".k71") == 0;
+  return name.size() == head.size() + 19 && name.compare(0, head.size(), head) == 0 && name[head.size() + 8] == 'T' &&
+         name.compare(name.size() - 4, 4, ".k71") == 0;
 }
 
 class CloneBackupTest : public CloneTest {
@@ -718,7 +717,7 @@ TEST_F(CloneBackupTest, UploadAndDownloadEachLeaveTheImageTheyMoved) {
   EXPECT_TRUE(named(written.first, "write")) << written.first;
   EXPECT_EQ(written.second, out.read());
   EXPECT_NE(written.second, bytes(radio_img));
-  ASSERT_EQ(shots.size(), 1u);   // "Upload is completed" only: no backup notice
+  ASSERT_EQ(shots.size(), 1u);  // "Upload is completed" only: no backup notice
 }
 
 TEST_F(CloneBackupTest, FailedUploadLeavesNone) {
@@ -744,7 +743,7 @@ TEST_F(CloneBackupTest, OverwritingEditedDataKeepsThemFirst) {
     SetUp();
     dir += c.replaced ? "-yes" : "-no";
     setenv("MOLA_BACKUP_DIR", dir.c_str(), 1);
-    channels.ch[0].rx = channels.ch[0].tx = 146.5;   // an edit not in the image
+    channels.ch[0].rx = channels.ch[0].tx = 146.5;  // an edit not in the image
     data_edited = 1;
     unsigned char edited[CLONE_IMAGE_LEN];
     std::memcpy(edited, eeprom_data, sizeof edited);

@@ -41,7 +41,7 @@ TEST_F(DumpTest, FirstPageTitleAndByteFormat) {
   // Interior starts at row 3, column 11.
   EXPECT_EQ(shot_row(3).substr(11, 12), "$000:  a ff ");
   // The second half of each 32-byte line is indented by six blanks.
-  EXPECT_EQ(shot_row(4).substr(11, 9), "      70 ");   // byte 0x10 = 0x70
+  EXPECT_EQ(shot_row(4).substr(11, 9), "      70 ");  // byte 0x10 = 0x70
   EXPECT_EQ(shot_row(5).substr(11, 6), "$020: ");
   EXPECT_EQ(shot_row(18).substr(11, 6), "      ");
 }

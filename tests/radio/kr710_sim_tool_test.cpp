@@ -30,7 +30,7 @@ std::string sim_binary() {
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return "";
     self[n] = 0;
-    dir = self;                                   // <build>/tests/test_radio
+    dir = self;  // <build>/tests/test_radio
     for (int up = 0; up < 2 && dir.rfind('/') != std::string::npos; ++up) dir.erase(dir.rfind('/'));
   }
   std::string p = dir + "/tools/kr710-sim/kr710-sim";
@@ -135,8 +135,8 @@ TEST(Kr710SimTool, HelpAndUsageErrors) {
 }
 
 TEST(Kr710SimOptions, FaultArguments) {
-  const char* argv[] = {"kr710-sim", "upload", "x.k71", "--noise", "7@3", "--bad-check", "4",
-                        "--stop", "6:20", "--hangup", "--fast", "--delay", "15"};
+  const char* argv[] = {"kr710-sim", "upload", "x.k71",    "--noise", "7@3",     "--bad-check", "4",
+                        "--stop",    "6:20",   "--hangup", "--fast",  "--delay", "15"};
   kr710sim::Options o;
   std::string err;
   ASSERT_EQ(kr710sim::parse_args(13, const_cast<char**>(argv), o, err), 1) << err;
@@ -241,7 +241,6 @@ std::string link_target(const std::string& path) {
   ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
   return n > 0 ? std::string(buf, (size_t)n) : "";
 }
-
 
 // One simulator, one device name: transfer after transfer through the link,
 // a new line behind the same link after a hang-up, and the link gone at exit.

@@ -13,14 +13,14 @@
 class MiniTerm {
 public:
   cell_t cells[DISP_ROWS * DISP_COLS];
-  bool drawn_alt[DISP_ROWS * DISP_COLS] = {};   // written in the line-drawing set
-  bool alt = false;                             // ESC ( 0 in force
+  bool drawn_alt[DISP_ROWS * DISP_COLS] = {};  // written in the line-drawing set
+  bool alt = false;                            // ESC ( 0 in force
   int row = 0, col = 0;
   bool cursor_on = true;
   bool bold_bright;
   bool bce;
   int fg = 7, bg = 0, bold = 0, blink = 0;
-  int top = 0, bottom = DISP_ROWS - 1;   // scroll region
+  int top = 0, bottom = DISP_ROWS - 1;  // scroll region
   std::string problems;
 
   explicit MiniTerm(bool bold_is_bright = false, bool erase_in_colour = false)
@@ -38,28 +38,41 @@ public:
         col = 0;
         ++i;
       } else if (c == '\n') {
-        if (row == bottom) scroll_up(top, bottom, 1);
-        else if (row < DISP_ROWS - 1) ++row;
-        else problems += "LF on the last row scrolls; ";
+        if (row == bottom)
+          scroll_up(top, bottom, 1);
+        else if (row < DISP_ROWS - 1)
+          ++row;
+        else
+          problems += "LF on the last row scrolls; ";
         ++i;
       } else if (c == '\b') {
         if (col > 0) --col;
         ++i;
       } else if (c == 0x0f || c == 0x0e) {
-        ++i;                     // character sets: only the default one is used
+        ++i;  // character sets: only the default one is used
       } else if (c < 0x20 || c == 0x7f) {
         problems += "raw control byte; ";
         ++i;
       } else {
         char32_t u = c;
         size_t n = 1;
-        if (c >= 0xF0) { u = c & 7; n = 4; }
-        else if (c >= 0xE0) { u = c & 15; n = 3; }
-        else if (c >= 0xC0) { u = c & 31; n = 2; }
+        if (c >= 0xF0) {
+          u = c & 7;
+          n = 4;
+        } else if (c >= 0xE0) {
+          u = c & 15;
+          n = 3;
+        } else if (c >= 0xC0) {
+          u = c & 31;
+          n = 2;
+        }
         for (size_t k = 1; k < n && i + k < s.size(); ++k) u = u << 6 | (s[i + k] & 0x3F);
         i += n;
         int b = u == 0x20 ? 0x20 : cp437_from_unicode(u);
-        if (b < 0) { problems += "unknown glyph; "; b = '?'; }
+        if (b < 0) {
+          problems += "unknown glyph; ";
+          b = '?';
+        }
         put((unsigned char)b);
       }
     }
@@ -73,8 +86,8 @@ public:
   }
 
 private:
-  unsigned char last_ = ' ';     // the last glyph written, for repeats
-  bool insert_ = false;          // insert mode: writing shifts the row right
+  unsigned char last_ = ' ';  // the last glyph written, for repeats
+  bool insert_ = false;       // insert mode: writing shifts the row right
   int saved_row_ = 0, saved_col_ = 0;
 
   cell_t erased() const { return bce ? (cell_t)(attr() << 8 | ' ') : (cell_t)0; }
@@ -90,7 +103,7 @@ private:
     at(row, col) = (cell_t)(attr() << 8 | b);
     drawn_alt[row * DISP_COLS + col] = alt;
     last_ = b;
-    if (col < DISP_COLS - 1) ++col;   // no automatic margins
+    if (col < DISP_COLS - 1) ++col;  // no automatic margins
   }
 
   void erase(int r, int from, int to) {
@@ -128,17 +141,26 @@ private:
     char e = s[i + 1];
     switch (e) {
       case '[': return csi(s, i);
-      case 'M':                              // reverse index
-        if (row == top) scroll_down(top, bottom, 1);
-        else if (row > 0) --row;
+      case 'M':  // reverse index
+        if (row == top)
+          scroll_down(top, bottom, 1);
+        else if (row > 0)
+          --row;
         return i + 2;
-      case '(':                              // G0: the line-drawing set or ASCII
+      case '(':  // G0: the line-drawing set or ASCII
         if (i + 2 < s.size()) alt = s[i + 2] == '0';
         return i + 3;
-      case ')': return i + 3;                // other character set designations
-      case '7': saved_row_ = row; saved_col_ = col; return i + 2;
-      case '8': row = saved_row_; col = saved_col_; return i + 2;
-      case '=': case '>': return i + 2;
+      case ')': return i + 3;  // other character set designations
+      case '7':
+        saved_row_ = row;
+        saved_col_ = col;
+        return i + 2;
+      case '8':
+        row = saved_row_;
+        col = saved_col_;
+        return i + 2;
+      case '=':
+      case '>': return i + 2;
       default: problems += "bad escape; "; return i + 2;
     }
   }
@@ -170,21 +192,28 @@ private:
       return j + 1;
     }
     switch (f) {
-      case 'H': case 'f': row = arg(0, 1) - 1; col = arg(1, 1) - 1; break;
+      case 'H':
+      case 'f':
+        row = arg(0, 1) - 1;
+        col = arg(1, 1) - 1;
+        break;
       case 'A': row -= arg(0, 1); break;
       case 'B': row += arg(0, 1); break;
       case 'C': col += arg(0, 1); break;
       case 'D': col -= arg(0, 1); break;
       case 'G': col = arg(0, 1) - 1; break;
       case 'd': row = arg(0, 1) - 1; break;
-      case 'b':                              // repeat the last glyph
+      case 'b':  // repeat the last glyph
         for (int k = arg(0, 1); k > 0; --k) put(last_);
         break;
       case 'X': erase(row, col, col + arg(0, 1)); break;
       case 'K':
-        if (arg(0, 0) == 0) erase(row, col, DISP_COLS);
-        else if (p[0] == 1) erase(row, 0, col + 1);
-        else erase(row, 0, DISP_COLS);
+        if (arg(0, 0) == 0)
+          erase(row, col, DISP_COLS);
+        else if (p[0] == 1)
+          erase(row, 0, col + 1);
+        else
+          erase(row, 0, DISP_COLS);
         break;
       case 'J':
         if (arg(0, 0) == 0) {
@@ -208,16 +237,20 @@ private:
         break;
       case 'S': scroll_up(top, bottom, arg(0, 1)); break;
       case 'T': scroll_down(top, bottom, arg(0, 1)); break;
-      case 'L': case 'M':
+      case 'L':
+      case 'M':
         if (row < top || row > bottom) {
           problems += "lines inserted outside the region; ";
           break;
         }
-        if (f == 'L') scroll_down(row, bottom, arg(0, 1));
-        else scroll_up(row, bottom, arg(0, 1));
+        if (f == 'L')
+          scroll_down(row, bottom, arg(0, 1));
+        else
+          scroll_up(row, bottom, arg(0, 1));
         col = 0;
         break;
-      case 'P': case '@': {                  // delete, insert characters
+      case 'P':
+      case '@': {  // delete, insert characters
         int n = arg(0, 1);
         bool* a = drawn_alt + row * DISP_COLS;
         if (f == 'P') {
@@ -238,8 +271,10 @@ private:
         for (int k = 0; k < np; ++k) {
           if ((p[k] == 38 || p[k] == 48) && k + 2 < np && p[k + 1] == 5) {
             int n = p[k + 2];
-            if (p[k] == 38) fg = n < 16 ? n : 7;
-            else bg = n < 8 ? n : 0;
+            if (p[k] == 38)
+              fg = n < 16 ? n : 7;
+            else
+              bg = n < 8 ? n : 0;
             if (n >= (p[k] == 38 ? 16 : 8)) problems += "colour beyond the PC's; ";
             k += 2;
           } else {
@@ -247,12 +282,16 @@ private:
           }
         }
         break;
-      case 'h': case 'l':
-        if (p[0] == 4) insert_ = f == 'h';
-        else if (p[0] == 34) {}               // cursor shape
-        else problems += "unknown mode; ";
+      case 'h':
+      case 'l':
+        if (p[0] == 4)
+          insert_ = f == 'h';
+        else if (p[0] == 34) {
+        }  // cursor shape
+        else
+          problems += "unknown mode; ";
         break;
-      case 't': break;                       // window operations
+      case 't': break;  // window operations
       default: problems += "unknown sequence " + s.substr(i + 1, j - i) + "; "; break;
     }
     if (row < 0) row = 0;
@@ -263,17 +302,32 @@ private:
   }
 
   void sgr(int n) {
-    if (n == 0) { fg = 7; bg = 0; bold = 0; blink = 0; }
-    else if (n == 1) bold = 1;
-    else if (n == 22) bold = 0;
-    else if (n == 5) blink = 1;
-    else if (n == 25) blink = 0;
-    else if (n == 10 || n == 11) {}       // fonts (character sets)
-    else if (n == 39) fg = 7;
-    else if (n == 49) bg = 0;
-    else if (n >= 30 && n <= 37) fg = n - 30;
-    else if (n >= 90 && n <= 97) fg = n - 90 + 8;
-    else if (n >= 40 && n <= 47) bg = n - 40;
-    else problems += "unknown SGR; ";
+    if (n == 0) {
+      fg = 7;
+      bg = 0;
+      bold = 0;
+      blink = 0;
+    } else if (n == 1)
+      bold = 1;
+    else if (n == 22)
+      bold = 0;
+    else if (n == 5)
+      blink = 1;
+    else if (n == 25)
+      blink = 0;
+    else if (n == 10 || n == 11) {
+    }  // fonts (character sets)
+    else if (n == 39)
+      fg = 7;
+    else if (n == 49)
+      bg = 0;
+    else if (n >= 30 && n <= 37)
+      fg = n - 30;
+    else if (n >= 90 && n <= 97)
+      fg = n - 90 + 8;
+    else if (n >= 40 && n <= 47)
+      bg = n - 40;
+    else
+      problems += "unknown SGR; ";
   }
 };

@@ -29,7 +29,6 @@ inline int live_in_group(pid_t group) {
   return n;
 }
 
-
 // A process sent SIGKILL ends a moment later: waits up to about five
 // seconds for the group to empty, and answers what is left.
 inline int live_in_group_after_kill(pid_t group) {

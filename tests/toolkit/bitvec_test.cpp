@@ -14,7 +14,9 @@ protected:
 };
 
 TEST_F(BitVecTest, VariableSizeRoundsUpAndGuardsItsRange) {
-  struct { unsigned n, size; } cases[] = {{40, 48}, {8, 16}, {7, 8}, {0, 8}, {1000, 1008}};
+  struct {
+    unsigned n, size;
+  } cases[] = {{40, 48}, {8, 16}, {7, 8}, {0, 8}, {1000, 1008}};
   for (auto& c : cases) EXPECT_EQ(zBitVecX(c.n).size(), c.size) << c.n;
 
   zBitVecX v(40);
@@ -35,9 +37,9 @@ TEST_F(BitVecTest, FixedSizesTakeIndexesModuloTheirWidth) {
   EXPECT_EQ(a.test(0), 1);
   EXPECT_EQ(a.test(2), 0);
   EXPECT_EQ(a.test(7), 1);
-  EXPECT_EQ(a.set(18), 0);        // bit 2
+  EXPECT_EQ(a.set(18), 0);  // bit 2
   EXPECT_EQ(a.value(), 0x00AFu);
-  EXPECT_EQ(a.reset(16), 0);      // bit 0
+  EXPECT_EQ(a.reset(16), 0);  // bit 0
   EXPECT_EQ(a.value(), 0x00AEu);
   EXPECT_EQ(a.data()[0], 0xAE);
 
@@ -57,27 +59,27 @@ TEST_F(BitVecTest, CopyingBetweenKinds) {
   x.set(20);
   x.set(39);
 
-  zBitVec16 s(x);                          // first 16 bits
+  zBitVec16 s(x);  // first 16 bits
   EXPECT_EQ(s.value(), 0x0201u);
-  zBitVec32 l(x);                          // first 32 bits
+  zBitVec32 l(x);  // first 32 bits
   EXPECT_EQ(l.value(), 0x00100201UL);
 
   zBitVec32 from16(0xFFFFFFFFUL);
-  from16 = zBitVec16(0x1234);              // cleared, then 16 bits taken
+  from16 = zBitVec16(0x1234);  // cleared, then 16 bits taken
   EXPECT_EQ(from16.value(), 0x1234UL);
 
-  zBitVecX wide(zBitVec16(0x8001));        // takes the source's size
+  zBitVecX wide(zBitVec16(0x8001));  // takes the source's size
   EXPECT_EQ(wide.size(), 16u);
   EXPECT_EQ(wide.test(15), 1);
   EXPECT_EQ(wide.set(16), 20);
 
-  zBitVecX copy(x);                        // its own storage
+  zBitVecX copy(x);  // its own storage
   copy.reset(0);
   EXPECT_EQ(x.test(0), 1);
   EXPECT_EQ(copy.size(), 48u);
   EXPECT_EQ(copy.test(39), 1);
 
-  zBitVecX small(7);                       // 8 bits: only one byte is read
+  zBitVecX small(7);  // 8 bits: only one byte is read
   small.set(3);
   zBitVec16 t(0xFFFF);
   t = small;

@@ -83,18 +83,23 @@ TEST_F(BigMenuTest, DrawsLinesFrameAndBar) {
   EXPECT_EQ(headless::row_text(4, 30, 11), "\xB3 Tone 01 \x18");
   EXPECT_EQ(headless::row_text(13, 30, 11), std::string("\xC0").append(9, '\xC4').append("\xD9"));
   EXPECT_EQ(headless::ch(12, 40), 0x19);
-  EXPECT_EQ(headless::ch(5, 40), 0xB2);   // thumb at the top of the track
+  EXPECT_EQ(headless::ch(5, 40), 0xB2);  // thumb at the top of the track
   EXPECT_EQ(line(9), "Tone 09");
   EXPECT_EQ(line_attr(1), 0x13);
   EXPECT_EQ(line_attr(2), 0x31);
   EXPECT_EQ(headless::row_text(24, 0, 10), "Comment 01");
   m->title("CTCSS");
-  EXPECT_EQ(headless::row_text(3, 30, 11), "\xDA\xC4\xC4" "CTCSS" "\xC4\xC4\xBF");
+  EXPECT_EQ(headless::row_text(3, 30, 11),
+            "\xDA\xC4\xC4"
+            "CTCSS"
+            "\xC4\xC4\xBF");
 }
 
 TEST_F(BigMenuTest, SelectCentresTheView) {
   make(all);
-  struct { int item, top, row; } cases[] = {{40, 31, 9}, {1, 0, 1}, {20, 15, 5}, {20, 15, 5}, {3, 0, 3}};
+  struct {
+    int item, top, row;
+  } cases[] = {{40, 31, 9}, {1, 0, 1}, {20, 15, 5}, {20, 15, 5}, {3, 0, 3}};
   for (auto& c : cases) {
     headless::key(K_ENTER);
     EXPECT_EQ(m->select(c.item), c.item);
@@ -123,7 +128,7 @@ TEST_F(BigMenuTest, PagingMovesByWholePages) {
   EXPECT_EQ(line_attr(9), 0x13);
   EXPECT_EQ(line_attr(1), 0x31);
   EXPECT_EQ(key(K_ENTER), 40);
-  EXPECT_EQ(headless::ch(11, 40), 0xB2);   // thumb at the bottom
+  EXPECT_EQ(headless::ch(11, 40), 0xB2);  // thumb at the bottom
 
   int up_tops[] = {22, 13, 4, 0};
   for (int t : up_tops) {
@@ -142,11 +147,11 @@ TEST_F(BigMenuTest, DownOnTheLastLineScrollsAndMovesTheThumb) {
   EXPECT_EQ(m->top_item, 0);
   for (int i = 0; i < 5; ++i) key(K_DOWN);
   EXPECT_EQ(m->top_item, 5);
-  EXPECT_EQ(m->bar->thumb, 0);              // 16 %
+  EXPECT_EQ(m->bar->thumb, 0);  // 16 %
   EXPECT_EQ(key(K_DOWN), 0);
   EXPECT_EQ(m->top_item, 6);
   EXPECT_EQ(m->hrow, 9);
-  EXPECT_EQ(m->bar->thumb, 1);              // 19 %
+  EXPECT_EQ(m->bar->thumb, 1);  // 19 %
   EXPECT_EQ(headless::ch(6, 40), 0xB2);
   EXPECT_EQ(headless::ch(5, 40), 0xB0);
   EXPECT_EQ(line(1), "Tone 07");
@@ -185,19 +190,19 @@ TEST_F(BigMenuTest, DisallowedItemsAreSkipped) {
   some.reset(11);
   some.reset(39);
   make(some);
-  EXPECT_EQ(line_attr(1), 0x13);            // the highlight starts on line 1
-  EXPECT_EQ(key(K_ENTER), 0);               // which may not be chosen
+  EXPECT_EQ(line_attr(1), 0x13);  // the highlight starts on line 1
+  EXPECT_EQ(key(K_ENTER), 0);     // which may not be chosen
   EXPECT_EQ(headless::attr(5, 33), 0x38);
   EXPECT_EQ(key(K_DOWN), 0);
   EXPECT_EQ(m->hrow, 3);
-  EXPECT_EQ(key(K_UP), 0);                  // nothing allowed above: stays
+  EXPECT_EQ(key(K_UP), 0);  // nothing allowed above: stays
   EXPECT_EQ(m->hrow, 3);
   EXPECT_EQ(line_attr(3), 0x13);
   EXPECT_EQ(line_attr(1), 0x38);
-  EXPECT_EQ(key(ascii_key_code('q')), Z_NOT_MINE);   // Tone 12 not allowed
+  EXPECT_EQ(key(ascii_key_code('q')), Z_NOT_MINE);  // Tone 12 not allowed
 
   centre(39);
-  EXPECT_EQ(key(K_DOWN), 0);                // 40 not allowed: stays on 39
+  EXPECT_EQ(key(K_DOWN), 0);  // 40 not allowed: stays on 39
   EXPECT_EQ(m->item(), 39);
   EXPECT_EQ(m->top_item, 31);
   EXPECT_EQ(key(K_ENTER), 39);
@@ -207,7 +212,7 @@ TEST_F(BigMenuTest, HotKeyAnswersItsItem) {
   make(all);
   EXPECT_EQ(key(ascii_key_code('q')), 12);
   EXPECT_EQ(key(ascii_key_code('Q')), 12);
-  EXPECT_EQ(key(K_HOME), Z_NOT_MINE);       // character 0 chooses nothing
+  EXPECT_EQ(key(K_HOME), Z_NOT_MINE);  // character 0 chooses nothing
   centre(12);
   EXPECT_EQ(headless::attr(3 + m->hrow, 32 + 5), 0x34);
 }
@@ -216,12 +221,12 @@ TEST_F(BigMenuTest, MouseAnswersItemNumbersNotLines) {
   make(all);
   headless::key(K_ENTER);
   EXPECT_EQ(m->select(20), 20);
-  EXPECT_EQ(mouse(M_LEFT_DOWN, 33, 6, 0), 0);   // line 3
+  EXPECT_EQ(mouse(M_LEFT_DOWN, 33, 6, 0), 0);  // line 3
   EXPECT_EQ(m->item(), 18);
-  EXPECT_EQ(mouse(M_MOVE, 33, 8, 1), 0);        // dragged to line 5
+  EXPECT_EQ(mouse(M_MOVE, 33, 8, 1), 0);  // dragged to line 5
   EXPECT_EQ(m->item(), 20);
   EXPECT_EQ(mouse(M_LEFT_UP, 33, 8, 1), 20);
-  EXPECT_EQ(mouse(M_LEFT_DOWN, 30, 8, 0), Z_NOT_MINE);   // frame
+  EXPECT_EQ(mouse(M_LEFT_DOWN, 30, 8, 0), Z_NOT_MINE);  // frame
   EXPECT_EQ(mouse(M_LEFT_DOWN, 33, 3, 0), Z_NOT_MINE);
   EXPECT_EQ(mouse(M_MOVE, 60, 20, 0), Z_NOT_MINE);
   EXPECT_EQ(mouse(M_LEFT_DOWN, 60, 20, 0), Z_CANCEL);
@@ -232,12 +237,12 @@ TEST_F(BigMenuTest, MouseAnswersItemNumbersNotLines) {
   zBitVecX some(all);
   some.reset(16);
   m->allowed = &some;
-  EXPECT_EQ(mouse(M_LEFT_UP, 33, 5, 0), 0);     // line 2 is item 17, not allowed
+  EXPECT_EQ(mouse(M_LEFT_UP, 33, 5, 0), 0);  // line 2 is item 17, not allowed
 }
 
 TEST_F(BigMenuTest, TheBarScrollsTheList) {
   make(all);
-  headless::click(40, 12);                  // down arrow
+  headless::click(40, 12);  // down arrow
   headless::pause_ms(10);
   headless::key(K_ESC);
   EXPECT_EQ(m->select(0), Z_CANCEL);
@@ -245,14 +250,14 @@ TEST_F(BigMenuTest, TheBarScrollsTheList) {
   EXPECT_EQ(line(1), "Tone 02");
   EXPECT_EQ(line_attr(1), 0x13);
 
-  headless::click(40, 11);                  // last track cell: 100 %
+  headless::click(40, 11);  // last track cell: 100 %
   headless::pause_ms(10);
   headless::key(K_ENTER);
   EXPECT_EQ(m->select(0), 32);
   EXPECT_EQ(m->top_item, 31);
   EXPECT_EQ(line(9), "Tone 40");
 
-  headless::click(40, 4);                   // up arrow
+  headless::click(40, 4);  // up arrow
   headless::pause_ms(10);
   headless::key(K_ENTER);
   EXPECT_EQ(m->select(0), 31);
@@ -265,7 +270,7 @@ TEST_F(BigMenuTest, TimerBreakAndEscEndSelect) {
   EXPECT_EQ(m->select(0), Z_INTERRUPT);
   zEQ.set_timer(2);
   EXPECT_EQ(m->select(0), Z_INTERRUPT);
-  headless::key(ascii_key_code('z'));       // not used
+  headless::key(ascii_key_code('z'));  // not used
   headless::key(K_ESC);
   EXPECT_EQ(m->select(0), Z_CANCEL);
 }
@@ -300,7 +305,7 @@ TEST_F(BigMenuTest, ShortListsShowOnlyTheirItems) {
   EXPECT_EQ(key(K_PGUP), Z_NOT_MINE);
   EXPECT_EQ(m->item(), 1);
   m.reset();
-  make(all, 2, 2);                          // too short for a bar
+  make(all, 2, 2);  // too short for a bar
   EXPECT_FALSE(m->bar);
   EXPECT_EQ(key(K_DOWN), 0);
   EXPECT_EQ(key(K_ENTER), 2);

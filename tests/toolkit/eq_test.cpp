@@ -82,10 +82,10 @@ TEST_F(QueueTest, PutBackComesFirstAndOnlyOnce) {
   zEvent p(EV_KEY, 0, 0, K_F1, 0);
   EXPECT_EQ(zEQ.putback(p), -1);
   zEvent q(EV_KEY, 0, 0, K_F2, 0);
-  EXPECT_EQ(zEQ.putback(q), 0);   // refused, the first stays
+  EXPECT_EQ(zEQ.putback(q), 0);  // refused, the first stays
   EXPECT_EQ(zEQ.pending(EV_KEY), EV_KEY);
   EXPECT_EQ(zEQ.get(EV_ANY, 0).code, (int16_t)K_F1);
-  EXPECT_EQ(zEQ.get(EV_MOUSE, 0).type, 0);   // not in the mask
+  EXPECT_EQ(zEQ.get(EV_MOUSE, 0).type, 0);  // not in the mask
   EXPECT_EQ(zEQ.get(EV_ANY, 1).code, (int16_t)K_F1);
   EXPECT_EQ(zEQ.get(EV_ANY, 1).code, (int16_t)K_ESC);
   EXPECT_EQ(zEQ.putback(q), -1);
@@ -94,7 +94,7 @@ TEST_F(QueueTest, PutBackComesFirstAndOnlyOnce) {
 TEST_F(QueueTest, FlushThrowsAwayTypeAheadAndPutBack) {
   headless::type("abc");
   deliver();
-  EXPECT_EQ(zEQ.pending(EV_KEY), EV_KEY);   // 'a' taken into the slot, "bc" typed ahead
+  EXPECT_EQ(zEQ.pending(EV_KEY), EV_KEY);  // 'a' taken into the slot, "bc" typed ahead
   zEvent p(EV_KEY, 0, 0, K_F1, 0);
   zEQ.putback(p);
   zEQ.flush(EV_KEY);
@@ -127,14 +127,16 @@ TEST_F(QueueTest, PendingTwiceLosesNoKey) {
 TEST_F(QueueTest, MouseCodes) {
   struct Step {
     int col, row, buttons;
-    int16_t code;   // 0: no event
+    int16_t code;  // 0: no event
   } steps[] = {
+      // clang-format off
       {0, 0, 1, M_LEFT_DOWN}, {0, 0, 0, M_LEFT_UP},  {0, 0, 2, M_RIGHT_DOWN},
       {0, 0, 0, M_RIGHT_UP},  {0, 0, 4, M_LEFT_DOWN}, {0, 0, 0, M_LEFT_UP},
       {0, 0, 3, M_LEFT_DOWN},   // left and right together: only the left
       {0, 0, 0, M_LEFT_UP},   {0, 0, 0, 0},
       {9, 2, 1, M_MOVE},        // a move and a press in one step: the move first
       {9, 2, 1, M_LEFT_DOWN}, {10, 2, 1, M_MOVE},
+      // clang-format on
   };
   for (const auto& s : steps) {
     msm_push_state(s.col, s.row, s.buttons);
@@ -149,7 +151,7 @@ TEST_F(QueueTest, MouseCodes) {
     EXPECT_EQ(e.row, s.row);
     zEQ.get(EV_MOUSE, 1);
   }
-  EXPECT_EQ(zEQ.buttons(), 1);   // a drag: the left button is held
+  EXPECT_EQ(zEQ.buttons(), 1);  // a drag: the left button is held
 }
 
 TEST_F(QueueTest, ClickThroughTheConsole) {
@@ -189,11 +191,13 @@ TEST_F(QueueTest, KeyOnlyWaitsDropClicksAndNotches) {
   } waits[] = {
       {"key wait", [](int) { bioskey(0); }},
       {"key events only", [](int) { zEQ.get(EV_KEY, 1); }},
-      {"device and keyboard", [](int fd) {
+      {"device and keyboard",
+       [](int fd) {
          while (!bioskey(1)) console_poll(10, fd);
          bioskey(0);
        }},
-      {"pause", [](int) {
+      {"pause",
+       [](int) {
          console_poll(10);
          console_poll(10);
          bioskey(0);
@@ -203,7 +207,7 @@ TEST_F(QueueTest, KeyOnlyWaitsDropClicksAndNotches) {
     headless_reset();
     headless::click(66, 13, 2);
     headless::wheel(66, 13, 1);
-    headless::mouse(40, 5, 1);   // pressed during the wait, let go after it
+    headless::mouse(40, 5, 1);  // pressed during the wait, let go after it
     headless::pause_ms(20);
     headless::key(K_ESC);
     w.run(fds[0]);
@@ -314,9 +318,8 @@ TEST_F(QueueTest, ResetPutsQueueBack) {
 using EventDeathTest = QueueTest;
 
 TEST_F(EventDeathTest, TwoKindBitsStopTheRun) {
-  EXPECT_DEATH(zEvent(EV_KEY | EV_MOUSE, 0, 0, 0, 0),
-               "Assertion failure: 'bitcount <= 1' on line 113 in file 'event'");
-  zEvent ok(EV_KEY | 0x30, 0, 0, 0, 0);   // only the four kind bits count
+  EXPECT_DEATH(zEvent(EV_KEY | EV_MOUSE, 0, 0, 0, 0), "Assertion failure: 'bitcount <= 1' on line 113 in file 'event'");
+  zEvent ok(EV_KEY | 0x30, 0, 0, 0, 0);  // only the four kind bits count
   EXPECT_EQ(ok.type, 0x32);
 }
 
@@ -325,7 +328,8 @@ TEST_F(EventDeathTest, SecondQueueStopsTheRun) {
 }
 
 TEST(EventTarget, DefaultAnswerIsNotMine) {
-  struct T : zEventTarget {} t;
+  struct T : zEventTarget {
+  } t;
   zEvent e(EV_KEY, 0, 0, K_ENTER, 0);
   int b = 0;
   EXPECT_EQ(t.process_event(e, b), Z_NOT_MINE);
@@ -338,11 +342,18 @@ TEST_F(ClockTest, ShowsTicksAsTime) {
     unsigned long ticks;
     const char* text;
   } cases[] = {
-      {0, "00:00:00"}, {65543, "01:00:00"}, {1092, "00:01:00"}, {1821, "00:01:40"},
+      {0, "00:00:00"},
+      {65543, "01:00:00"},
+      {1092, "00:01:00"},
+      {1821, "00:01:40"},
       {65543 * 13 + 1092 * 7 + 37, "13:07:02"},
       // The tail of an hour and of the day stay within the clock face.
-      {65519, "00:59:59"}, {65520, "00:59:59"}, {65543 * 5 + 65542, "05:59:59"}, {1573031, "23:59:59"},
-      {1573032, "23:59:59"}, {1573039, "23:59:59"},
+      {65519, "00:59:59"},
+      {65520, "00:59:59"},
+      {65543 * 5 + 65542, "05:59:59"},
+      {1573031, "23:59:59"},
+      {1573032, "23:59:59"},
+      {1573039, "23:59:59"},
   };
   zRTClock c(0, 70, 0x1E);
   for (const auto& k : cases) {
@@ -355,7 +366,9 @@ TEST_F(ClockTest, ShowsTicksAsTime) {
 
 TEST_F(ClockTest, IdleWaitsWakeOnlyWhenTheTextChanges) {
   // Across the end of an hour, whose last second lasts 41 ticks.
-  struct Start { int h, m, s; } starts[] = {{10, 59, 50}, {23, 59, 55}, {7, 15, 3}};
+  struct Start {
+    int h, m, s;
+  } starts[] = {{10, 59, 50}, {23, 59, 55}, {7, 15, 3}};
   for (const auto& st : starts) {
     headless::start();
     headless::set_stall_limit_ms(60000);
@@ -365,7 +378,7 @@ TEST_F(ClockTest, IdleWaitsWakeOnlyWhenTheTextChanges) {
     EXPECT_EQ(headless::row_text(0, 70, 2), std::to_string(100 + st.h).substr(1)) << "drawn when made";
     // What a clock redrawn at every tick shows, second by second.
     std::vector<std::string> want;
-    std::vector<uint32_t> want_at;   // the tick where each text starts
+    std::vector<uint32_t> want_at;  // the tick where each text starts
     for (uint32_t t = t0; t < t0 + 20 * 18; ++t) {
       char b[16];
       std::snprintf(b, sizeof b, "%02u:%02u:%02u", (t % 1573040) / 65543 % 24,

@@ -61,7 +61,7 @@ TEST_F(MenuBarTest, FrameAndTitlePositions) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(bar().pos[i], pos[i]);
     EXPECT_EQ(bar().width[i], width[i]);
-    EXPECT_EQ(headless::attr(0, pos[i] + 1), 0x34) << i;   // F, E, R, H marked
+    EXPECT_EQ(headless::attr(0, pos[i] + 1), 0x34) << i;  // F, E, R, H marked
     EXPECT_EQ(headless::attr(0, pos[i]), 0x31) << i;
   }
   EXPECT_EQ(headless::attr(0, 79), 0x31);
@@ -85,16 +85,16 @@ TEST_F(MenuBarTest, KeysChooseCommands) {
       {{K_ALT_E, ascii_key_code('M')}, 0x206},
       {{K_ALT_R, K_DOWN, K_ENTER}, 0x302},
       {{K_ALT_H, K_ENTER}, 0x401},
-      {{K_ALT_R, K_F10, K_ENTER}, 0x101},      // F10 over the third opens the first
-      {{K_ALT_H, K_RIGHT, K_ENTER}, 0x101},    // wrap from the last title
+      {{K_ALT_R, K_F10, K_ENTER}, 0x101},    // F10 over the third opens the first
+      {{K_ALT_H, K_RIGHT, K_ENTER}, 0x101},  // wrap from the last title
       {{K_F10, K_LEFT, K_DOWN, K_ENTER}, 0x402},
-      {{K_ALT_E, ascii_key_code('q'), K_F2, K_ENTER}, 0x201},   // unused keys are thrown away
+      {{K_ALT_E, ascii_key_code('q'), K_F2, K_ENTER}, 0x201},  // unused keys are thrown away
   };
   for (auto& c : cases) {
     for (uint16_t k : c.keys) headless::key(k);
     EXPECT_EQ(source(), c.code) << std::hex << c.code;
     EXPECT_EQ(headless::script_left(), 0u);
-    EXPECT_EQ(headless::row_text(1, 0, 30), std::string(30, ' '));   // pull-down gone
+    EXPECT_EQ(headless::row_text(1, 0, 30), std::string(30, ' '));  // pull-down gone
   }
 }
 
@@ -113,7 +113,7 @@ TEST_F(MenuBarTest, OpenPullDownHighlightsTitleAndShowsComment) {
   EXPECT_EQ(bar().active_menu(), 1);
   EXPECT_EQ(bar().pulldown->left, 7);
   EXPECT_EQ(headless::attr(0, 13), 0x31);
-  EXPECT_EQ(headless::attr(0, 14), 0x34);   // mark back on the closed title
+  EXPECT_EQ(headless::attr(0, 14), 0x34);  // mark back on the closed title
   EXPECT_EQ(headless::row_text(2, 9, 8), "Hardware");
   for (int i = 0; i < 5; ++i) {
     zEvent down(EV_KEY, 0, 0, K_DOWN, 0);
@@ -124,8 +124,8 @@ TEST_F(MenuBarTest, OpenPullDownHighlightsTitleAndShowsComment) {
 
   EXPECT_EQ(handle(K_LEFT), 0);
   EXPECT_EQ(handle(K_LEFT), 0);
-  EXPECT_EQ(bar().active_menu(), 3);          // wrap from the first title
-  EXPECT_EQ(handle(K_ESC), Z_NOT_MINE);       // Esc is the pull-down's
+  EXPECT_EQ(bar().active_menu(), 3);     // wrap from the first title
+  EXPECT_EQ(handle(K_ESC), Z_NOT_MINE);  // Esc is the pull-down's
 }
 
 TEST_F(MenuBarTest, EscapeAndRightButtonCloseEverything) {
@@ -142,7 +142,7 @@ TEST_F(MenuBarTest, EscapeAndRightButtonCloseEverything) {
   headless::click(40, 12, 2);
   EXPECT_EQ(source(), Z_CANCEL);
   EXPECT_EQ(screen_rect(0, 0, 24, 80), before);
-  EXPECT_EQ(source(), Z_NOT_MINE);       // the release is the caller's
+  EXPECT_EQ(source(), Z_NOT_MINE);  // the release is the caller's
   EXPECT_EQ(ev.code, M_RIGHT_UP);
 
   // Left press outside an open pull-down cancels; the event is handed back.
@@ -158,11 +158,11 @@ TEST_F(MenuBarTest, WheelStepsTheOpenListAndClickBesideTheScreenClosesIt) {
   std::string before = screen_rect(0, 0, 24, 80);
   headless::key(K_ALT_E);
   headless::pause_ms(10);
-  headless::wheel(1, 0, 2);              // over the bar: still the list's
+  headless::wheel(1, 0, 2);  // over the bar: still the list's
   headless::wheel(9, 4, -1);
   headless::pause_ms(10);
   headless::key(K_ENTER);
-  EXPECT_EQ(source_nomove(), 0x202);     // one item a notch: 1 + 2 - 1
+  EXPECT_EQ(source_nomove(), 0x202);  // one item a notch: 1 + 2 - 1
 
   // A press beside the 80x25 screen (what the terminal reports there) is a
   // click on nothing: the open menu closes as for any click outside it.
@@ -171,7 +171,7 @@ TEST_F(MenuBarTest, WheelStepsTheOpenListAndClickBesideTheScreenClosesIt) {
   headless::click(80, 25);
   EXPECT_EQ(source_nomove(), Z_CANCEL);
   EXPECT_EQ(screen_rect(0, 0, 24, 80), before);
-  EXPECT_EQ(source_nomove(), Z_NOT_MINE);   // the release is the caller's
+  EXPECT_EQ(source_nomove(), Z_NOT_MINE);  // the release is the caller's
   EXPECT_EQ(ev.code, M_LEFT_UP);
 
   // With nothing open the wheel is the caller's.
@@ -181,7 +181,7 @@ TEST_F(MenuBarTest, WheelStepsTheOpenListAndClickBesideTheScreenClosesIt) {
 }
 
 TEST_F(MenuBarTest, EventsForTheMainAreaPassThrough) {
-  headless::key(K_LEFT);                 // nothing open: not the bar's
+  headless::key(K_LEFT);  // nothing open: not the bar's
   EXPECT_EQ(source(), Z_NOT_MINE);
   EXPECT_EQ(ev.type, EV_KEY);
   EXPECT_EQ((uint16_t)ev.code, K_LEFT);
@@ -191,7 +191,7 @@ TEST_F(MenuBarTest, EventsForTheMainAreaPassThrough) {
   EXPECT_EQ(ev.code, M_MOVE);
   EXPECT_EQ(ev.row, 10);
 
-  headless::mouse(30, 10, 2);            // right button with nothing open
+  headless::mouse(30, 10, 2);  // right button with nothing open
   EXPECT_EQ(source(), Z_NOT_MINE);
   EXPECT_EQ(ev.code, M_RIGHT_DOWN);
 
@@ -206,8 +206,8 @@ TEST_F(MenuBarTest, EventsForTheMainAreaPassThrough) {
 }
 
 TEST_F(MenuBarTest, MouseOpensTitlesAndChoosesItems) {
-  headless::click(8, 0);                 // open Edit
-  headless::click(9, 6);                 // its fifth item
+  headless::click(8, 0);  // open Edit
+  headless::click(9, 6);  // its fifth item
   EXPECT_EQ(source(), 0x205);
 
   // Drag from Files along the bar to Radio, down to Download, release.
@@ -222,7 +222,7 @@ TEST_F(MenuBarTest, MouseOpensTitlesAndChoosesItems) {
   EXPECT_EQ(handle_mouse(M_LEFT_DOWN, 2, 0, 0), 0);
   EXPECT_EQ(bar().pulldown->left, 0);
   zMenu* files = bar().pulldown.get();
-  EXPECT_EQ(handle_mouse(M_MOVE, 5, 0, 1), 0);        // same title: kept
+  EXPECT_EQ(handle_mouse(M_MOVE, 5, 0, 1), 0);  // same title: kept
   EXPECT_EQ(bar().pulldown.get(), files);
   int seen[] = {7, 13, 20};
   int cols[] = {9, 16, 22};
@@ -230,9 +230,9 @@ TEST_F(MenuBarTest, MouseOpensTitlesAndChoosesItems) {
     EXPECT_EQ(handle_mouse(M_MOVE, cols[i], 0, 1), 0);
     EXPECT_EQ(bar().pulldown->left, seen[i]);
   }
-  EXPECT_EQ(handle_mouse(M_MOVE, 9, 0, 0), 0);        // no button: no change
+  EXPECT_EQ(handle_mouse(M_MOVE, 9, 0, 0), 0);  // no button: no change
   EXPECT_EQ(bar().pulldown->left, 20);
-  EXPECT_EQ(handle_mouse(M_MOVE, 9, 5, 1), Z_NOT_MINE);   // off the bar
+  EXPECT_EQ(handle_mouse(M_MOVE, 9, 5, 1), Z_NOT_MINE);  // off the bar
 }
 
 TEST_F(MenuBarTest, TimerAndBreakCloseThePullDown) {
@@ -253,8 +253,8 @@ TEST_F(MenuBarTest, AllowedSetsAreReadAtEachOpening) {
   zBitVec16 none(0);
   tui->set_allowed(2, &none);
   headless::key(K_ALT_R);
-  headless::key(ascii_key_code('u'));   // not allowed: thrown away
-  headless::key(K_ENTER);               // nothing to choose
+  headless::key(ascii_key_code('u'));  // not allowed: thrown away
+  headless::key(K_ENTER);              // nothing to choose
   headless::key(K_ESC);
   EXPECT_EQ(source(), Z_CANCEL);
   tui->set_allowed(2, &radio_act);
@@ -302,7 +302,7 @@ TEST_F(MenuBarTest, DestructionClearsTheScreen) {
 
 TEST_F(MenuBarTest, ScrollBarsOfTheFrame) {
   EXPECT_EQ(tui->getvsb(), -1);
-  tui->setvsb(50);                       // no bar: ignored
+  tui->setvsb(50);  // no bar: ignored
   tui.reset();
   zScrollSpec vspec{1, 79, 23, main_atr};
   tui = std::make_unique<zTUI>(scr_spec, msg_spec, menu_spec, "F10 Menu", &vspec, nullptr);

@@ -16,18 +16,23 @@ inline const uint16_t tlab[] = {'F', 'C', 'R', 'H'};
 inline const zMenuData mbar = {4, top_line, nullptr, tlab};
 
 inline const char sep[] = "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4";
-inline const char* const file_opts[] = {"Open File", "Save File", sep, "Print", sep,
-                                        "Configure", sep, "EXit"};
-inline const char* const file_cmts[] = {"Retrieve screen data from disk", "Save screen data to disk", "",
-                                        "Print Parameters", "", "Configure MOLA", "", "Return to DOS"};
+inline const char* const file_opts[] = {"Open File", "Save File", sep, "Print", sep, "Configure", sep, "EXit"};
+inline const char* const file_cmts[] = {"Retrieve screen data from disk",
+                                        "Save screen data to disk",
+                                        "",
+                                        "Print Parameters",
+                                        "",
+                                        "Configure MOLA",
+                                        "",
+                                        "Return to DOS"};
 inline const uint16_t file_hot[] = {'O', 'S', 0, 'P', 0, 'C', 0, 0x0100 | 'X'};
 inline const zMenuData file_menu = {8, file_opts, file_cmts, file_hot};
 
-inline const char* const data_opts[] = {"Hardware", "Common", "Power Saving", "DTMF",
+inline const char* const data_opts[] = {"Hardware",           "Common",       "Power Saving", "DTMF",
                                         "Channel Allocation", "Miscellaneous"};
-inline const char* const common_cmts[] = {"Hardware dependent data", "Common Data", "Power Saving parameters",
-                                          "DTMF String for Auto Dialing", "Channel Allocation",
-                                          "Miscellaneous parameters/options"};
+inline const char* const common_cmts[] = {"Hardware dependent data", "Common Data",
+                                          "Power Saving parameters", "DTMF String for Auto Dialing",
+                                          "Channel Allocation",      "Miscellaneous parameters/options"};
 inline const uint16_t common_hot[] = {'H', 'C', 'P', 'D', 0x0841, 'M'};
 inline const zMenuData data_menu = {6, data_opts, common_cmts, common_hot};
 

@@ -28,8 +28,7 @@ protected:
     HeadlessTest::TearDown();
   }
   std::unique_ptr<zMenu> make(const zMenuData& d, zBitVec& allowed, int with_msg = 1) {
-    return std::make_unique<zMenu>(2, 10, menu_atr, &allowed, &d, with_msg ? msg.get() : nullptr,
-                                   nullptr, 1);
+    return std::make_unique<zMenu>(2, 10, menu_atr, &allowed, &d, with_msg ? msg.get() : nullptr, nullptr, 1);
   }
   static int key(zMenu& m, uint16_t code) {
     zEvent e(EV_KEY, 0, 0, code, 0);
@@ -85,7 +84,7 @@ TEST_F(MenuTest, HotKeysChooseAllowedItemsOnly) {
   m = make(data_menu, no_misc);
   EXPECT_EQ(key(*m, ascii_key_code('m')), Z_NOT_MINE);
   EXPECT_EQ(m->current, 1);
-  EXPECT_EQ(headless::attr(8, 12), 0x38);   // disallowed: no mark, disabled colour
+  EXPECT_EQ(headless::attr(8, 12), 0x38);  // disallowed: no mark, disabled colour
   EXPECT_EQ(key(*m, ascii_key_code('z')), Z_NOT_MINE);
   // Extended keys carry character 0, which is no item's hot letter even
   // where an item has none.
@@ -157,7 +156,7 @@ TEST_F(MenuTest, MouseOnItemsFrameAndOutside) {
   EXPECT_EQ(mouse(*m, M_LEFT_UP, 14, 7, 1), 0);
   EXPECT_EQ(mouse(*m, M_MOVE, 14, 8, 1), 0);
   EXPECT_EQ(m->current, 6);
-  EXPECT_EQ(mouse(*m, M_MOVE, 14, 4, 0), Z_NOT_MINE);   // no button: nothing
+  EXPECT_EQ(mouse(*m, M_MOVE, 14, 4, 0), Z_NOT_MINE);  // no button: nothing
   EXPECT_EQ(m->current, 6);
   // Frame: top line, left side, right side.
   EXPECT_EQ(mouse(*m, M_LEFT_DOWN, 14, 2, 0), Z_NOT_MINE);
@@ -188,7 +187,7 @@ TEST_F(MenuTest, SelectRunsOnTheQueue) {
   headless::click(14, 3);
   EXPECT_EQ(m->select(0), 1);
 
-  headless::key(ascii_key_code('q'));   // not used: select goes on
+  headless::key(ascii_key_code('q'));  // not used: select goes on
   headless::ctrl_break();
   EXPECT_EQ(m->select(0), Z_INTERRUPT);
   headless::key(K_ESC);
@@ -196,7 +195,7 @@ TEST_F(MenuTest, SelectRunsOnTheQueue) {
 }
 
 TEST_F(MenuTest, DestructionRestoresScreenAndClearsMessage) {
-  disp_fillbox(0x2E41, 0, 0, 23, 79);   // 'A' on green
+  disp_fillbox(0x2E41, 0, 0, 23, 79);  // 'A' on green
   std::string before = screen_rect(0, 0, 24, 80);
   auto m = make(data_menu, all);
   EXPECT_NE(screen_rect(0, 0, 24, 80), before);

@@ -53,7 +53,7 @@ TEST_F(NoticeTest, DrawsFramedTextAndRestores) {
               "\xB3 opening file \xB3\n"
               "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
     EXPECT_EQ(headless::attr(11, 22), 0x4F);
-    EXPECT_EQ(headless::attr(14, 21), 0x03);   // shadow
+    EXPECT_EQ(headless::attr(14, 21), 0x03);  // shadow
     EXPECT_EQ(n.active, 1);
   }
   EXPECT_EQ(snapshot(), before);
@@ -77,9 +77,12 @@ TEST_F(NoticeTest, WaitEndsOnKeyOrPressButNotTimer) {
     zEvent e;
     int want;
   } cases[] = {
-      {zEvent(EV_KEY, 0, 0, K_F1, 0), 0},        {zEvent(EV_MOUSE, 0, 0, M_RIGHT_DOWN, 0), 0},
-      {zEvent(EV_MOUSE, 0, 0, M_LEFT_DOWN, 0), 0}, {zEvent(EV_MOUSE, 0, 0, M_LEFT_UP, 0), Z_NOT_MINE},
-      {zEvent(EV_MOUSE, 0, 0, M_MOVE, 0), Z_NOT_MINE}, {zEvent(EV_TIMER, 0, 0, 0, 0), Z_NOT_MINE},
+      {zEvent(EV_KEY, 0, 0, K_F1, 0), 0},
+      {zEvent(EV_MOUSE, 0, 0, M_RIGHT_DOWN, 0), 0},
+      {zEvent(EV_MOUSE, 0, 0, M_LEFT_DOWN, 0), 0},
+      {zEvent(EV_MOUSE, 0, 0, M_LEFT_UP, 0), Z_NOT_MINE},
+      {zEvent(EV_MOUSE, 0, 0, M_MOVE, 0), Z_NOT_MINE},
+      {zEvent(EV_TIMER, 0, 0, 0, 0), Z_NOT_MINE},
       {zEvent(EV_BREAK, 0, 0, 0, 0), Z_NOT_MINE},
   };
   for (auto& k : cases) EXPECT_EQ(n.process_event(k.e, b), k.want) << k.e.type << " " << k.e.code;
@@ -137,7 +140,7 @@ TEST_F(NoticeTest, NoMemoryDrawsNothing) {
 TEST_F(NoticeTest, ButtonLayoutAndAnswers) {
   zButton b(3, 10, "OK", colours, 1, 0, 0);
   EXPECT_EQ(screen_rect(3, 10, 3, 6), "\xDA\xC4\xC4\xC4\xC4\xBF\n\xB3 OK \xB3\n\xC0\xC4\xC4\xC4\xC4\xD9");
-  EXPECT_EQ(headless::attr(4, 12), 0x1E);   // highlighted label
+  EXPECT_EQ(headless::attr(4, 12), 0x1E);  // highlighted label
   EXPECT_EQ(headless::attr(4, 11), 0x4F);
   int none = 0;
   struct Case {
@@ -149,9 +152,9 @@ TEST_F(NoticeTest, ButtonLayoutAndAnswers) {
       {zEvent(EV_MOUSE, 50, 20, M_RIGHT_DOWN, 0), Z_CANCEL},
       {zEvent(EV_KEY, 0, 0, K_ESC, 0), Z_CANCEL},
       {zEvent(EV_KEY, 0, 0, K_ENTER, 0), Z_NOT_MINE},
-      {zEvent(EV_MOUSE, 16, 4, M_LEFT_DOWN, 0), Z_NOT_MINE},   // just outside
+      {zEvent(EV_MOUSE, 16, 4, M_LEFT_DOWN, 0), Z_NOT_MINE},  // just outside
       {zEvent(EV_MOUSE, 12, 4, M_LEFT_UP, 0), Z_NOT_MINE},
-      {zEvent(EV_MOUSE, 10, 3, M_LEFT_DOWN, 0), 1},            // the frame counts
+      {zEvent(EV_MOUSE, 10, 3, M_LEFT_DOWN, 0), 1},  // the frame counts
       {zEvent(EV_MOUSE, 15, 5, M_LEFT_DOWN, 0), 2},
   };
   for (auto& k : cases) EXPECT_EQ(b.process_event(k.e, none), k.want) << k.e.type << " " << k.e.code;
@@ -166,7 +169,7 @@ class DecisionTest : public NoticeTest {};
 TEST_F(DecisionTest, OneLineLayout) {
   auto before = snapshot();
   {
-    zDecision d(5, 10, "Overwrite?", colours, 0);   // 10 characters
+    zDecision d(5, 10, "Overwrite?", colours, 0);  // 10 characters
     EXPECT_EQ(d.status, 0);
     EXPECT_EQ(d.len1, 10);
     EXPECT_EQ(d.len2, 0);
@@ -179,7 +182,7 @@ TEST_F(DecisionTest, OneLineLayout) {
     EXPECT_EQ(headless::row_text(7, 12, 6), "\xDA\xC4\xC4\xC4\xC4\xBF");
     EXPECT_EQ(headless::row_text(9, 20, 10), "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
     EXPECT_EQ(headless::row_text(10, 10, 22).front(), '\xC0');
-    EXPECT_EQ(headless::attr(8, 14), 0x1E);   // OK highlighted
+    EXPECT_EQ(headless::attr(8, 14), 0x1E);  // OK highlighted
     EXPECT_EQ(headless::attr(8, 22), 0x4F);
     EXPECT_EQ(d.ok->left, 12);
     EXPECT_EQ(d.cancel->right, 29);
@@ -216,8 +219,19 @@ TEST_F(DecisionTest, Answers) {
       {"right button", [] { headless::mouse(0, 0, 2); }, 0},
       {"click OK", [] { headless::click(15, 8); }, 1},
       {"click CANCEL", [] { headless::click(25, 8); }, 0},
-      {"click beside both, then y", [] { headless::click(20, 8); headless::click(30, 6); headless::type("y"); }, 1},
-      {"click beside both, then n", [] { headless::click(10, 8); headless::type("n"); }, 0},
+      {"click beside both, then y",
+       [] {
+         headless::click(20, 8);
+         headless::click(30, 6);
+         headless::type("y");
+       },
+       1},
+      {"click beside both, then n",
+       [] {
+         headless::click(10, 8);
+         headless::type("n");
+       },
+       0},
   };
   for (const auto& k : cases) {
     headless_reset();

@@ -78,7 +78,7 @@ TEST_F(ScreenTest, ShadowAtTheScreenEdgeAndOddSizesAreSafe) {
   fill_pattern();
   auto before = snapshot();
   {
-    zBox corner(20, 70, 5, 10, colours, 1);   // shadow falls off the screen
+    zBox corner(20, 70, 5, 10, colours, 1);  // shadow falls off the screen
     zScreenArea whole(0, 0, 25, 80, colours, 1, 1);
     whole.puts("x");
     zScreenArea empty(3, 3, 0, 0, colours, 1, 1);
@@ -104,11 +104,11 @@ TEST_F(ScreenTest, SaveZeroLeavesScreenUntouched) {
 
 TEST_F(ScreenTest, PutchWrapsAndScrollsAtLastCell) {
   zScreenArea a(0, 0, 3, 4, colours, 1, 0);
-  a.puts("abcdefghijkl");   // exactly fills the area: the last cell scrolls it
+  a.puts("abcdefghijkl");  // exactly fills the area: the last cell scrolls it
   EXPECT_EQ(screen_rect(0, 0, 3, 4), "efgh\nijkl\n    ");
   EXPECT_EQ(a.row, 2);
   EXPECT_EQ(a.col, 0);
-  EXPECT_EQ(disp_peekw(2, 0), 0x1F20);   // new line blank in attr
+  EXPECT_EQ(disp_peekw(2, 0), 0x1F20);  // new line blank in attr
   // The area scrolls alone.
   EXPECT_EQ(headless::row_text(0, 4, 4), "    ");
 }
@@ -119,15 +119,10 @@ TEST_F(ScreenTest, ControlCharacters) {
     unsigned char c;
     int want_row, want_col;
   } cases[] = {
-      {75, '\t', 1, 0},   // tab past the last column wraps
-      {10, '\t', 0, 16},
-      {8, '\t', 0, 16},
-      {0, '\b', 0, 0},    // backspace at 0 does nothing
-      {5, '\b', 0, 4},
-      {5, '\n', 1, 0},
-      {5, '\r', 0, 5},    // other controls are ignored
-      {5, 0x07, 0, 5},
-      {5, 0x7F, 0, 6},    // counts like a character but leaves the cell
+      {75, '\t', 1, 0},                                      // tab past the last column wraps
+      {10, '\t', 0, 16}, {8, '\t', 0, 16}, {0, '\b', 0, 0},  // backspace at 0 does nothing
+      {5, '\b', 0, 4},   {5, '\n', 1, 0},  {5, '\r', 0, 5},  // other controls are ignored
+      {5, 0x07, 0, 5},   {5, 0x7F, 0, 6},                    // counts like a character but leaves the cell
   };
   for (const auto& k : cases) {
     headless::start();
@@ -155,12 +150,12 @@ TEST_F(ScreenTest, ClearChatUpdateAndPrintf) {
   zScreenArea a(1, 1, 3, 6, colours, 1, 0);
   a.puts("abcdefghijklmnop");
   a.rowcol(0, 4);
-  a.chat(4, 0x4E);   // continues on the next row
+  a.chat(4, 0x4E);  // continues on the next row
   EXPECT_EQ(screen_rect(1, 1, 3, 6), "abcdef\nghijkl\nmnop  ");
   EXPECT_EQ(attr_rect(1, 5, 1, 2), "\x4E\x4E");
   EXPECT_EQ(attr_rect(2, 1, 1, 3), "\x4E\x4E\x1F");
   EXPECT_EQ(a.col, 4);
-  a.chat(100, 0x4E);   // more than is left stops at the end of the area
+  a.chat(100, 0x4E);  // more than is left stops at the end of the area
   a.rowcol(1, 2);
   a.cleareol();
   EXPECT_EQ(screen_rect(2, 1, 1, 6), "gh    ");
@@ -171,7 +166,7 @@ TEST_F(ScreenTest, ClearChatUpdateAndPrintf) {
   EXPECT_EQ(a.col, 3);
   a.update(2, 5, 0x2F41);
   EXPECT_EQ(disp_peekw(3, 6), 0x2F41);
-  EXPECT_EQ(disp_peekw(4, 7), 0x0720);   // outside untouched
+  EXPECT_EQ(disp_peekw(4, 7), 0x0720);  // outside untouched
 
   a.rowcol(0, 0);
   EXPECT_EQ(a.printf("%d-%s", 42, "x"), 4);
@@ -183,7 +178,7 @@ TEST_F(ScreenTest, ClearChatUpdateAndPrintf) {
 
 TEST_F(ScreenTest, ScrollBothWays) {
   zScreenArea a(0, 0, 3, 3, colours, 1, 0);
-  a.puts("abcdefghi");   // scrolled once by the last cell
+  a.puts("abcdefghi");  // scrolled once by the last cell
   a.rowcol(0, 0);
   a.puts("abc");
   EXPECT_EQ(screen_rect(0, 0, 3, 3), "abc\nghi\n   ");
@@ -219,7 +214,7 @@ TEST_F(ScreenTest, MemoryFailureGivesStatus8AndNoRestore) {
     zScreenArea a(2, 2, 4, 4, colours, 1, 1);
     EXPECT_EQ(a.status, 8);
     EXPECT_EQ(a.save, 0);
-    EXPECT_EQ(snapshot(), before);   // not cleared
+    EXPECT_EQ(snapshot(), before);  // not cleared
     EXPECT_EQ(msm_visible(), shown);
     a.putch('Q');
   }
@@ -243,10 +238,11 @@ TEST_F(ScreenTest, RectangleInsideAndRelative) {
 }
 
 TEST_F(ScreenTest, BoxFramesOfEveryType) {
-  static const unsigned char want[5][6] = {
-      {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD}, {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
-      {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB}, {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD},
-      {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4}};
+  static const unsigned char want[5][6] = {{0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD},
+                                           {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
+                                           {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},
+                                           {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD},
+                                           {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4}};
   for (int t = 0; t < 5; ++t) {
     char set[6] = {(char)t, 0x1F, 0x70, 0, 0, 0};
     zBox b(2, 3, 4, 6, set, 0);
@@ -271,7 +267,7 @@ TEST_F(ScreenTest, BoxFramesOfEveryType) {
 
 TEST_F(ScreenTest, TitleIsCentredAndCut) {
   {
-    zBox b(0, 0, 3, 22, colours, 0);   // interior 20 wide
+    zBox b(0, 0, 3, 22, colours, 0);  // interior 20 wide
     b.title("Hello");
     // (20 - 4 - 5) / 2 = 5 in the interior: column 6 on the screen.
     EXPECT_EQ(headless::row_text(0, 0, 22), "\xC9\xCD\xCD\xCD\xCD\xCD[Hello]\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
@@ -279,7 +275,7 @@ TEST_F(ScreenTest, TitleIsCentredAndCut) {
     EXPECT_EQ(b.col, 0);
     EXPECT_EQ(b.top, 1);
   }
-  zBox b(5, 0, 3, 12, colours, 0);   // interior 10: at most 6 characters
+  zBox b(5, 0, 3, 12, colours, 0);  // interior 10: at most 6 characters
   b.title("A long title");
   EXPECT_EQ(headless::row_text(5, 0, 12), "\xC9[A long]\xCD\xCD\xBB");
 }

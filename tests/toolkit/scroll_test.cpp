@@ -16,7 +16,7 @@ const zScrollSpec hspec = {20, 10, 10, bar_atr};  // cells (20, 10..19)
 
 struct Answer {
   int code;
-  long ms;   // virtual time when it came
+  long ms;  // virtual time when it came
 };
 
 class ScrollTest : public HeadlessTest {
@@ -49,7 +49,7 @@ protected:
     int at = -1;
     for (int i = 0; i < 10; ++i)
       if (headless::ch(5 + i, 40) == 0xB2) {
-        if (at != -1) return -2;   // two thumbs
+        if (at != -1) return -2;  // two thumbs
         at = i;
       }
     return at;
@@ -63,7 +63,7 @@ TEST_F(ScrollTest, DrawsArrowsTrackAndThumbInTheirAttributes) {
   EXPECT_EQ(headless::attr(5, 40), 0x17);
   EXPECT_EQ(headless::attr(14, 40), 0x17);
   EXPECT_EQ(headless::attr(7, 40), 0x17);
-  EXPECT_EQ(headless::attr(6, 40), 0x70);   // thumb
+  EXPECT_EQ(headless::attr(6, 40), 0x70);  // thumb
   EXPECT_EQ(bar.thumb, 0);
   EXPECT_EQ(bar.percent(), 0);
   // Nothing around the bar was touched.
@@ -77,7 +77,9 @@ TEST_F(ScrollTest, DrawsArrowsTrackAndThumbInTheirAttributes) {
 
 TEST_F(ScrollTest, SetPlacesTheThumbByPercent) {
   zScrollbar bar(vspec, 1, 1);
-  struct { int pct, pos; } cases[] = {{100, 7}, {50, 3}, {0, 0}, {99, 6}, {15, 1}};
+  struct {
+    int pct, pos;
+  } cases[] = {{100, 7}, {50, 3}, {0, 0}, {99, 6}, {15, 1}};
   for (auto c : cases) {
     bar.set(c.pct);
     EXPECT_EQ(bar.thumb, c.pos) << c.pct;
@@ -160,7 +162,7 @@ TEST_F(ScrollTest, ArrowClicksAnswerOneLineBackOrOn) {
   headless::pause_ms(10);
   headless::click(19, 20);
   EXPECT_EQ(codes(run(h)), (std::vector<int>{ZSB_LEFT, ZSB_RIGHT}));
-  EXPECT_EQ(bar.thumb, 0);   // the bar never moves the thumb for an arrow
+  EXPECT_EQ(bar.thumb, 0);  // the bar never moves the thumb for an arrow
 }
 
 TEST_F(ScrollTest, HeldArrowRepeatsAfterADelayAtAFixedRateUntilReleased) {
@@ -190,7 +192,7 @@ TEST_F(ScrollTest, ShortPressAndPointerLeavingTheArrowStopTheRepeat) {
 
   headless::mouse(40, 5, 1);
   headless::pause_ms(100);
-  headless::mouse(40, 4, 1);   // off the bar, still held
+  headless::mouse(40, 4, 1);  // off the bar, still held
   headless::pause_ms(1000);
   headless::mouse(40, 4, 0);
   EXPECT_EQ(codes(run(bar)), (std::vector<int>{ZSB_UP}));
@@ -201,13 +203,13 @@ TEST_F(ScrollTest, KeyArrivingDuringARepeatIsHandedBackToTheOwner) {
   headless::mouse(40, 14, 1);
   headless::pause_ms(100);
   headless::key(K_ENTER);
-  zEvent e = zEQ.get(EV_ANY, 1);   // the move to the arrow
+  zEvent e = zEQ.get(EV_ANY, 1);  // the move to the arrow
   int b = zEQ.buttons();
   EXPECT_EQ(bar.process_event(e, b), Z_NOT_MINE);
   e = zEQ.get(EV_ANY, 1);
   b = zEQ.buttons();
   EXPECT_EQ(bar.process_event(e, b), ZSB_DOWN);
-  e = zEQ.get(EV_ANY, 1);          // the put-back press
+  e = zEQ.get(EV_ANY, 1);  // the put-back press
   b = zEQ.buttons();
   EXPECT_EQ(bar.process_event(e, b), Z_NOT_MINE);
   EXPECT_EQ(e.type, EV_KEY);
@@ -219,23 +221,25 @@ TEST_F(ScrollTest, KeyArrivingDuringARepeatIsHandedBackToTheOwner) {
 TEST_F(ScrollTest, TrackClickPlacesTheThumbAndAnswersItsPercent) {
   zScrollbar bar(vspec, 1, 1);
   zScrollbar h(hspec, 0, 1);
-  struct { int row, pos; } cases[] = {{9, 3}, {6, 0}, {13, 7}, {10, 4}};
+  struct {
+    int row, pos;
+  } cases[] = {{9, 3}, {6, 0}, {13, 7}, {10, 4}};
   for (auto c : cases) {
     headless::click(40, c.row);
     EXPECT_EQ(codes(run(bar)), (std::vector<int>{ZSB_VPOS + c.pos * 100 / 7})) << c.row;
     EXPECT_EQ(thumb_cell(), c.pos + 1);
     EXPECT_EQ(bar.active, 0);
   }
-  headless::click(15, 20);   // track position 4
+  headless::click(15, 20);  // track position 4
   EXPECT_EQ(codes(run(h)), (std::vector<int>{ZSB_HPOS + 4 * 100 / 7}));
   EXPECT_EQ(headless::ch(20, 15), 0xB2);
 }
 
 TEST_F(ScrollTest, DragFollowsThePointerAndEndsOnReleaseOrLeavingTheBar) {
   zScrollbar bar(vspec, 1, 1);
-  headless::mouse(40, 7, 1);    // track position 1
+  headless::mouse(40, 7, 1);  // track position 1
   headless::mouse(40, 10, 1);
-  headless::mouse(40, 12, 1);   // position 6
+  headless::mouse(40, 12, 1);  // position 6
   headless::mouse(40, 12, 0);
   EXPECT_EQ(codes(run(bar)), (std::vector<int>{ZSB_VPOS + 85}));
   EXPECT_EQ(thumb_cell(), 7);
@@ -247,8 +251,8 @@ TEST_F(ScrollTest, DragFollowsThePointerAndEndsOnReleaseOrLeavingTheBar) {
   EXPECT_EQ(codes(run(bar)), (std::vector<int>{ZSB_VPOS + 100}));
 
   // Off the side: the drag ends where the thumb was last.
-  headless::mouse(40, 8, 1);    // position 2
-  headless::mouse(40, 11, 1);   // position 5
+  headless::mouse(40, 8, 1);   // position 2
+  headless::mouse(40, 11, 1);  // position 5
   headless::mouse(43, 11, 1);
   headless::mouse(43, 11, 0);
   EXPECT_EQ(codes(run(bar)), (std::vector<int>{ZSB_VPOS + 71}));
@@ -269,7 +273,7 @@ TEST_F(ScrollTest, CancelledDragPutsTheThumbBack) {
   for (const Case& c : cases) {
     headless_reset();
     zScrollbar bar(vspec, 1, 1);
-    bar.set(50);   // track position 3
+    bar.set(50);  // track position 3
     headless::mouse(40, 10, 1);
     headless::mouse(40, 12, 1);
     headless::pause_ms(10);
@@ -293,12 +297,12 @@ TEST_F(ScrollTest, TimerOrBreakWithoutADragInterrupts) {
 
 TEST_F(ScrollTest, OtherKeyDuringADragEndsItAndGoesBackToTheQueue) {
   zScrollbar bar(vspec, 1, 1);
-  headless::mouse(40, 9, 1);    // position 3
+  headless::mouse(40, 9, 1);  // position 3
   headless::pause_ms(10);
-  headless::key(0x2D78);        // 'x'
+  headless::key(0x2D78);  // 'x'
   zEvent e = zEQ.get(EV_ANY, 1);
   int b = zEQ.buttons();
-  bar.process_event(e, b);      // the move
+  bar.process_event(e, b);  // the move
   e = zEQ.get(EV_ANY, 1);
   b = zEQ.buttons();
   EXPECT_EQ(bar.process_event(e, b), ZSB_VPOS + 42);

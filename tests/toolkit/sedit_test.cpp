@@ -62,7 +62,7 @@ TEST_F(SeditTest, OverwriteReplacesInsideAndAppendsUpToMaxlen) {
   EXPECT_EQ(ed.edit(ROW, COL, buf, 1, 2, 0), zStringEditor::ENTERED);
   EXPECT_STREQ(buf, "abXdefgh");
   EXPECT_EQ(field(8), "abXdefgh");
-  EXPECT_EQ(sound_count(), 1);   // Y at the end of a full text
+  EXPECT_EQ(sound_count(), 1);  // Y at the end of a full text
 
   text("ab");
   headless::key(K_END);
@@ -98,7 +98,7 @@ TEST_F(SeditTest, MovesAndWordMovesInOneKeyMode) {
       {"ab   cd", 0, K_CTRL_RIGHT, 5, 0},
       {"ab   cd", 4, K_CTRL_LEFT, 0, 0},
       {" ab", 3, K_CTRL_LEFT, 1, 0},
-      {"abc def", 0, K_CTRL_LEFT, 0, 1},   // cannot move: an ordinary key
+      {"abc def", 0, K_CTRL_LEFT, 0, 1},  // cannot move: an ordinary key
       {"abc def", 7, K_CTRL_RIGHT, 7, 1},
       {"abc", 0, K_LEFT, 0, 1},
       {"abc", 3, K_RIGHT, 3, 1},
@@ -127,20 +127,15 @@ TEST_F(SeditTest, DeletionKeys) {
     int pos;
     uint16_t key;
     const char* after;
-    const char* screen;   // 8 cells
+    const char* screen;  // 8 cells
     int cur;
   } cases[] = {
-      {1, "abcd", 2, K_BACKSPACE, "acd", "acd     ", 1},
-      {1, "abcd", 4, 0x0008, "abc", "abc     ", 3},
-      {0, "abcd", 2, K_BACKSPACE, "a cd", "a cd    ", 1},
-      {1, "abcd", 0, K_BACKSPACE, "abcd", "abcd    ", 0},
-      {1, "abcd", 1, K_DEL, "acd", "acd     ", 1},
-      {1, "abcd", 4, K_DEL, "abcd", "abcd    ", 4},
-      {0, "abcd", 1, K_DEL, "a cd", "a cd    ", 2},   // a blank, and on
-      {0, "abcd", 4, K_DEL, "abcd ", "abcd    ", 5},
-      {1, "abcdef", 2, K_CTRL_HOME, "cdef", "cdef    ", 0},
-      {1, "abcdef", 2, K_CTRL_END, "ab", "ab      ", 2},
-      {0, "abcdef", 0, K_CTRL_END, "", "        ", 0},
+      {1, "abcd", 2, K_BACKSPACE, "acd", "acd     ", 1},  {1, "abcd", 4, 0x0008, "abc", "abc     ", 3},
+      {0, "abcd", 2, K_BACKSPACE, "a cd", "a cd    ", 1}, {1, "abcd", 0, K_BACKSPACE, "abcd", "abcd    ", 0},
+      {1, "abcd", 1, K_DEL, "acd", "acd     ", 1},        {1, "abcd", 4, K_DEL, "abcd", "abcd    ", 4},
+      {0, "abcd", 1, K_DEL, "a cd", "a cd    ", 2},  // a blank, and on
+      {0, "abcd", 4, K_DEL, "abcd ", "abcd    ", 5},      {1, "abcdef", 2, K_CTRL_HOME, "cdef", "cdef    ", 0},
+      {1, "abcdef", 2, K_CTRL_END, "ab", "ab      ", 2},  {0, "abcdef", 0, K_CTRL_END, "", "        ", 0},
   };
   for (const Case& c : cases) {
     headless_reset();
@@ -153,7 +148,7 @@ TEST_F(SeditTest, DeletionKeys) {
     EXPECT_EQ(ed.len, (int)std::strlen(c.after)) << what;
     std::string shown = field(8);
     for (char& ch : shown)
-      if (ch == '.') ch = ' ';   // cells the editor never wrote
+      if (ch == '.') ch = ' ';  // cells the editor never wrote
     EXPECT_EQ(shown, c.screen) << what;
     EXPECT_EQ(ed.exit_pos, c.cur) << what;
     EXPECT_EQ(sound_count(), 0) << what;
@@ -196,12 +191,9 @@ TEST_F(SeditTest, EnterUpDownCutTrailingBlanks) {
     int answer;
     const char* after;
   } cases[] = {
-      {"ab  ", K_ENTER, zStringEditor::ENTERED, "ab"},
-      {"ab  ", K_UP, zStringEditor::UP, "ab"},
-      {"a b ", K_DOWN, zStringEditor::DOWN, "a b"},
-      {"    ", K_ENTER, zStringEditor::ENTERED, ""},
-      {"", K_ENTER, zStringEditor::ENTERED, ""},
-      {" ab", K_ENTER, zStringEditor::ENTERED, " ab"},
+      {"ab  ", K_ENTER, zStringEditor::ENTERED, "ab"}, {"ab  ", K_UP, zStringEditor::UP, "ab"},
+      {"a b ", K_DOWN, zStringEditor::DOWN, "a b"},    {"    ", K_ENTER, zStringEditor::ENTERED, ""},
+      {"", K_ENTER, zStringEditor::ENTERED, ""},       {" ab", K_ENTER, zStringEditor::ENTERED, " ab"},
   };
   for (const Case& c : cases) {
     zStringEditor ed(8, 1);
@@ -218,7 +210,7 @@ TEST_F(SeditTest, RefusedKeysBeepAtAThousandHertzAndChangeNothing) {
   text("abc");
   headless::key(K_TAB);
   headless::key(K_F3);
-  headless::key(0x1E00 | 0x81);   // above 7Eh
+  headless::key(0x1E00 | 0x81);  // above 7Eh
   headless::key(K_ENTER);
   EXPECT_EQ(ed.edit(ROW, COL, buf, 1, 1, 0), zStringEditor::ENTERED);
   EXPECT_STREQ(buf, "abc");
@@ -245,7 +237,7 @@ TEST_F(SeditTest, ShowDrawsTheTextOrBlanksForAnEmptyOne) {
 TEST_F(SeditTest, OneKeyStartThenContinueFromExitPos) {
   zStringEditor ed(4, 0);
   text("1234");
-  EXPECT_EQ(ed.edit(ROW, COL, buf, 1, 0, 0x0938), zStringEditor::ONE_KEY);   // '8'
+  EXPECT_EQ(ed.edit(ROW, COL, buf, 1, 0, 0x0938), zStringEditor::ONE_KEY);  // '8'
   EXPECT_STREQ(buf, "8234");
   EXPECT_EQ(ed.exit_pos, 1);
   headless::type("9\r");
@@ -282,7 +274,7 @@ public:
 TEST_F(SeditTest, HooksSupplyKeysFilterAndTranslate) {
   DigitEditor ed;
   text("");
-  ed.keys = {0x0231, 0x3062, 0x1F73, 0x0F09, K_ENTER};   // '1', 'b', 's', Tab
+  ed.keys = {0x0231, 0x3062, 0x1F73, 0x0F09, K_ENTER};  // '1', 'b', 's', Tab
   EXPECT_EQ(ed.edit(ROW, COL, buf, 1, 0, 0), zStringEditor::ENTERED);
   EXPECT_STREQ(buf, "11");
   EXPECT_EQ(ed.filter_log, std::string("10") + "11" + "s2" + "\t2");

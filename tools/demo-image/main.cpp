@@ -27,43 +27,43 @@ int tone(const char* hz) {
 
 struct Demo {
   double rx;
-  int shift;          // SHIFT_*
-  double offset_or_tx; // the offset for -/+, the transmit frequency for DUP
-  const char* enc;    // nullptr: no tone
+  int shift;            // SHIFT_*
+  double offset_or_tx;  // the offset for -/+, the transmit frequency for DUP
+  const char* enc;      // nullptr: no tone
   const char* dec;
   int step;
-  int power;          // 0 Hi, 1 Lo
-  const char* tag;    // nullptr: none shown
+  int power;        // 0 Hi, 1 Lo
+  const char* tag;  // nullptr: none shown
   int scan;
   int in_use;
-  int inhibit;        // receive only
+  int inhibit;  // receive only
 };
 
 // Group 1: local simplex; group 2: repeaters; group 3: split and utility.
 const Demo group1[] = {
-  {145.500, SHIFT_SIMP, 0, nullptr, nullptr, 2, 0, "CALL", 1, 1, 0},
-  {145.525, SHIFT_SIMP, 0, nullptr, nullptr, 2, 0, "S21 ", 1, 1, 0},
-  {145.550, SHIFT_SIMP, 0, nullptr, nullptr, 2, 1, "S22 ", 1, 1, 0},
-  {145.575, SHIFT_SIMP, 0, nullptr, nullptr, 2, 1, "S23 ", 0, 1, 0},
-  {144.800, SHIFT_SIMP, 0, nullptr, nullptr, 2, 1, "APRS", 0, 1, 0},
-  {146.520, SHIFT_SIMP, 0, nullptr, nullptr, 1, 0, "NATL", 1, 1, 0},
+    {145.500, SHIFT_SIMP, 0, nullptr, nullptr, 2, 0, "CALL", 1, 1, 0},
+    {145.525, SHIFT_SIMP, 0, nullptr, nullptr, 2, 0, "S21 ", 1, 1, 0},
+    {145.550, SHIFT_SIMP, 0, nullptr, nullptr, 2, 1, "S22 ", 1, 1, 0},
+    {145.575, SHIFT_SIMP, 0, nullptr, nullptr, 2, 1, "S23 ", 0, 1, 0},
+    {144.800, SHIFT_SIMP, 0, nullptr, nullptr, 2, 1, "APRS", 0, 1, 0},
+    {146.520, SHIFT_SIMP, 0, nullptr, nullptr, 1, 0, "NATL", 1, 1, 0},
 };
 const Demo group2[] = {
-  {145.600, SHIFT_MINUS, 0.600, "88.5", nullptr, 2, 0, "RV48", 1, 1, 0},
-  {145.625, SHIFT_MINUS, 0.600, "88.5", "88.5", 2, 0, "RV50", 1, 1, 0},
-  {145.650, SHIFT_MINUS, 0.600, "71.9", nullptr, 2, 0, "RV52", 1, 1, 0},
-  {145.725, SHIFT_MINUS, 0.600, "118.8", "118.8", 2, 1, "RV58", 1, 1, 0},
-  {146.940, SHIFT_MINUS, 0.600, "100.0", nullptr, 1, 0, "W1AW", 1, 1, 0},
-  {147.120, SHIFT_PLUS, 0.600, "103.5", nullptr, 1, 0, "RPT+", 1, 1, 0},
-  {147.345, SHIFT_PLUS, 0.600, "123.0", "123.0", 0, 1, "CLUB", 0, 1, 0},
-  {145.675, SHIFT_MINUS, 0.600, "77.0", nullptr, 2, 0, "OLD ", 0, 0, 0},   // disabled
+    {145.600, SHIFT_MINUS, 0.600, "88.5", nullptr, 2, 0, "RV48", 1, 1, 0},
+    {145.625, SHIFT_MINUS, 0.600, "88.5", "88.5", 2, 0, "RV50", 1, 1, 0},
+    {145.650, SHIFT_MINUS, 0.600, "71.9", nullptr, 2, 0, "RV52", 1, 1, 0},
+    {145.725, SHIFT_MINUS, 0.600, "118.8", "118.8", 2, 1, "RV58", 1, 1, 0},
+    {146.940, SHIFT_MINUS, 0.600, "100.0", nullptr, 1, 0, "W1AW", 1, 1, 0},
+    {147.120, SHIFT_PLUS, 0.600, "103.5", nullptr, 1, 0, "RPT+", 1, 1, 0},
+    {147.345, SHIFT_PLUS, 0.600, "123.0", "123.0", 0, 1, "CLUB", 0, 1, 0},
+    {145.675, SHIFT_MINUS, 0.600, "77.0", nullptr, 2, 0, "OLD ", 0, 0, 0},  // disabled
 };
 const Demo group3[] = {
-  {155.500, SHIFT_DUP, 150.500, "131.8", "131.8", 2, 0, "SITE", 1, 1, 0},
-  {156.800, SHIFT_SIMP, 0, nullptr, nullptr, 5, 0, "CH16", 1, 1, 0},
-  {157.100, SHIFT_DUP, 152.500, "67.0", "67.0", 5, 1, "PORT", 0, 1, 0},
-  {162.550, SHIFT_SIMP, 0, nullptr, nullptr, 5, 0, "WX1 ", 1, 1, 1},      // receive only
-  {162.400, SHIFT_SIMP, 0, nullptr, nullptr, 5, 0, "WX2 ", 1, 1, 1},
+    {155.500, SHIFT_DUP, 150.500, "131.8", "131.8", 2, 0, "SITE", 1, 1, 0},
+    {156.800, SHIFT_SIMP, 0, nullptr, nullptr, 5, 0, "CH16", 1, 1, 0},
+    {157.100, SHIFT_DUP, 152.500, "67.0", "67.0", 5, 1, "PORT", 0, 1, 0},
+    {162.550, SHIFT_SIMP, 0, nullptr, nullptr, 5, 0, "WX1 ", 1, 1, 1},  // receive only
+    {162.400, SHIFT_SIMP, 0, nullptr, nullptr, 5, 0, "WX2 ", 1, 1, 1},
 };
 
 void program(Channel& c, const Demo& d) {
@@ -86,9 +86,7 @@ void program(Channel& c, const Demo& d) {
       c.tx = d.offset_or_tx;
       c.tx_mode = TX_OWN;
       break;
-    default:
-      c.tx = c.rx;
-      break;
+    default: c.tx = c.rx; break;
   }
   c.tx_raster = (int16_t)hardware.check_tx(&c.tx);
   if (d.inhibit) c.tx_mode = TX_INHIBIT;
@@ -179,11 +177,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < counts[g]; i++, k++) {
       const Demo& d = all[g][i];
       const Channel& c = channels.ch[k];
-      double tx = d.shift == SHIFT_DUP ? d.offset_or_tx
-                : d.shift == SHIFT_MINUS ? d.rx - d.offset_or_tx
-                : d.shift == SHIFT_PLUS ? d.rx + d.offset_or_tx : d.rx;
-      bool ok = c.in_use == d.in_use && c.shift == d.shift && c.rx > d.rx - 0.0001 &&
-                c.rx < d.rx + 0.0001 && (d.inhibit ? c.tx_mode == TX_INHIBIT : c.tx > tx - 0.0001 && c.tx < tx + 0.0001) &&
+      double tx = d.shift == SHIFT_DUP     ? d.offset_or_tx
+                  : d.shift == SHIFT_MINUS ? d.rx - d.offset_or_tx
+                  : d.shift == SHIFT_PLUS  ? d.rx + d.offset_or_tx
+                                           : d.rx;
+      bool ok = c.in_use == d.in_use && c.shift == d.shift && c.rx > d.rx - 0.0001 && c.rx < d.rx + 0.0001 &&
+                (d.inhibit ? c.tx_mode == TX_INHIBIT : c.tx > tx - 0.0001 && c.tx < tx + 0.0001) &&
                 c.tag_shown == (d.tag ? 1 : 0) && (!d.tag || strncmp(c.tag, d.tag, 4) == 0);
       if (!ok) {
         fprintf(stderr, "mola-demo: channel %d does not read back as written\n", k + 1);
@@ -200,7 +199,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "mola-demo: cannot write %s\n", argv[1]);
     return 1;
   }
-  printf("%s: %d channels in 3 groups, 5 DTMF memories, %zu bytes\n", argv[1], n,
-         (size_t)EEPROM_SIZE);
+  printf("%s: %d channels in 3 groups, 5 DTMF memories, %zu bytes\n", argv[1], n, (size_t)EEPROM_SIZE);
   return 0;
 }

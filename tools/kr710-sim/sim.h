@@ -15,29 +15,29 @@ enum Mode { MODE_UPLOAD, MODE_DOWNLOAD };
 
 struct Options {
   Mode mode = MODE_UPLOAD;
-  std::string image_path;          // upload: the image to send
-  std::string out_path;            // download: where the received image goes
-  std::string spacing_path;        // record of the received bytes' spacing
-  bool spacing_list = false;       // ... with every gap listed
-  int noise = 0;                   // noise bytes before block noise_block's frame
-  int noise_block = 0;             //   (download: before the answer to it)
-  int bad_check_block = -1;        // upload: this block's check byte is wrong
-  int nack_block = -1;             // download: this block is refused with 0x0F
-  bool silent = false;             // upload: sends nothing; download: never answers
-  int stop_block = -1;             // stop in the middle of this block's frame ...
-  int stop_after = 130;            // ... after this many of its bytes
-  bool hangup = false;             // close the pseudo-terminal when stopping
-  bool fast = false;               // send without pacing at the line rate
-  int delay_ms = 0;                // upload: wait before the first frame
-  bool wait_enter = false;         // upload: wait for Enter on stdin first
-  int reply_timeout_ms = 3000;     // upload: wait for each answer
-  int frame_timeout_ms = 5000;     // download: wait for a frame after the first
-  int byte_timeout_ms = 1000;      // download: longest gap inside a frame
-  int idle_timeout_ms = -1;        // first frame (download), silence: -1 no limit
-  int reply_delay_ms = 20;         // download: pause before answering
-  bool quiet = false;              // no progress lines on stdout
-  std::string link_path;           // a stable symlink to the pseudo-terminal
-  bool repeat = false;             // serve one transfer after another until stopped
+  std::string image_path;       // upload: the image to send
+  std::string out_path;         // download: where the received image goes
+  std::string spacing_path;     // record of the received bytes' spacing
+  bool spacing_list = false;    // ... with every gap listed
+  int noise = 0;                // noise bytes before block noise_block's frame
+  int noise_block = 0;          //   (download: before the answer to it)
+  int bad_check_block = -1;     // upload: this block's check byte is wrong
+  int nack_block = -1;          // download: this block is refused with 0x0F
+  bool silent = false;          // upload: sends nothing; download: never answers
+  int stop_block = -1;          // stop in the middle of this block's frame ...
+  int stop_after = 130;         // ... after this many of its bytes
+  bool hangup = false;          // close the pseudo-terminal when stopping
+  bool fast = false;            // send without pacing at the line rate
+  int delay_ms = 0;             // upload: wait before the first frame
+  bool wait_enter = false;      // upload: wait for Enter on stdin first
+  int reply_timeout_ms = 3000;  // upload: wait for each answer
+  int frame_timeout_ms = 5000;  // download: wait for a frame after the first
+  int byte_timeout_ms = 1000;   // download: longest gap inside a frame
+  int idle_timeout_ms = -1;     // first frame (download), silence: -1 no limit
+  int reply_delay_ms = 20;      // download: pause before answering
+  bool quiet = false;           // no progress lines on stdout
+  std::string link_path;        // a stable symlink to the pseudo-terminal
+  bool repeat = false;          // serve one transfer after another until stopped
 };
 
 // Parses the command line.  1 run, 0 error (err says why), 2 help asked.
@@ -48,12 +48,11 @@ struct SpacingStats {
   long bytes = 0;
   long gaps = 0;
   double min_ms = 0, max_ms = 0, mean_ms = 0;
-  long below_two_chars = 0;        // gaps under two character times (4.58 ms)
+  long below_two_chars = 0;  // gaps under two character times (4.58 ms)
 };
 SpacingStats spacing_stats(const std::vector<long long>& rx_ns);
 // Writes the record; 1 on success.
-int write_spacing(const std::vector<long long>& rx_ns, const std::string& path, bool list,
-                  std::string& err);
+int write_spacing(const std::vector<long long>& rx_ns, const std::string& path, bool list, std::string& err);
 
 class Sim {
 public:
@@ -84,7 +83,7 @@ public:
   void linger(int max_ms);
 
   // What happened.
-  int blocks_done() const { return blocks_done_; }   // frames acknowledged or accepted
+  int blocks_done() const { return blocks_done_; }  // frames acknowledged or accepted
   const std::string& log() const { return log_; }
   const std::vector<long long>& rx_ns() const { return rx_ns_; }
   const std::vector<unsigned char>& received() const { return received_; }
@@ -109,7 +108,7 @@ private:
 
   Options o_;
   int master_ = -1;
-  int slave_keep_ = -1;            // keeps the line up while no program has it open
+  int slave_keep_ = -1;  // keeps the line up while no program has it open
   int stop_pipe_[2] = {-1, -1};
   char slave_name_[128] = "";
   unsigned char image_[IMAGE_LEN] = {};
@@ -118,11 +117,11 @@ private:
   std::string log_;
   std::vector<long long> rx_ns_;
   std::vector<unsigned char> received_;
-  std::vector<unsigned char> pending_;   // read but not yet taken
+  std::vector<unsigned char> pending_;  // read but not yet taken
   long long next_send_ns_ = 0;
   volatile sig_atomic_t stop_requested_ = 0;
   int last_result_ = 0;
-  bool linked_ = false;            // link_path is ours to remove
+  bool linked_ = false;  // link_path is ours to remove
 };
 
 // The link PATH -> target, made atomically.  An existing symlink (left by a

@@ -18,12 +18,8 @@ const char ask_atr[6] = {1, 0x70, 0x0F, 0x78, 0x74, 0};
 
 void show(zBox& box, const zEvent& e) {
   switch (e.type) {
-    case EV_KEY:
-      box.printf("KEY %04X  shift %02X\n", (unsigned)(uint16_t)e.code, (unsigned)e.shift & 0xFF);
-      break;
-    case EV_MOUSE:
-      box.printf("MOUSE %d  col %d row %d\n", e.code, e.col, e.row);
-      break;
+    case EV_KEY: box.printf("KEY %04X  shift %02X\n", (unsigned)(uint16_t)e.code, (unsigned)e.shift & 0xFF); break;
+    case EV_MOUSE: box.printf("MOUSE %d  col %d row %d\n", e.code, e.col, e.row); break;
     case EV_BREAK: box.printf("BREAK\n"); break;
     case EV_TIMER: box.printf("TIMER\n"); break;
     default: break;

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   set_colour_sets(VDU_COLOR);
   std::snprintf(curr_file, sizeof curr_file, "%s", name.c_str());
   headless::set_stall_handler(take_picture);
-  headless::pause_ms(200);   // the menu bar clock shows at its first tick
+  headless::pause_ms(200);  // the menu bar clock shows at its first tick
   kr710();
 
   int ok = taken && write_screen_svg(out, cells, DISP_ROWS, DISP_COLS);

@@ -12,7 +12,7 @@ const char* const palette[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa", "#a
 const int CELL_W = 9, CELL_H = 18, BASELINE = 14;
 
 int fg(unsigned short cell) { return (cell >> 8) & 0x0F; }
-int bg(unsigned short cell) { return (cell >> 12) & 0x07; }   // bit 7 blinks; not drawn
+int bg(unsigned short cell) { return (cell >> 12) & 0x07; }  // bit 7 blinks; not drawn
 
 void append_glyph(std::string& s, unsigned char c) {
   switch (c) {
@@ -42,8 +42,8 @@ int write_screen_svg(FILE* out, const unsigned short* cells, int rows, int cols)
     for (int c = 0; c < cols;) {
       int e = c;
       while (e < cols && bg(row[e]) == bg(row[c])) ++e;
-      snprintf(line, sizeof line, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n",
-               c * CELL_W, r * CELL_H, (e - c) * CELL_W, CELL_H, palette[bg(row[c])]);
+      snprintf(line, sizeof line, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", c * CELL_W,
+               r * CELL_H, (e - c) * CELL_W, CELL_H, palette[bg(row[c])]);
       s += line;
       c = e;
     }
@@ -64,8 +64,8 @@ int write_screen_svg(FILE* out, const unsigned short* cells, int rows, int cols)
       }
       if (!blank) {
         snprintf(line, sizeof line,
-                 "<text x=\"%d\" y=\"%d\" textLength=\"%d\" lengthAdjust=\"spacingAndGlyphs\" fill=\"%s\">",
-                 c * CELL_W, r * CELL_H + BASELINE, (e - c) * CELL_W, palette[fg(row[c])]);
+                 "<text x=\"%d\" y=\"%d\" textLength=\"%d\" lengthAdjust=\"spacingAndGlyphs\" fill=\"%s\">", c * CELL_W,
+                 r * CELL_H + BASELINE, (e - c) * CELL_W, palette[fg(row[c])]);
         s += line;
         for (int i = c; i < e; ++i) append_glyph(s, row[i] & 0xFF);
         s += "</text>\n";
