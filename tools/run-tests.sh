@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 . tools/install-deps.sh
 sh tools/checks/layers.sh
 sh tools/checks/safe_create.sh
+sh tools/checks/format.sh
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE="${MOLA_BUILD_TYPE:-RelWithDebInfo}" -DMOLA_WERROR=ON -DMOLA_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
