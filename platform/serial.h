@@ -118,6 +118,8 @@ public:
   // True once the line has failed (EIO, hang-up); every later call fails.
   bool failed() const { return failed_; }
   long spacing_ns() const { return pacer_.spacing_ns(); }
+  // When the last paced byte went out, on the pacer's clock.
+  long long last_sent_ns() const { return pacer_.last_start_ns(); }
 
 private:
   int fill();  // 1 bytes read, 0 none, -1 line failed

@@ -247,10 +247,11 @@ TEST_F(SerialPortTest, BytesComeThroughUnchangedIncludingFF) {
 }
 
 TEST_F(SerialPortTest, SentBytesAreAtLeastTwoCharacterTimesApart) {
-  // Bytes written to a pseudo-terminal reach the other side through a
-  // kernel worker, a few milliseconds late now and then; with the spacing
-  // lengthened that cannot bring two bytes closer than two character times
-  // in the record, while unpaced bytes would still arrive together.
+  // The sender's own record must keep every byte two character times from
+  // the one before.  Bytes written to a pseudo-terminal reach the other side
+  // through a kernel worker, and a reader held off the processor on a loaded
+  // machine can take two in one read, so the far side is only asked to see
+  // the rhythm on the whole: unpaced bytes would arrive nearly all at once.
   setenv("MOLA_BYTE_SPACING_MS", "12", 1);
   SimRunner sim(download_opts());
   ASSERT_TRUE(sim.ok());
@@ -259,18 +260,21 @@ TEST_F(SerialPortTest, SentBytesAreAtLeastTwoCharacterTimesApart) {
   unsetenv("MOLA_BYTE_SPACING_MS");
   EXPECT_EQ(port.spacing_ns(), 12000000L);
   const int n = 60;
-  for (int i = 0; i < n; ++i) ASSERT_EQ(port.send_byte(i == 0 ? 0x29 : (unsigned char)i), 1);
+  std::vector<long long> sent;
+  for (int i = 0; i < n; ++i) {
+    ASSERT_EQ(port.send_byte(i == 0 ? 0x29 : (unsigned char)i), 1);
+    sent.push_back(port.last_sent_ns());
+  }
+  kr710sim::SpacingStats out = kr710sim::spacing_stats(sent);
+  EXPECT_EQ(out.below_two_chars, 0);
+  EXPECT_GE(out.mean_ms, 11.9);  // at the spacing asked for
   // Until the simulator has them all.
   unsigned char b;
   EXPECT_EQ(port.receive(b, 100), RX_TIMEOUT);
   sim.stop_and_join();
   const auto& rx = sim.sim().rx_ns();
   ASSERT_EQ(rx.size(), (size_t)n);
-  kr710sim::SpacingStats st = kr710sim::spacing_stats(rx);
-  // A reader held off the processor on a loaded machine can take two bytes
-  // in one read now and then; unpaced bytes would arrive nearly all at once.
-  EXPECT_LE(st.below_two_chars, 2);
-  EXPECT_GE(st.mean_ms, 11.0);
+  EXPECT_GE(kr710sim::spacing_stats(rx).mean_ms, 6.0);
 }
 
 TEST_F(SerialPortTest, UnpluggedAdapterIsALineFailure) {
