@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include "model/image_layout.h"
 #include "tests/model/image_rules.h"
 
@@ -21,20 +22,33 @@ TEST(ImageLayout, CarriedAndZeroedAreasAreTheRulesRanges) {
   EXPECT_EQ(zeroed, want_zeroed);
 }
 
-TEST(ImageLayout, EncoderClearsExactlyTheOwnedAreasButTheHardware) {
-  // An image of all ones through the encoder with default objects: every
-  // cleared byte that no default block sets reads 0, every other byte 0xFF.
+TEST(ImageLayout, EncoderClearsExactlyTheClearedAreas) {
+  // The same objects encoded over an image of zeros and one of ones: a
+  // cleared byte comes out the same from both, every other byte as it was.
+  reset_model();
+  unsigned char zeros[EEPROM_SIZE], ones[EEPROM_SIZE];
+  std::memset(zeros, 0x00, sizeof zeros);
+  std::memset(ones, 0xFF, sizeof ones);
+  format(zeros);
+  format(ones);
   bool cleared[EEPROM_SIZE] = {};
-  for (const ImageArea& a : image_areas)
-    for (int i = 0; i < a.length; ++i) cleared[a.offset + i] = a.cleared;
   for (const ImageArea& a : image_areas) {
-    bool owned = a.owner != ImageOwner::none;
-    EXPECT_EQ(a.cleared, a.owner != ImageOwner::hardware_block && (owned || a.name == std::string("zeroed"))) << a.name;
+    EXPECT_EQ(a.cleared,
+              a.owner != ImageOwner::hardware_block && (a.owner != ImageOwner::none || a.name == std::string("zeroed")))
+        << a.name;
+    for (int i = 0; i < a.length; ++i) cleared[a.offset + i] = a.cleared;
   }
-  // The clearing the encoder did before the table: the same bytes.
+  // The ranges the encoder cleared before it had the table: the same bytes.
   const int old_ranges[][2] = {{0x006, 13}, {0x014, 2}, {0x020, 1}, {0x046, 21}, {0x05C, 1304}};
   bool old[EEPROM_SIZE] = {};
   for (const auto& r : old_ranges)
     for (int i = 0; i < r[1]; ++i) old[r[0] + i] = true;
-  for (std::size_t i = 0; i < EEPROM_SIZE; ++i) EXPECT_EQ(cleared[i], old[i]) << std::hex << i;
+  for (std::size_t i = 0; i < EEPROM_SIZE; ++i) {
+    EXPECT_EQ(cleared[i], old[i]) << std::hex << i;
+    if (cleared[i])
+      EXPECT_EQ(zeros[i], ones[i]) << std::hex << i;
+    else
+      EXPECT_TRUE(zeros[i] == 0x00 && ones[i] == 0xFF) << std::hex << i;
+  }
+  reset_model();
 }
