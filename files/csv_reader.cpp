@@ -26,6 +26,16 @@ void CsvReader::skip_to_line_end() {
   while (!at_line_end()) ++p_;
 }
 
+// The record is malformed at the cursor: says so and steps past its line.
+bool CsvReader::refuse_here(CsvRecord& rec, const char* error) {
+  rec.error = error;
+  rec.error_column = (int)(p_ - line_start_) + 1;
+  rec.line = line_;
+  skip_to_line_end();
+  skip_line_end();
+  return true;
+}
+
 bool CsvReader::next(CsvRecord& rec) {
   for (;;) {
     if (p_ == end_) return false;
@@ -75,24 +85,10 @@ bool CsvReader::next(CsvRecord& rec) {
           rec.error_column = open_column;
           return true;
         }
-        if (!at_line_end() && *p_ != ',') {
-          rec.error = "text after the closing quote";
-          rec.error_column = (int)(p_ - line_start_) + 1;
-          rec.line = line_;
-          skip_to_line_end();
-          skip_line_end();
-          return true;
-        }
+        if (!at_line_end() && *p_ != ',') return refuse_here(rec, "text after the closing quote");
       } else {
         while (!at_line_end() && *p_ != ',') {
-          if (*p_ == '"') {
-            rec.error = "a quote inside a field that does not start with one";
-            rec.error_column = (int)(p_ - line_start_) + 1;
-            rec.line = line_;
-            skip_to_line_end();
-            skip_line_end();
-            return true;
-          }
+          if (*p_ == '"') return refuse_here(rec, "a quote inside a field that does not start with one");
           field += *p_++;
         }
       }

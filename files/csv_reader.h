@@ -26,6 +26,7 @@ private:
   bool at_line_end() const;
   void skip_line_end();
   void skip_to_line_end();
+  bool refuse_here(CsvRecord& rec, const char* error);
 
   const char* p_;
   const char* end_;
