@@ -117,6 +117,11 @@ void set_dtmf(int i, const char* digits) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Asked for help, not for a file named --help.
+  if (argc == 2 && (!strcmp(argv[1], "-h") || !strcmp(argv[1], "--help"))) {
+    printf("usage: mola-demo FILE\n");
+    return 0;
+  }
   if (argc != 2) {
     fprintf(stderr, "usage: mola-demo FILE\n");
     return 2;
