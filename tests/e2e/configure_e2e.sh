@@ -7,9 +7,7 @@ MOLA=$(realpath "$1")
 DEMO=$(realpath "$2")
 . "$(dirname "$0")/tmux_lib.sh"
 
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-"$DEMO" "$work/DEFAULTV.K71" >/dev/null || { echo "FAIL - demo image"; exit 1; }
+e2e_demo_dir
 cfg="$work/MOLA.CFG"
 
 # The screen with its colours, as tmux keeps it.

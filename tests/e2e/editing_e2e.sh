@@ -8,9 +8,7 @@ MOLA=$(realpath "$1")
 DEMO=$(realpath "$2")
 . "$(dirname "$0")/tmux_lib.sh"
 
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-"$DEMO" "$work/DEFAULTV.K71" >/dev/null || { echo "FAIL - demo image"; exit 1; }
+e2e_demo_dir
 
 # pwr_is N TEXT: the PWR field of channel N (on the first page) reads TEXT.
 pwr_is() { screen | awk -v n="$1" -v want="$2" '$1 == n && $2 != "" { found = ($10 == want) } END { exit !found }'; }

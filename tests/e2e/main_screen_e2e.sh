@@ -7,9 +7,7 @@ MOLA=$(realpath "$1")
 DEMO=$(realpath "$2")
 . "$(dirname "$0")/tmux_lib.sh"
 
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-"$DEMO" "$work/DEFAULTV.K71" || { echo "FAIL - demo image"; exit 1; }
+e2e_demo_dir
 
 e2e_start "$work" "$MOLA"
 check "main screen comes up" wait_for "MOLA for KR-710 -- v 1.00" 10

@@ -8,9 +8,7 @@ DEMO=$(realpath "$2")
 HLP=$(realpath "$3")
 . "$(dirname "$0")/tmux_lib.sh"
 
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-"$DEMO" "$work/DEFAULTV.K71" >/dev/null || { echo "FAIL - demo image"; exit 1; }
+e2e_demo_dir
 cp "$HLP" "$work/MOLA.HLP"
 
 e2e_start "$work" "MOLA_LPT1='$work/report.txt' '$MOLA'"

@@ -62,6 +62,15 @@ check() {
 on_screen() { screen | grep -F -q -- "$1"; }
 row_has() { row "$1" | grep -F -q -- "$2"; }
 
+# e2e_demo_dir [FILE]: $work, a scratch directory removed when the test
+# ends, holding the demonstration set-up made by $DEMO as FILE
+# (DEFAULTV.K71 unless given).
+e2e_demo_dir() {
+  work=$(mktemp -d)
+  trap 'e2e_cleanup; rm -rf "$work"' EXIT
+  "$DEMO" "$work/${1:-DEFAULTV.K71}" >/dev/null || { echo "FAIL - demo image"; exit 1; }
+}
+
 e2e_finish() {
   if [ "$E2E_FAILS" -eq 0 ]; then echo "all checks passed"; exit 0; fi
   echo "$E2E_FAILS checks failed"; exit 1

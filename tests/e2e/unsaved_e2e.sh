@@ -8,9 +8,7 @@ MOLA=$(realpath "$1")
 DEMO=$(realpath "$2")
 . "$(dirname "$0")/tmux_lib.sh"
 
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-"$DEMO" "$work/demo.k71" >/dev/null || { echo "FAIL - demo image"; exit 1; }
+e2e_demo_dir demo.k71
 cp "$work/demo.k71" "$work/demo.orig"
 
 tm -f /dev/null new-session -d -x 80 -y 25 -c "$work" "TERM=xterm-256color PS1='$ ' sh" || exit 1
