@@ -546,10 +546,8 @@ int FileSelect::process_event(zEvent& e, int& buttons) {
     if (r == Z_INTERRUPT) return 0;
   }
 
-  if (int k = wheel_key(e)) {  // the wheel moves the list's highlight as Up and Down do
-    zEvent key = e;
-    key.type = EV_KEY;
-    key.code = (int16_t)k;
+  if (wheel_key(e)) {  // the wheel moves the list's highlight as Up and Down do
+    zEvent key = wheel_as_key(e);
     return process_event(key, buttons);
   }
   if (e.type == EV_MOUSE) {

@@ -252,10 +252,8 @@ int BigMenu::process_event(zEvent& e, int& buttons) {
       }
     }
     case EV_MOUSE: {
-      if (int k = wheel_key(e)) {
-        zEvent key = e;
-        key.type = EV_KEY;
-        key.code = (int16_t)k;
+      if (wheel_key(e)) {
+        zEvent key = wheel_as_key(e);
         return process_event(key, buttons);
       }
       if (e.code == M_RIGHT_DOWN) return Z_CANCEL;

@@ -33,3 +33,5 @@ int wheel_key(const zEvent& e) {
   if (e.code == M_WHEEL_DOWN) return K_DOWN;
   return 0;
 }
+
+zEvent wheel_as_key(const zEvent& e) { return zEvent(EV_KEY, e.col, e.row, wheel_key(e), e.shift); }

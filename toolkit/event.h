@@ -29,6 +29,8 @@ struct zEvent {
 // The arrow key a wheel event stands for where a cursor moves by lines
 // (K_UP or K_DOWN), 0 for any other event.
 int wheel_key(const zEvent& e);
+// The key event for that arrow, at the wheel event's place.
+zEvent wheel_as_key(const zEvent& e);
 
 class zEventTarget : public virtual zRectangle {
 public:
