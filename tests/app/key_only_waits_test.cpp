@@ -52,6 +52,13 @@ protected:
     headless::click(66, 13, 2);
     headless::pause_ms(100);
   }
+  // Escape closes the box; the session is then ended and run.
+  static void close_box_and_run() {
+    headless::key(K_ESC);
+    headless::pause_ms(100);
+    headless::key(K_CTRL_F1);
+    EXPECT_EQ(kr710(), 1);
+  }
   void expect_unchanged() {
     EXPECT_EQ(channels.ch[1].power, 1);
     EXPECT_EQ(data_edited, 0);
@@ -66,10 +73,7 @@ TEST_F(KeyOnlyWaitTest, ShortHelpBox) {
   for (int i = 0; i < 9; ++i) headless::key(K_RIGHT);  // to the PWR cell: its topic
   headless::key(K_F1);
   click_on_channel_2_power();
-  headless::key(K_ESC);
-  headless::pause_ms(100);
-  headless::key(K_CTRL_F1);
-  EXPECT_EQ(kr710(), 1);
+  close_box_and_run();
   expect_unchanged();
 }
 
@@ -81,10 +85,7 @@ TEST_F(KeyOnlyWaitTest, DeviceErrorRetryOrCancelBox) {
   click_on_channel_2_power();
   headless::type("c");
   headless::pause_ms(100);
-  headless::key(K_ESC);  // what says the report was not printed
-  headless::pause_ms(100);
-  headless::key(K_CTRL_F1);
-  EXPECT_EQ(kr710(), 1);
+  close_box_and_run();  // Escape past what says the report was not printed
   expect_unchanged();
 }
 
@@ -100,10 +101,7 @@ TEST_F(KeyOnlyWaitTest, UploadWaitingForTheRadiosPtt) {
   headless::pause_ms(100);
   headless::type(" ");  // past the clone-mode instructions
   click_on_channel_2_power();
-  headless::key(K_ESC);
-  headless::pause_ms(100);
-  headless::key(K_CTRL_F1);
-  EXPECT_EQ(kr710(), 1);
+  close_box_and_run();
   expect_unchanged();
   close(master);
 }
