@@ -65,14 +65,19 @@ int dir_len(const char* path) {
   return slash ? (int)(slash - path) + 1 : 0;
 }
 
+// The directory path lies in: its directory part with the slash, "." for none.
+void dir_of(const char* path, char* dir, size_t size) {
+  int n = dir_len(path);
+  snprintf(dir, size, "%.*s", n ? n : 1, n ? path : ".");
+}
+
 // The rule the kernel applies to links in sticky directories: follow a link
 // that is the user's own or its directory owner's, or one in a directory
 // that is not both sticky and world-writable.
 bool may_follow(const char* path, const struct stat& link) {
   if (link.st_uid == user_uid()) return true;
   char dir[PATH_MAX];
-  int n = dir_len(path);
-  snprintf(dir, sizeof dir, "%.*s", n ? n : 1, n ? path : ".");
+  dir_of(path, dir, sizeof dir);
   struct stat d;
   if (stat(dir, &d) != 0) return false;
   if (!(d.st_mode & S_ISVTX) || !(d.st_mode & S_IWOTH)) return true;
@@ -268,8 +273,7 @@ int safe_commit(SafeFile& f) {
   }
   // Make the rename itself durable.
   char dir[PATH_MAX];
-  int n = dir_len(f.target);
-  snprintf(dir, sizeof dir, "%.*s", n ? n : 1, n ? f.target : ".");
+  dir_of(f.target, dir, sizeof dir);
   int dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     (void)fsync(dfd);
