@@ -411,11 +411,8 @@ size_t TermInput::parse_utf8(std::vector<TermEvent>& out) {
   for (size_t k = 1; k < len_ && k < need; ++k)
     if ((buf_[k] & 0xC0) != 0x80) return k;  // broken: drop what came before
   if (len_ < need) return 0;
-  unsigned u = need == 2 ? (c & 0x1Fu) : need == 3 ? (c & 0x0Fu) : (c & 0x07u);
-  for (size_t k = 1; k < need; ++k) u = u << 6 | (buf_[k] & 0x3Fu);
-  bool ok = (need == 2) || (need == 3 && u >= 0x800 && (u < 0xD800 || u > 0xDFFF)) ||
-            (need == 4 && u >= 0x10000 && u <= 0x10FFFF);
-  if (ok) emit_char(out, u, 0);
+  char32_t u;
+  if (utf8_decode((const char*)buf_, need, &u)) emit_char(out, (unsigned)u, 0);  // else overlong or a surrogate
   return need;
 }
 
