@@ -12,14 +12,33 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/device_error.h"
 #include "platform/fileio.h"
 #include "platform/safe_file.h"
 
 PrinterJob::PrinterJob() = default;
-PrinterJob::PrinterJob(PrinterJob&&) noexcept = default;
-PrinterJob& PrinterJob::operator=(PrinterJob&&) noexcept = default;
+// The pidfd is the job's to close: a moved-from job no longer holds it.
+PrinterJob::PrinterJob(PrinterJob&& o) noexcept
+    : port(o.port),
+      fd(o.fd),
+      pid(o.pid),
+      pidfd(std::exchange(o.pidfd, -1)),
+      failed(o.failed),
+      file(std::move(o.file)) {}
+PrinterJob& PrinterJob::operator=(PrinterJob&& o) noexcept {
+  if (this != &o) {
+    if (pidfd >= 0) close(pidfd);
+    port = o.port;
+    fd = o.fd;
+    pid = o.pid;
+    pidfd = std::exchange(o.pidfd, -1);
+    failed = o.failed;
+    file = std::move(o.file);
+  }
+  return *this;
+}
 PrinterJob::~PrinterJob() {
   if (pidfd >= 0) close(pidfd);
 }
