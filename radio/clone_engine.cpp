@@ -127,9 +127,8 @@ public:
 // Each block once, 0 to 7, and the last only when all others are in:
 // anything else would put bytes outside the image or leave holes in it.
 bool block_in_order(const CloneBlocks& blocks, int b) {
-  bool others_in = true;
-  for (int k = 0; k < CLONE_BLOCKS - 1; ++k) others_in = others_in && blocks.has(k);
-  return b < CLONE_BLOCKS && !blocks.has(b) && (b < CLONE_BLOCKS - 1 || others_in);
+  if (b >= CLONE_BLOCKS || blocks.has(b)) return false;
+  return b < CLONE_BLOCKS - 1 || blocks.first_missing() == b;
 }
 
 // Upload: a frame start byte; anything else is skipped, for as long as it
