@@ -245,6 +245,27 @@ protected:
     EXPECT_GE(sound_count(), 2);  // the chirp
     return shots.empty() ? std::string() : shots[0];
   }
+  // An upload from a radio whose check byte of one block is wrong (and
+  // that soon stops waiting for the answer): it ends with "BCC Error".
+  struct BadCheckUpload {
+    std::string shot;
+    int sim_result = -1;
+    std::vector<unsigned char> answers;  // what the radio was sent
+  };
+  BadCheckUpload upload_with_bad_check(int block) {
+    kr710sim::Options o = radio_sends();
+    o.bad_check_block = block;
+    o.reply_timeout_ms = 300;
+    SimRunner sim(o);
+    BadCheckUpload u;
+    if (!sim.ok()) return u;
+    use_device(sim.device());
+    u.shot = upload_error_shot();
+    EXPECT_TRUE(shows(u.shot, MSG_ROW, UP_MSG_COL, "    BCC Error")) << u.shot;
+    u.sim_result = sim.join();
+    u.answers = sim.sim().received();
+    return u;
+  }
   std::string download_error_shot() {
     answers = {K_ENTER};
     headless::key(K_SPACE);
@@ -383,18 +404,11 @@ TEST_F(CloneTest, UploadTakesEachOfTheEightBlocksOnce) {
 }
 
 TEST_F(CloneTest, UploadCheckByteErrorIsNotAnswered) {
-  kr710sim::Options o = radio_sends();
-  o.bad_check_block = 3;
-  o.reply_timeout_ms = 300;
-  SimRunner sim(o);
-  ASSERT_TRUE(sim.ok());
-  use_device(sim.device());
-  std::string shot = upload_error_shot();
-  EXPECT_TRUE(shows(shot, MSG_ROW, UP_MSG_COL, "    BCC Error")) << shot;
+  BadCheckUpload u = upload_with_bad_check(3);
   // Blocks 0 to 3 are marked in, 4 to 7 not.
-  EXPECT_TRUE(shows(shot, BAR_ROW, BAR_COL, std::string(4, '\xB2') + std::string(4, '\xB0')));
-  EXPECT_EQ(sim.join(), 1);
-  EXPECT_EQ(sim.sim().received(), std::vector<unsigned char>(3, CLONE_ACK));
+  EXPECT_TRUE(shows(u.shot, BAR_ROW, BAR_COL, std::string(4, '\xB2') + std::string(4, '\xB0')));
+  EXPECT_EQ(u.sim_result, 1);
+  EXPECT_EQ(u.answers, std::vector<unsigned char>(3, CLONE_ACK));
   expect_image_unchanged();
 }
 
@@ -721,15 +735,7 @@ TEST_F(CloneBackupTest, UploadAndDownloadEachLeaveTheImageTheyMoved) {
 }
 
 TEST_F(CloneBackupTest, FailedUploadLeavesNone) {
-  kr710sim::Options o = radio_sends();
-  o.bad_check_block = 7;
-  o.reply_timeout_ms = 300;
-  SimRunner sim(o);
-  ASSERT_TRUE(sim.ok());
-  use_device(sim.device());
-  std::string shot = upload_error_shot();
-  EXPECT_TRUE(shows(shot, MSG_ROW, UP_MSG_COL, "    BCC Error")) << shot;
-  sim.join();
+  upload_with_bad_check(7);
   EXPECT_TRUE(backups_in(dir).empty());
 }
 
