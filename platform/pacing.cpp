@@ -78,12 +78,6 @@ long long BytePacer::next_slot_ns() const {
   return slot > earliest ? slot : earliest;
 }
 
-long BytePacer::wait_left_ns() const {
-  if (!grid) return 0;
-  long long left = next_slot_ns() - clock().now_ns();
-  return left > 0 ? (long)left : 0;
-}
-
 void BytePacer::wait_turn() {
   if (grid) clock().wait_until(next_slot_ns());
 }

@@ -64,7 +64,6 @@ public:
   // the longer gap that extend() asked for).
   long long next_slot_ns() const;
   long long last_start_ns() const { return last_start; }
-  long wait_left_ns() const;
   void wait_turn();
   // A byte started now (or at the given time, as the clock counts).  A late
   // byte leaves the grid where it was: the bytes after it catch up.

@@ -114,7 +114,7 @@ TEST(Pacing, SpacingIsNeverBelowTwoCharacterTimes) {
   EXPECT_EQ(p.spacing_ns(), 8 * MS);
   p.reset(1);
   EXPECT_EQ(p.spacing_ns(), MIN_SPACING_NS);
-  EXPECT_EQ(p.wait_left_ns(), 0);  // the first byte goes at once
+  EXPECT_EQ(p.next_slot_ns(), 0);  // the first byte goes at once
 }
 
 }  // namespace
