@@ -41,6 +41,12 @@ enum {
 
 const unsigned char BAR_EMPTY = 0xB0, BAR_DONE = 0xB2, END_MARK = 0x02;
 
+const char UPLOAD_TITLE[] = "U P L O A D    F U N C T I O N";
+// The two status lines while frames go: the first says to wait, the
+// second is cleared (eighteen cells each).
+const char PLEASE_WAIT[] = " Please wait      ";
+const char NO_STATUS[] = "                  ";
+
 const char* const clone_mode_lines[3] = {
     " Switch OFF, and while holding PTT Switch",
     " and LAMP Key, switch back ON. Release PTT",
@@ -141,8 +147,8 @@ private:
       first_ = false;
       box_.hilite();
     }
-    if (pos == 1) put_at(box_, 3, 10, " Please wait      ");
-    if (pos == 2) put_at(box_, 4, 10, "                  ");
+    if (pos == 1) put_at(box_, 3, 10, PLEASE_WAIT);
+    if (pos == 2) put_at(box_, 4, 10, NO_STATUS);
   }
 
   zScreenArea& box_;
@@ -212,7 +218,7 @@ void end_pause(zScreenArea& box, int ticks) {
 // replace the current one.
 int receive_image(unsigned char* buf) {
   zBox box(6, 20, 9, 38, upload_atr, 1);
-  put_at(box, 1, 3, "U P L O A D    F U N C T I O N");
+  put_at(box, 1, 3, UPLOAD_TITLE);
   if (!ask_clone_mode()) return 0;
 
   CloneScreen screen(box, true);
@@ -238,7 +244,7 @@ void run_upload() {
   PortHold hold;
   if (!init_port()) {
     zBox box(6, 20, 9, 38, upload_atr, 1);
-    put_at(box, 1, 3, "U P L O A D    F U N C T I O N");
+    put_at(box, 1, 3, UPLOAD_TITLE);
     port_failed();
     return;
   }
@@ -266,8 +272,8 @@ void run_download() {
   }
   if (!ask_clone_mode() || !ask_monitor_key()) return;
   box.hilite();
-  put_at(box, 3, 10, " Please wait      ");
-  put_at(box, 4, 10, "                  ");
+  put_at(box, 3, 10, PLEASE_WAIT);
+  put_at(box, 4, 10, NO_STATUS);
   box.normal();
   empty_bar(box);
 
