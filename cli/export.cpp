@@ -1,7 +1,6 @@
 // mola-cli export FILE [-o OUT.csv]: the channels in use of a data file as
 // a channel list for spreadsheets and other radio programs.
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -9,7 +8,6 @@
 #include "cli/image_file.h"
 #include "files/channel_csv.h"
 #include "model/chanaloc.h"
-#include "platform/fileio.h"
 
 namespace {
 struct ExportOptions {
@@ -20,13 +18,7 @@ struct ExportOptions {
 int run_export(const ExportOptions& o) {
   if (!cli_load(o.file.c_str())) return CLI_FAILED;
   const std::string csv = channels_to_csv(channels);
-  if (o.out.empty() || o.out == "-") {
-    std::fwrite(csv.data(), 1, csv.size(), stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? CLI_OK : CLI_FAILED;
-  }
-  if (file_write_replace(o.out.c_str(), csv.data(), csv.size(), csv.size()) == FW_OK) return CLI_OK;
-  cli_error("Problem writing to file %s", o.out.c_str());
-  return CLI_FAILED;
+  return cli_put_text(o.out, csv.data(), csv.size()) ? CLI_OK : CLI_FAILED;
 }
 }  // namespace
 

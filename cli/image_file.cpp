@@ -71,3 +71,15 @@ int cli_save_image(const char* name, const unsigned char* image) {
     }
   }
 }
+
+int cli_stdout_ok() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
+int cli_put_text(const std::string& out, const char* text, size_t len) {
+  if (out.empty() || out == "-") {
+    std::fwrite(text, 1, len, stdout);
+    return cli_stdout_ok();
+  }
+  if (file_write_replace(out.c_str(), text, len, len ? len : 1) == FW_OK) return 1;
+  cli_error("Problem writing to file %s", out.c_str());
+  return 0;
+}

@@ -14,6 +14,12 @@ int cli_load(const char* name);
 // Writes the image to name as it stands.  1, or 0 after saying why.
 int cli_save_image(const char* name, const unsigned char* image);
 
+// Text for stdout when out is empty or "-", else for the file out, which it
+// replaces as Save File does.  1, or 0 after saying why.
+int cli_put_text(const std::string& out, const char* text, size_t len);
+// Whether everything written to stdout went out: 1, or 0.
+int cli_stdout_ok();
+
 // A file name or message as it may go to a terminal: control characters
 // (a name can hold any) shown as '?', line ends kept.
 std::string cli_shown(const std::string& text);

@@ -8,7 +8,6 @@
 
 #include "cli/commands.h"
 #include "cli/image_file.h"
-#include "platform/fileio.h"
 #include "print/prnt.h"
 
 namespace {
@@ -19,10 +18,6 @@ struct PrintOptions {
 
 int run_print(const PrintOptions& o) {
   if (!cli_load(o.file.c_str())) return CLI_FAILED;
-  if (o.out.empty() || o.out == "-") {
-    print_report(stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? CLI_OK : CLI_FAILED;
-  }
   char* text = nullptr;
   size_t len = 0;
   FILE* mem = open_memstream(&text, &len);
@@ -32,11 +27,10 @@ int run_print(const PrintOptions& o) {
   }
   print_report(mem);
   const bool built = std::fclose(mem) == 0 && text;
-  int r = built ? file_write_replace(o.out.c_str(), text, len, len ? len : 1) : FW_WRITE_FAILED;
+  const int r = built ? cli_put_text(o.out, text, len) : 0;
   std::free(text);
-  if (r == FW_OK) return CLI_OK;
-  cli_error("Problem writing to file %s", o.out.c_str());
-  return CLI_FAILED;
+  if (!built) cli_error("out of memory");
+  return r ? CLI_OK : CLI_FAILED;
 }
 }  // namespace
 

@@ -23,7 +23,7 @@ int run_show(const ShowOptions& o) {
     write_json(stdout, collect_fields());
   else
     write_setup_text(stdout, o.file.c_str());
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? CLI_OK : CLI_FAILED;
+  return cli_stdout_ok() ? CLI_OK : CLI_FAILED;
 }
 }  // namespace
 
