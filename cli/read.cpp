@@ -81,8 +81,7 @@ int run_read(const ReadOptions& o) {
 CliCommand add_read_command(CLI::App& parent) {
   auto o = std::make_shared<ReadOptions>();
   CLI::App* sub = parent.add_subcommand("read", "Read the radio's set-up into a data file (Upload: the radio sends)");
-  sub->add_option("-p,--port", o->port, "COM1..COM4 (as mola numbers them, see mola-cli ports) or a device path")
-      ->capture_default_str();
+  cli_port_option(sub, o->port);
   sub->add_option("-o,--output", o->out, "the data file to write; written only when the whole image came in")
       ->required();
   return {sub, [o] { return run_read(*o); }};

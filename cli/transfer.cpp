@@ -1,5 +1,6 @@
 #include "cli/transfer.h"
 
+#include <CLI/CLI.hpp>
 #include <signal.h>
 #include <unistd.h>
 #include <cstdio>
@@ -7,6 +8,11 @@
 
 #include "cli/image_file.h"
 #include "platform/serial_ports.h"
+
+void cli_port_option(CLI::App* sub, std::string& port) {
+  sub->add_option("-p,--port", port, "COM1..COM4 (as mola numbers them, see mola-cli ports) or a device path")
+      ->capture_default_str();
+}
 
 int cli_open_port(SerialCloneLine& line, const std::string& arg) {
   const int com = com_port_from_name(arg.c_str());

@@ -6,6 +6,13 @@
 #include "radio/clone_engine.h"
 #include "radio/clone_line.h"
 
+namespace CLI {
+class App;
+}
+
+// Adds -p,--port to sub, bound to port (whose value is the default shown).
+void cli_port_option(CLI::App* sub, std::string& port);
+
 // Opens the port that arg names: COM1..COM4 (as mola maps them) or a device
 // path.  1, or 0 after saying on stderr what is wrong and which device it is.
 int cli_open_port(SerialCloneLine& line, const std::string& arg);

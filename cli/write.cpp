@@ -83,8 +83,7 @@ int run_write(const WriteOptions& o) {
 CliCommand add_write_command(CLI::App& parent) {
   auto o = std::make_shared<WriteOptions>();
   CLI::App* sub = parent.add_subcommand("write", "Program the radio with a data file (Download: the radio receives)");
-  sub->add_option("-p,--port", o->port, "COM1..COM4 (as mola numbers them, see mola-cli ports) or a device path")
-      ->capture_default_str();
+  cli_port_option(sub, o->port);
   sub->add_flag("-y,--yes", o->yes, "start at once, without the instructions and the wait for Enter");
   sub->add_option("FILE", o->file, "data file (.k71)")->required();
   return {sub, [o] { return run_write(*o); }};
