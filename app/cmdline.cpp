@@ -117,6 +117,11 @@ void print_shell_help(FILE* out) {
       "Environment:\n"
       "  MOLA_COM1..MOLA_COM4  serial device of each COM port\n"
       "  MOLA_LPT1, MOLA_LPT2  printer: a device or file, or |command\n"
+      "  MOLA_BACKUP_DIR       where copies of the images are kept, or none\n"
+      "  MOLA_COLORS           the terminal's number of colours\n"
+      "  MOLA_CHARSET          utf8, acs or ascii: how frames are drawn\n"
+      "  MOLA_ESC_DELAY        ms that tell a lone Esc from a key sequence\n"
+      "  MOLA_BYTE_SPACING_MS  a longer gap between the bytes sent to the radio\n"
       "\n"
       "MOLA.CFG (display type and ports) is kept in the directory mola is\n"
       "started in.  See mola(1).\n",
