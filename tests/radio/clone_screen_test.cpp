@@ -39,7 +39,6 @@ protected:
     clone_set_line(&line);
     std::memcpy(before, eeprom_data, sizeof before);
   }
-  void TearDown() override { HeadlessTest::TearDown(); }
 
 public:
   // The radio sends the frames of these blocks, each after the answer to
