@@ -5,7 +5,7 @@
 zButton::zButton(int at_row, int at_col, const char* label, const char* colours, int highlighted, int save_flag,
                  int shadow_flag) {
   if (!label) label = "";
-  (zRectangle&)* this = zRectangle(at_row, at_col, 3, (int)std::strlen(label) + 4);
+  (zRectangle&)(*this) = zRectangle(at_row, at_col, 3, (int)std::strlen(label) + 4);
   init(colours, save_flag, shadow_flag);
   if (zScreenArea::status) return;
   if (!save) cleareop();

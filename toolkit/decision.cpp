@@ -18,7 +18,7 @@ zDecision::zDecision(int at_row, int at_col, const char* text, const char* colou
   int w = width(text);
   bool two = std::strchr(text, '\n') != nullptr;
   int h = two ? 7 : 6;
-  (zRectangle&)* this = zRectangle(at_row, at_col, h, w);
+  (zRectangle&)(*this) = zRectangle(at_row, at_col, h, w);
   init(colours, 1, with_shadow);
   if (zScreenArea::status) {
     zScreenArea::status = 0;

@@ -25,7 +25,7 @@ zNotice::zNotice(int at_row, int at_col, const char* colours, const char* text, 
   // The height must be measured before the width.
   int h = howhigh(text);
   int w = howwide();
-  (zRectangle&)* this = zRectangle(at_row, at_col, h, w);
+  (zRectangle&)(*this) = zRectangle(at_row, at_col, h, w);
   init(colours, 1, with_shadow);
   if (zScreenArea::status) return;
   zEQ.hidemouse();
