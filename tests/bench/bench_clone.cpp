@@ -89,20 +89,11 @@ RealTimeConsole console;
 // The serial line, noting when each byte was handed to the device.
 class TimedLine : public SerialCloneLine {
 public:
-  long long last = 0, min_gap = 0;
-  long below = 0;
   std::vector<long long> sent_ns;
-  void reset() { last = min_gap = 0, below = 0, sent_ns.clear(); }
+  void reset() { sent_ns.clear(); }
   int send_byte(unsigned char c) override {
     int r = SerialCloneLine::send_byte(c);
-    long long now = mono_ns();
-    if (r && last) {
-      long long gap = now - last;
-      if (!min_gap || gap < min_gap) min_gap = gap;
-      if (gap < MIN_SPACING_NS) ++below;
-    }
-    if (r) last = now;
-    if (r) sent_ns.push_back(now);
+    if (r) sent_ns.push_back(mono_ns());
     return r;
   }
 };
@@ -177,8 +168,9 @@ Result run(kr710sim::Options o, bool up) {
   kr710sim::SpacingStats s = kr710sim::spacing_stats(sim.rx_ns());
   res.min_gap_ms = s.min_ms;
   res.below = s.below_two_chars;
-  res.sent_gap_ms = line.min_gap / 1e6;
-  res.sent_below = line.below;
+  kr710sim::SpacingStats w = kr710sim::spacing_stats(line.sent_ns);
+  res.sent_gap_ms = w.min_ms;
+  res.sent_below = w.below_two_chars;
   res.sent_check = check_gaps(line.sent_ns);
   res.read_check = check_gaps(sim.rx_ns());
   return res;
