@@ -29,12 +29,8 @@ int run_ports() {
                 pad(p.by_id.empty() ? "-" : p.by_id, id_w).c_str(), p.description.c_str());
   }
   // A COM number set by hand may name a device the look-up does not know.
-  for (int n = 0; n < COM_PORTS; ++n) {
-    char var[16];
-    std::snprintf(var, sizeof var, "MOLA_COM%d", n + 1);
-    const char* v = std::getenv(var);
-    if (v && *v) std::printf("COM%d is %s (set by %s)\n", n + 1, v, var);
-  }
+  for (int n = 0; n < COM_PORTS; ++n)
+    if (const char* v = com_port_override(n)) std::printf("COM%d is %s (set by MOLA_COM%d)\n", n + 1, v, n + 1);
   if (ports.empty()) {
     std::fprintf(stderr,
                  "mola-cli: no serial port found.\n"

@@ -114,10 +114,7 @@ void release_port(int fd) {
 
 void serial_device_path(int port, char* buf, size_t n) {
   if (port < 0 || port > 3) port = 0;
-  char var[16];
-  std::snprintf(var, sizeof var, "MOLA_COM%d", port + 1);
-  const char* v = std::getenv(var);
-  std::string found = (v && *v) ? std::string(v) : com_port_device(port);
+  std::string found = com_port_device(port);
   // With fewer ports found, the old default: its open then says what is there.
   if (found.empty())
     std::snprintf(buf, n, "/dev/ttyS%d", port);

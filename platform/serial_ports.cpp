@@ -208,21 +208,23 @@ std::vector<SerialPortInfo> serial_ports_find() {
   return ports;
 }
 
-std::string com_port_device(int port, const std::vector<SerialPortInfo>& found) {
-  if (port < 0 || port >= COM_PORTS) return "";
+const char* com_port_override(int port) {
+  if (port < 0 || port >= COM_PORTS) return nullptr;
   char var[16];
   std::snprintf(var, sizeof var, "MOLA_COM%d", port + 1);
   const char* v = std::getenv(var);
-  if (v && *v) return v;
+  return v && *v ? v : nullptr;
+}
+
+std::string com_port_device(int port, const std::vector<SerialPortInfo>& found) {
+  if (port < 0 || port >= COM_PORTS) return "";
+  if (const char* v = com_port_override(port)) return v;
   return (size_t)port < found.size() ? found[port].device : "";
 }
 
 std::string com_port_device(int port) {
   if (port < 0 || port >= COM_PORTS) return "";
-  char var[16];
-  std::snprintf(var, sizeof var, "MOLA_COM%d", port + 1);
-  const char* v = std::getenv(var);
-  if (v && *v) return v;
+  if (const char* v = com_port_override(port)) return v;
   return com_port_device(port, serial_ports_find());
 }
 

@@ -29,6 +29,8 @@ std::vector<SerialPortInfo> serial_ports_find();
 // The device of COM n (port 0..3): MOLA_COMn when set, else the n-th port
 // found, else "" when there are fewer ports.
 std::string com_port_device(int port);
+// The device MOLA_COMn names for COM port+1, or nullptr where it is unset.
+const char* com_port_override(int port);
 // The same against a list already found.
 std::string com_port_device(int port, const std::vector<SerialPortInfo>& found);
 
