@@ -1,7 +1,7 @@
 // Editing one cell of the channel under the table cursor.
-#include <cmath>
 #include <memory>
 #include <new>
+#include "editing/chan_view.h"
 #include "editing/editor.h"
 #include "files/config.h"
 #include "files/files.h"
@@ -9,6 +9,7 @@
 #include "model/hardware.h"
 #include "platform/console.h"
 #include "platform/keycodes.h"
+#include "platform/program_reset.h"
 #include "toolkit/bitvec.h"
 #include "toolkit/bmenu.h"
 #include "toolkit/event.h"
@@ -25,28 +26,6 @@ zBitVecX* tone_bits() {
 }
 
 const zMenuData tone_data = {TONE_COUNT, ctcss_tab, nullptr, nullptr};
-
-// The transmit frequency that follows from the receive frequency and shift;
-// an own transmit frequency (DUP) stays.
-void follow_shift(Channel& c) {
-  switch (c.shift) {
-    case SHIFT_SIMP: c.tx = c.rx; break;
-    case SHIFT_MINUS: c.tx = c.rx - c.offset; break;
-    case SHIFT_PLUS: c.tx = c.rx + c.offset; break;
-    default: break;
-  }
-}
-
-// A channel that has just become DUP keeps the transmit frequency it had,
-// and a DUP record stores that frequency in steps of its raster: the raster
-// flag must be one the frequency lies on, or saving would move it.
-void raster_for_own_tx(Channel& c) {
-  long n = std::lround(c.tx * 100000.0);
-  if (n % 625 == 0)
-    c.tx_raster = 1;
-  else if (n % 500 == 0)
-    c.tx_raster = 0;
-}
 
 void tone_list(int col, int16_t* index) {
   zBitVecX* bits = tone_bits();
@@ -66,8 +45,15 @@ void tone_list(int col, int16_t* index) {
 
 }  // namespace
 
+RuleOutcome last_cell_outcome;
+
+namespace {
+const ProgramReset registered(RESET_UI, "cell_outcome", [] { last_cell_outcome = RuleOutcome(); });
+}  // namespace
+
 int Channel::edit(zEvent& ev) {
   data_edited = 1;
+  last_cell_outcome = RuleOutcome();
   tone_bits();
 
   const int row = channels.cursor + 13 - channels.top;
@@ -84,10 +70,9 @@ int Channel::edit(zEvent& ev) {
 
   switch (cell) {
     case 0:
-      if (toggle && channels.cursor != 0) {
-        in_use = !in_use;
-        if (in_use) tag_shown = 1;
-      }
+      // Toggling channel 1 off is refused by the rule; toggling it on is
+      // the design's no-op.
+      if (toggle && channels.cursor != 0) channels.set_in_use(channels.cursor, !in_use);
       break;
     case 1:
       if (toggle) {
@@ -101,30 +86,20 @@ int Channel::edit(zEvent& ev) {
     case 2:
       if (key) {
         Freq_editor ed(9, 0);
-        result = ed.edit(row, col, &rx, first_key);
-        hardware.check_rx(&rx, step);
-        follow_shift(*this);
+        double typed = rx;
+        result = ed.edit(row, col, &typed, first_key);
+        last_cell_outcome = set_rx(typed);
       }
       break;
     case 3:
       if (toggle) {
-        tx_mode = (int16_t)(tx_mode >= TX_INHIBIT || tx_mode < 0 ? TX_OWN : tx_mode + 1);
-        int was = shift;
-        if (tx_mode == TX_FOLLOWS && shift == SHIFT_DUP)
-          shift = SHIFT_SIMP;
-        else if (tx_mode == TX_OWN && shift != SHIFT_DUP)
-          shift = SHIFT_DUP;
-        if (shift != was) {
-          no_offset = 1;
-          follow_shift(*this);
-          if (shift == SHIFT_DUP) raster_for_own_tx(*this);
-        }
+        cycle_tx_mode();
       } else if (key) {
-        if (tx_mode == TX_OWN) {
+        if (tx_editable()) {
           Freq_editor ed(9, 0);
-          result = ed.edit(row, col, &tx, first_key);
-          tx_raster = (int16_t)hardware.check_tx(&tx);
-          shift = SHIFT_DUP;
+          double typed = tx;
+          result = ed.edit(row, col, &typed, first_key);
+          last_cell_outcome = set_tx(typed);
         } else {
           chirp();
         }
@@ -132,40 +107,31 @@ int Channel::edit(zEvent& ev) {
       break;
     case 4:
       if (key || right) {
-        if (tx_mode == TX_FOLLOWS && !no_offset) {
+        if (offset_editable()) {
           Double_editor ed(7, 0);
-          result = ed.edit(row, col, &offset, 5, first_key);
-          check_offset(&offset);
-          follow_shift(*this);
+          double typed = offset;
+          result = ed.edit(row, col, &typed, 5, first_key);
+          last_cell_outcome = set_offset(typed);
         } else {
           chirp();
         }
       }
       break;
     case 5:
-      if (toggle) {
-        if (tx_mode == TX_FOLLOWS) {
-          shift = (int16_t)(shift >= SHIFT_DUP || shift < 0 ? SHIFT_SIMP : shift + 1);
-          if (shift == SHIFT_DUP) tx_mode = TX_OWN;
-          no_offset = shift == SHIFT_SIMP || shift == SHIFT_DUP;
-          follow_shift(*this);
-          if (shift == SHIFT_DUP) raster_for_own_tx(*this);
-        } else {
-          chirp();
-        }
-      }
+      if (toggle && !cycle_shift()) chirp();
       break;
     case 6:
       if (toggle) {
-        tone_list(45, &dec);
-        if (enc == TONE_OFF) enc = dec;
-        set_subaudio();
+        int16_t tone = dec;
+        tone_list(45, &tone);
+        set_dec(tone);
       }
       break;
     case 7:
       if (toggle) {
-        tone_list(50, &enc);
-        set_subaudio();
+        int16_t tone = enc;
+        tone_list(50, &tone);
+        set_enc(tone);
       }
       break;
     case 8:
@@ -175,7 +141,7 @@ int Channel::edit(zEvent& ev) {
       if (toggle) power = !power;
       break;
     case 10:
-      if (toggle) step = (int16_t)(step >= 6 || step < 0 ? 0 : step + 1);
+      if (toggle) cycle_step();
       break;
     case 11:
       if (toggle) clock_shift = !clock_shift;

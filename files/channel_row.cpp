@@ -52,15 +52,15 @@ std::string band_reason(const char* what) {
 // The finest of the radio's steps that the frequency lies on, -1 if none.
 int step_holding(int64_t hz) {
   for (int i = 0; i < 7; ++i) {
-    double f = hz / 1.0e6;
-    hardware.check_rx(&f, i);
-    if (mhz_to_hz(f) == hz) return i;
+    Channel probe;
+    probe.step = static_cast<int16_t>(i);
+    if (probe.set_rx(hz / 1.0e6).as_asked()) return i;
   }
   return -1;
 }
 
-// Receive frequency and step: check_rx on the channel's step must leave the
-// frequency where it is.
+// Receive frequency and step: the rules on the channel's step must leave
+// the frequency where it is.
 void read_rx(CsvRow& r, Channel& c) {
   int64_t hz = 0;
   if (!read_mhz(r, COL_FREQUENCY, &hz)) return;
@@ -89,16 +89,17 @@ void read_rx(CsvRow& r, Channel& c) {
     }
     step = holding;
   }
-  double f = hz / 1.0e6;
-  hardware.check_rx(&f, step);
-  if (mhz_to_hz(f) != hz) {
-    std::string reason = "not on the " + step_text(step) + " kHz step: the radio would make it " + mhz_text(f);
+  Channel probe = c;
+  probe.step = static_cast<int16_t>(step);
+  RuleOutcome o = probe.set_rx(hz / 1.0e6);
+  if (!o.as_asked()) {
+    std::string reason = "not on the " + step_text(step) + " kHz step: the radio would make it " + mhz_text(o.kept);
     if (holding >= 0) reason += "; TStep " + step_text(holding) + " holds it";
     r.refuse(COL_FREQUENCY, reason);
     return;
   }
-  c.rx = hz / 1.0e6;
-  c.step = (int16_t)step;
+  c.rx = probe.rx;
+  c.step = probe.step;
 }
 
 int read_duplex_word(const std::string& v) {
@@ -128,10 +129,10 @@ void read_duplex(CsvRow& r, Channel& c, bool rx_ok) {
     }
   }
 
-  c.shift = (int16_t)shift;
-  c.tx_mode = off ? TX_INHIBIT : (shift == SHIFT_DUP ? TX_OWN : TX_FOLLOWS);
-  c.no_offset = shift == SHIFT_SIMP || shift == SHIFT_DUP;
+  // A fresh channel transmits, so the shift and its mode go in as given;
+  // transmit inhibit comes last.
   c.offset = 0.0;
+  c.set_shift(shift);
 
   if (shift == SHIFT_MINUS || shift == SHIFT_PLUS) {
     std::string ov = r.value(COL_OFFSET);
@@ -144,36 +145,29 @@ void read_duplex(CsvRow& r, Channel& c, bool rx_ok) {
       r.refuse(COL_OFFSET, "not an offset in MHz with at most 6 decimals");
       return;
     }
-    double o = hz / 1.0e6;
-    Channel::check_offset(&o);
-    if (mhz_to_hz(o) != hz) {
-      if (hz < 0 || hz > mhz_to_hz(9.95))
+    RuleOutcome o = c.set_offset(hz / 1.0e6);
+    if (!o.as_asked()) {
+      if (o.rule == RULE_OFFSET_LOW || o.rule == RULE_OFFSET_HIGH)
         r.refuse(COL_OFFSET, "outside the radio's offsets, 0.000000 to 9.950000 MHz");
       else
-        r.refuse(COL_OFFSET, "not on the 50 kHz grid of offsets: the radio would make it " + mhz_text(o));
+        r.refuse(COL_OFFSET, "not on the 50 kHz grid of offsets: the radio would make it " + mhz_text(o.kept));
       return;
     }
-    c.offset = o;
-    c.tx = shift == SHIFT_MINUS ? c.rx - o : c.rx + o;
   } else if (shift == SHIFT_DUP) {
     int64_t hz = 0;
     if (!read_mhz(r, COL_OFFSET, &hz)) return;
-    double t = hz / 1.0e6;
-    int raster = hardware.check_tx(&t);
-    if (mhz_to_hz(t) != hz) {
-      if (hz < band_lo_hz() || hz > band_hi_hz())
+    RuleOutcome o = c.set_tx(hz / 1.0e6);
+    if (!o.as_asked()) {
+      if (o.rule == RULE_BAND_LOW || o.rule == RULE_BAND_HIGH)
         r.refuse(COL_OFFSET, band_reason("transmit frequency"));
       else
-        r.refuse(
-            COL_OFFSET,
-            "transmit frequency on neither the 5 kHz nor the 6.25 kHz raster: the radio would make it " + mhz_text(t));
+        r.refuse(COL_OFFSET,
+                 "transmit frequency on neither the 5 kHz nor the 6.25 kHz raster: the radio would make it " +
+                     mhz_text(o.kept));
       return;
     }
-    c.tx = t;
-    c.tx_raster = (int16_t)raster;
-  } else {
-    c.tx = c.rx;
   }
+  if (off) c.tx_mode = TX_INHIBIT;
   if (!rx_ok) return;
 
   // The raster flag: as stored when the list says it and the transmit

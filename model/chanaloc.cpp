@@ -110,3 +110,20 @@ void Channels::init_group() {
   cursor = (int16_t)(lo - 1);
   top = (int16_t)lo;
 }
+
+RuleOutcome Channels::set_in_use(int index, bool on) {
+  RuleOutcome o;
+  o.value = CV_IN_USE;
+  o.asked = on ? 1 : 0;
+  if (index < 0 || index >= CHANNEL_COUNT) return o;
+  Channel& c = ch[index];
+  if (index == 0 && !on) {
+    o.kept = 1;
+    o.rule = RULE_CHANNEL_ONE;
+    return o;
+  }
+  c.in_use = on ? 1 : 0;
+  if (on) c.tag_shown = 1;
+  o.kept = o.asked;
+  return o;
+}

@@ -37,6 +37,9 @@ public:
   // First and last channel number of group g (0..8), clipped to 1..99;
   // last < first when the group holds no channel.
   void group_bounds(int g, int* first_ch, int* last_ch) const;
+  // Switches channel index (0-based) on or off; channel 1 is always in use.
+  // A channel switched on shows its tag.
+  RuleOutcome set_in_use(int index, bool on);
 
   // Screen operations, defined by the user-interface layers.
   void inc_group();

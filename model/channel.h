@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include "model/channel_rules.h"
 
 struct zEvent;
 
@@ -61,6 +62,45 @@ public:
 
   // Raster flag that follows from the step index.
   static int step_raster(int step);
+
+  // The channel rules.  Each applies one value as typed into the channel
+  // table would, and says what the rules made of it; a refusal changes
+  // nothing.
+  // Receive frequency: into the band and onto the channel step; the
+  // transmit frequency follows the shift.
+  RuleOutcome set_rx(double f);
+  // Own transmit frequency: into the band and onto the nearer raster, which
+  // tx_raster records; the shift becomes DUP.  Refused unless the channel
+  // has an own transmit frequency.
+  RuleOutcome set_tx(double f);
+  // Offset: 0..9.95 MHz on the 50 kHz grid; the transmit frequency follows.
+  // Refused unless the transmit frequency follows a shift of - or +.
+  RuleOutcome set_offset(double v);
+  // A shift with the transmit mode it implies: DUP gives an own transmit
+  // frequency (the one the channel had), the others one that follows.
+  // Refused on a channel that does not transmit.
+  RuleOutcome set_shift(int s);
+  // Tones by index (TONE_OFF for none); the tone mode follows.
+  RuleOutcome set_dec(int tone);
+  RuleOutcome set_enc(int tone);
+  // A step by index; the receive frequency is moved onto it.
+  RuleOutcome set_step(int s);
+
+  // The cycles of the table's toggles.
+  // Own -> follows the shift -> inhibited -> own, the shift following.
+  void cycle_tx_mode();
+  // SIMP -> - -> + -> DUP; false (nothing changes) unless the transmit
+  // frequency follows the shift.
+  bool cycle_shift();
+  // The next step, the receive frequency left as it is.
+  void cycle_step();
+
+  // The transmit frequency from the receive frequency, shift and offset; an
+  // own transmit frequency (DUP) stays.
+  void follow_shift();
+  // Whether the table lets the transmit frequency or the offset be typed.
+  bool tx_editable() const { return tx_mode == TX_OWN; }
+  bool offset_editable() const { return tx_mode == TX_FOLLOWS && !no_offset; }
 
   // Screen and report operations, defined by the user-interface layers.
   int edit(zEvent& ev);
