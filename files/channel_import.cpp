@@ -7,6 +7,7 @@
 #include "files/channel_row.h"
 #include "model/chanaloc.h"
 #include "model/channel.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -155,16 +156,13 @@ std::string shown_value(const std::string& v) {
   size_t i = 0;
   int chars = 0;
   while (i < v.size() && chars < 60) {
-    unsigned char c = (unsigned char)v[i];
-    int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    bool good = more >= 0 && i + more < v.size();
-    for (int k = 1; good && k <= more; ++k) good = ((unsigned char)v[i + k] & 0xC0) == 0x80;
-    // Also the two-byte forms of the C1 controls.
-    if (good && more == 1 && c == 0xC2 && (unsigned char)v[i + 1] < 0xA0) good = false;
-    if (good && more == 0 && (c < 0x20 || c == 0x7F)) good = false;
-    if (good) {
-      s.append(v, i, (size_t)more + 1);
-      i += (size_t)more + 1;
+    char32_t u = 0;
+    size_t len = utf8_decode(v.data() + i, v.size() - i, &u);
+    // Also the C1 controls.
+    if (len && (u < 0x20 || (u >= 0x7F && u < 0xA0))) len = 0;
+    if (len) {
+      s.append(v, i, len);
+      i += len;
     } else {
       s += '?';
       ++i;

@@ -129,23 +129,14 @@ std::string tag_to_name(const char* tag) {
 }
 
 unsigned char name_char(const std::string& s, size_t* pos) {
-  unsigned char c = (unsigned char)s[*pos];
-  int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-  if (more < 0) {
-    ++*pos;
+  char32_t u = 0;
+  size_t len = utf8_decode(s.data() + *pos, s.size() - *pos, &u);
+  if (len == 0) {
+    *pos += utf8_broken_length(s.data() + *pos, s.size() - *pos);
     return 0;
   }
-  char32_t u = more == 0 ? c : more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
-  size_t i = *pos + 1;
-  for (int k = 0; k < more; ++k, ++i) {
-    if (i >= s.size() || ((unsigned char)s[i] & 0xC0) != 0x80) {
-      *pos = i;
-      return 0;
-    }
-    u = (u << 6) | ((unsigned char)s[i] & 0x3F);
-  }
-  *pos = i;
+  *pos += len;
   if (u == 0) return 0;
   int b = cp437_from_unicode(u);
-  return b > 0 ? (unsigned char)b : 0;
+  return b > 0 ? static_cast<unsigned char>(b) : 0;
 }

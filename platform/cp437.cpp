@@ -110,3 +110,12 @@ size_t utf8_decode(const char* s, size_t n, char32_t* u) {
   *u = v;
   return len;
 }
+
+size_t utf8_broken_length(const char* s, size_t n) {
+  if (n == 0) return 0;
+  unsigned char c = static_cast<unsigned char>(s[0]);
+  size_t promised = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+  size_t len = 1;
+  while (len < promised && len < n && (static_cast<unsigned char>(s[len]) & 0xC0) == 0x80) ++len;
+  return len;
+}

@@ -23,3 +23,8 @@ size_t utf8_encode(char32_t u, char* out);
 // length, or 0 for a byte that starts no well-formed character (a stray
 // continuation, an overlong form, a surrogate, a cut sequence).
 size_t utf8_decode(const char* s, size_t n, char32_t* u);
+
+// The bytes at s (n available) that form one broken piece where
+// utf8_decode found no character: a lead byte with the continuation bytes
+// it promises that are there, or a lone byte.  At least 1 when n > 0.
+size_t utf8_broken_length(const char* s, size_t n);
