@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "cli/image_file.h"
 #include "cli/transfer.h"
 #include "files/backups.h"
+#include "platform/path_dir.h"
 #include "radio/clone_text.h"
 
 namespace {
@@ -30,9 +32,9 @@ int can_write(const std::string& path) {
     cli_error("Problem opening file %s: %s", path.c_str(), std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
     return 0;
   }
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+  char dir[PATH_MAX];
+  dir_of(path.c_str(), dir, sizeof dir);
+  if (::access(dir, W_OK | X_OK) != 0) {
     cli_error("Problem opening file %s: %s", path.c_str(), std::strerror(errno));
     return 0;
   }
@@ -44,10 +46,7 @@ int run_read(const ReadOptions& o) {
   SerialCloneLine line;
   if (!cli_open_port(line, o.port)) return CLI_FAILED;
 
-  std::fprintf(stderr,
-               "Put the radio in clone mode: Switch OFF, and while holding PTT Switch and LAMP Key,\n"
-               "switch back ON. Release PTT Switch and LAMP Key.\n"
-               "Press radio's PTT to start uploading.  (Ctrl+C stops.)\n");
+  std::fprintf(stderr, "%sPress radio's PTT to start uploading.  (Ctrl+C stops.)\n", clone_mode_steps);
   unsigned char image[CLONE_IMAGE_LEN];
   CloneResult r;
   {

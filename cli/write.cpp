@@ -12,6 +12,7 @@
 #include "cli/transfer.h"
 #include "files/backups.h"
 #include "model/image.h"
+#include "platform/trim.h"
 #include "radio/clone_text.h"
 
 namespace {
@@ -45,10 +46,7 @@ int run_write(const WriteOptions& o) {
   {
     CtrlCStop stop;
     if (!o.yes) {
-      std::fprintf(stderr,
-                   "Put the radio in clone mode: Switch OFF, and while holding PTT Switch and LAMP Key,\n"
-                   "switch back ON. Release PTT Switch and LAMP Key.\n"
-                   "Press radio's MON Key to start Downloading.\n");
+      std::fprintf(stderr, "%sPress radio's MON Key to start Downloading.\n", clone_mode_steps);
       if (!wait_for_enter()) {
         std::fputc('\n', stderr);
         cli_error("stopped; nothing was sent");
@@ -74,7 +72,7 @@ int run_write(const WriteOptions& o) {
   char nack[32];
   const char* text = clone_download_text(r, nack, sizeof nack);
   std::string t = text ? text + std::strspn(text, " ") : "Communication Error";
-  while (!t.empty() && t.back() == ' ') t.pop_back();
+  trim_end(t);
   cli_error("%s (block %d); the radio holds the blocks before it", t.c_str(), r.block);
   return CLI_FAILED;
 }

@@ -3,6 +3,7 @@
 #include "model/chanaloc.h"
 #include "model/channel.h"
 #include "model/hardware.h"
+#include "platform/trim.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ void read_tag_codes(CsvRow& r, Channel& c) {
 // The name through the tag code: upper case, four characters.
 void read_name(CsvRow& r, Channel& c) {
   std::string v = r.raw(COL_NAME);
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
+  trim_end(v, " \t");
   char tag[5] = {' ', ' ', ' ', ' ', '\0'};
   int n = 0;
   bool replaced = false;

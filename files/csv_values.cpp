@@ -6,6 +6,7 @@
 #include "model/channel.h"
 #include "model/hardware.h"
 #include "platform/cp437.h"
+#include "platform/trim.h"
 
 std::string format_text(const char* fmt, ...) {
   char buf[256];
@@ -124,7 +125,7 @@ std::string tag_to_name(const char* tag) {
     size_t n = cp437_utf8((unsigned char)tag[i], u);
     out.append(u, n);
   }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
+  trim_end(out);
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/fileio.h"
 #include "platform/keycodes.h"
 #include "platform/sound.h"
+#include "platform/trim.h"
 #include "toolkit/button.h"
 #include "toolkit/eq.h"
 #include "toolkit/line_buffer.h"
@@ -55,11 +56,6 @@ void copy_str(char* dst, size_t size, const char* src) {
 }
 
 bool has_wildcard(const char* s) { return strchr(s, '*') || strchr(s, '?'); }
-
-void trim_right(char* s) {
-  size_t n = strlen(s);
-  while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
-}
 
 // File names may hold any byte but '/' and NUL; control bytes would move
 // the output, so they show as '?'.
@@ -483,7 +479,7 @@ int FileSelect::enter() {
   if (active == PATH) {
     char typed[sizeof path_line.edit_line.text];
     snprintf(typed, sizeof typed, "%s", path_line.typed());
-    trim_right(typed);
+    trim_end(typed);
     change_dir(typed);
     return 0;
   }
@@ -499,7 +495,7 @@ int FileSelect::enter() {
     }
     select_entry(k);
   }
-  trim_right(name.text);
+  trim_end(name.text);
   name.follow();
   if (has_wildcard(name.text)) {
     // A new pattern: it must stay in this directory, as the names do.
@@ -658,7 +654,7 @@ int FileSelect::select(char* out) {
     int buttons = zEQ.buttons();
     int r = process_event(e, buttons);
     if (r == 1) {
-      trim_right(name.text);
+      trim_end(name.text);
       copy_str(out, FSEL_NAME_MAX + 1, name.text);
       return out[0] ? 1 : 0;
     }

@@ -14,6 +14,7 @@
 
 #include "platform/fatal_signals.h"
 #include "platform/fileio.h"
+#include "platform/path_dir.h"
 #include "platform/test_faults.h"
 
 namespace {
@@ -57,18 +58,6 @@ uid_t user_uid() { return fake_uid >= 0 ? (uid_t)fake_uid : geteuid(); }
 int ask(const SafeFile& f, int err) {
   if (!(f.flags & SF_ASK)) return DEV_FAIL;
   return device_error(err, f.target);
-}
-
-// The directory part of path with its slash ("" for none).
-int dir_len(const char* path) {
-  const char* slash = strrchr(path, '/');
-  return slash ? (int)(slash - path) + 1 : 0;
-}
-
-// The directory path lies in: its directory part with the slash, "." for none.
-void dir_of(const char* path, char* dir, size_t size) {
-  int n = dir_len(path);
-  snprintf(dir, size, "%.*s", n ? n : 1, n ? path : ".");
 }
 
 // The rule the kernel applies to links in sticky directories: follow a link

@@ -228,6 +228,25 @@ int tilde_key(int n, int& extra_mods) {
   return NK_NONE;
 }
 
+// The keys a final byte names alike after CSI and SS3 (ESC [ A, ESC O A,
+// ESC [ 1 ; 5 A ...).
+int final_key(unsigned char fin) {
+  static const struct {
+    unsigned char fin;
+    int key;
+  } keys[] = {{'A', NK_UP},  {'B', NK_DOWN}, {'C', NK_RIGHT}, {'D', NK_LEFT}, {'H', NK_HOME},
+              {'F', NK_END}, {'P', NK_F1},   {'Q', NK_F2},    {'R', NK_F3},   {'S', NK_F4}};
+  for (const auto& k : keys)
+    if (k.fin == fin) return k.key;
+  return NK_NONE;
+}
+
+// rxvt's arrows with a modifier, a..d: Shift after CSI, Ctrl after SS3.
+int rxvt_arrow(unsigned char fin) {
+  static const int arrows[] = {NK_UP, NK_DOWN, NK_RIGHT, NK_LEFT};
+  return fin >= 'a' && fin <= 'd' ? arrows[fin - 'a'] : NK_NONE;
+}
+
 }  // namespace
 
 const TermKeyCap term_key_caps[] = {
@@ -513,26 +532,16 @@ void TermInput::decode_csi(char prefix, const int* p, int np, unsigned char fin,
   }
   if (prefix) return;
   int mods = (np >= 2 ? mods_of(p[1]) : 0) | (alt ? MOD_ALT : 0);
+  if (int nk = final_key(fin); nk != NK_NONE) {
+    emit_named(out, nk, mods);
+    return;
+  }
+  if (int nk = rxvt_arrow(fin); nk != NK_NONE) {
+    if (np == 0) emit_named(out, nk, mods | MOD_SHIFT);
+    return;
+  }
   switch (fin) {
-    case 'A': emit_named(out, NK_UP, mods); return;
-    case 'B': emit_named(out, NK_DOWN, mods); return;
-    case 'C': emit_named(out, NK_RIGHT, mods); return;
-    case 'D': emit_named(out, NK_LEFT, mods); return;
-    case 'H': emit_named(out, NK_HOME, mods); return;
-    case 'F': emit_named(out, NK_END, mods); return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': emit_named(out, NK_F1 + fin - 'P', mods); return;
     case 'Z': emit_named(out, NK_BACKTAB, mods); return;
-    case 'a':
-    case 'b':
-    case 'c':
-    case 'd': {  // rxvt: Shift+arrows
-      static const int arrows[] = {NK_UP, NK_DOWN, NK_RIGHT, NK_LEFT};
-      if (np == 0) emit_named(out, arrows[fin - 'a'], mods | MOD_SHIFT);
-      return;
-    }
     case 'u':  // CSI u: character ; modifiers
       if (np >= 1) emit_char(out, (unsigned)p[0], mods);
       return;
@@ -559,27 +568,15 @@ void TermInput::decode_csi(char prefix, const int* p, int np, unsigned char fin,
 
 void TermInput::decode_ss3(const int* p, int np, unsigned char fin, bool alt, std::vector<TermEvent>& out) {
   int mods = (np == 1 ? mods_of(p[0]) : np >= 2 ? mods_of(p[1]) : 0) | (alt ? MOD_ALT : 0);
-  switch (fin) {
-    case 'A': emit_named(out, NK_UP, mods); return;
-    case 'B': emit_named(out, NK_DOWN, mods); return;
-    case 'C': emit_named(out, NK_RIGHT, mods); return;
-    case 'D': emit_named(out, NK_LEFT, mods); return;
-    case 'H': emit_named(out, NK_HOME, mods); return;
-    case 'F': emit_named(out, NK_END, mods); return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': emit_named(out, NK_F1 + fin - 'P', mods); return;
-    case 'a':
-    case 'b':
-    case 'c':
-    case 'd': {  // rxvt: Ctrl+arrows
-      static const int arrows[] = {NK_UP, NK_DOWN, NK_RIGHT, NK_LEFT};
-      emit_named(out, arrows[fin - 'a'], mods | MOD_CTRL);
-      return;
-    }
-    case 'M': emit_char(out, 0x0D, mods); return;  // keypad Enter
-    default: break;
+  int nk = final_key(fin);
+  if (nk == NK_NONE && (nk = rxvt_arrow(fin)) != NK_NONE) mods |= MOD_CTRL;
+  if (nk != NK_NONE) {
+    emit_named(out, nk, mods);
+    return;
+  }
+  if (fin == 'M') {  // keypad Enter
+    emit_char(out, 0x0D, mods);
+    return;
   }
   // The keypad in application mode.
   static const char keypad[] = "*+,-./0123456789";  // j .. y

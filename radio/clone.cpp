@@ -47,12 +47,6 @@ const char UPLOAD_TITLE[] = "U P L O A D    F U N C T I O N";
 const char PLEASE_WAIT[] = " Please wait      ";
 const char NO_STATUS[] = "                  ";
 
-const char* const clone_mode_lines[3] = {
-    " Switch OFF, and while holding PTT Switch",
-    " and LAMP Key, switch back ON. Release PTT",
-    " Switch and LAMP Key, then press [SPACE].",
-};
-
 CloneLine* line_set = nullptr;
 
 CloneLine& line() {

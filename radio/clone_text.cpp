@@ -2,6 +2,16 @@
 
 #include <cstdio>
 
+const char* const clone_mode_lines[3] = {
+    " Switch OFF, and while holding PTT Switch",
+    " and LAMP Key, switch back ON. Release PTT",
+    " Switch and LAMP Key, then press [SPACE].",
+};
+
+const char clone_mode_steps[] =
+    "Put the radio in clone mode: Switch OFF, and while holding PTT Switch and LAMP Key,\n"
+    "switch back ON. Release PTT Switch and LAMP Key.\n";
+
 const char* clone_upload_text(const CloneResult& r) {
   switch (r.status) {
     case CLONE_COMM_ERROR: return "Communication Error";

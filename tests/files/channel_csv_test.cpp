@@ -253,7 +253,8 @@ TEST_F(ChannelCsv, EveryColumnValueGoesThroughTheTableRules) {
        "list.csv:2: note: TStep \"6.25\": the radio has no such step; took 12.50 kHz, which holds the frequency\n"
        "list.csv:2: note: Name \"K.1\xC2\xB5\": characters the tag cannot show became blanks: \"K 1\xC2\xB5\"\n"},
       // A cut character takes one place of the tag; shown, each of its bytes is a "?".
-      {"2,A\xE2\x82" "B\xC1\x81,145.5,,,,,,,,,,",
+      {"2,A\xE2\x82"
+       "B\xC1\x81,145.5,,,,,,,,,,",
        "rx 145.500000 step 0 shift 0 off 0.000000 tx 145.500000 txm 1 txr 1 enc 39 dec 39 tm 0 pwr 0 scan 1 clk 0 tag "
        "[A B ] shown 1",
        "list.csv:2: note: Name \"A??B??\": characters the tag cannot show became blanks: \"A B\"\n"},
