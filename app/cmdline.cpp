@@ -46,13 +46,24 @@ long option_value(const char* s) {
   return sign * v;
 }
 
+// A leading '-' always starts an option.  A leading '/' does only in the
+// short forms (/h, /?, /c3, /l2, a lone /): a path such as /home/me/radio
+// or /radio.k71 is a file.
+bool is_option(const char* a) {
+  if (a[0] == '-') return true;
+  if (a[0] != '/') return false;
+  if (a[1] == '\0' || a[2] == '\0') return true;
+  if (std::strchr(a + 1, '/') || std::strchr(a, '.')) return false;
+  return a[1] == 'c' || a[1] == 'C' || a[1] == 'l' || a[1] == 'L';
+}
+
 }  // namespace
 
 int parse_command_line(int argc, char** argv) {
   int files = 0;
   for (int i = 1; i < argc && argv[i] != nullptr; i++) {
     const char* a = argv[i];
-    if (a[0] == '-' || a[0] == '/') {
+    if (is_option(a)) {
       char opt = a[1];
       if (opt >= 'A' && opt <= 'Z') opt = (char)(opt - 'A' + 'a');
       long v;

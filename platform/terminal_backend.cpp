@@ -133,8 +133,12 @@ bool TerminalBackend::start() {
   if (g_active) return false;  // another one holds the terminal
   int fd = fd_;
   if (fd < 0) {
+    failure_ = NONE;
     fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+      failure_ = NOT_A_TERMINAL;  // no controlling terminal at all
+      return false;
+    }
     own_fd_ = true;
   }
   termios saved;
@@ -452,7 +456,7 @@ bool terminal_console_start() {
 std::string terminal_console_problem() {
   const char* hint = "; set TERM to your terminal's type (for example xterm-256color)";
   const TerminalBackend::Failure f = the_terminal().failure();
-  if (f == TerminalBackend::NOT_A_TERMINAL) return "cannot use this terminal: it must be a terminal (a tty)";
+  if (f == TerminalBackend::NOT_A_TERMINAL) return "standard input is not a terminal";
   if (f != TerminalBackend::UNKNOWN_TYPE && f != TerminalBackend::NO_CURSOR_ADDRESSING) return "";
   const char* term = std::getenv("TERM");
   if (!term || !*term) return std::string("TERM is not set") + hint;

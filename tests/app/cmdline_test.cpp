@@ -60,6 +60,18 @@ TEST_F(CmdlineTest, OptionsAndFiles) {
       {{"radio.dat"}, CMD_RUN, 0, 0, "radio.dat"},
       {{"../data/radio"}, CMD_RUN, 0, 0, "../data/radio"},
       {{"radio.dat", "-c2"}, CMD_RUN, 1, 0, "radio.dat"},
+      // Paths that start with '/' are files, the short forms stay options.
+      {{"/home/me/radio.k71"}, CMD_RUN, 0, 0, "/home/me/radio.k71"},
+      {{"/home/me/radio"}, CMD_RUN, 0, 0, "/home/me/radio.k71"},
+      {{"/radio.k71"}, CMD_RUN, 0, 0, "/radio.k71"},
+      {{"/hello"}, CMD_RUN, 0, 0, "/hello.k71"},
+      {{"/c2/radio"}, CMD_RUN, 0, 0, "/c2/radio.k71"},
+      {{"/tmp/a.k71", "-l2"}, CMD_RUN, 0, 1, "/tmp/a.k71"},
+      {{"/H"}, USAGE_HELP, 0, 0, "DEFAULTV.K71"},
+      {{"/L2"}, CMD_RUN, 0, 1, "DEFAULTV.K71"},
+      {{"/c9"}, USAGE_BAD_COM, 0, 0, "DEFAULTV.K71"},
+      {{"/x"}, USAGE_BAD_OPTION, 0, 0, "DEFAULTV.K71"},
+      {{"/a.k71", "/b.k71"}, USAGE_TWO_FILES, 0, 0, "/a.k71"},
       {{"a.k71", "b.k71"}, USAGE_TWO_FILES, 0, 0, "a.k71"},
       {{"readme", "-c9", "x"}, USAGE_BAD_COM, 0, 0, "readme.k71"},
   };
