@@ -30,7 +30,7 @@
 
 int32_t count_10ms = 0;
 
-const char* const mola_version = "1.00";
+const char* const mola_version = MOLA_VERSION;
 
 namespace {
 

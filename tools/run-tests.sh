@@ -5,7 +5,7 @@
 # MOLA_BUILD_TYPE chooses the main build's type (RelWithDebInfo).
 set -e
 cd "$(dirname "$0")/.."
-. tools/install-deps.sh
+MOLA_DEPS=test . tools/install-deps.sh
 sh tools/checks/layers.sh
 sh tools/checks/safe_create.sh
 sh tools/checks/format.sh

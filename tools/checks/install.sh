@@ -21,15 +21,16 @@ programs="mola kr710-sim mola-keys mola-demo"
 [ -f "$build/cli/mola-cli" ] && programs="$programs mola-cli"
 for prog in $programs; do
   check "bin/$prog installed" test -x "$p/bin/$prog"
-  # mola-cli's page comes with mola-cli's own work; until then it is told.
-  if [ "$prog" = mola-cli ] && [ ! -f "$top/man/mola-cli.1" ]; then
-    echo "skip - man page of mola-cli (not written yet)"
-  else
-    check "man page of $prog" test -s "$p/share/man/man1/$prog.1"
-  fi
+  check "man page of $prog" test -s "$p/share/man/man1/$prog.1.gz"
 done
 check "help file installed" test -s "$p/share/mola/MOLA.HLP"
 check "README installed" test -s "$p/share/doc/mola/README.md"
+check "copyright installed" grep -q '^License: GPL-3.0+' "$p/share/doc/mola/copyright"
+check "changelog installed" sh -c "gzip -dc '$p/share/doc/mola/changelog.gz' | grep -q '^mola ('"
+# Every page reads without a warning from man itself.
+for page in "$p"/share/man/man1/*.1.gz; do
+  check "man --warnings $(basename "$page")" sh -c "[ -z \"\$(MANWIDTH=80 man --warnings -l '$page' 2>&1 >/dev/null)\" ]"
+done
 
 # --help and --version need no terminal and print to stdout.
 check "mola --version" sh -c "'$p/bin/mola' --version </dev/null 2>/dev/null | grep -qx 'mola 1.00'"

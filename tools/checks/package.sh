@@ -30,7 +30,24 @@ check "mola --version runs" sh -c "'$r/bin/mola' --version </dev/null | grep -qx
 if [ -e "$r/bin/mola-cli" ]; then
   check "mola-cli --version runs" sh -c "'$r/bin/mola-cli' --version >/dev/null"
 fi
+# Hardened as a distribution builds: relro, bind-now, stack protector and
+# fortified calls (a packager's own flags may differ; ours are the default).
+if [ -z "${CXXFLAGS:-}${LDFLAGS:-}" ]; then
+  m=$r/bin/mola
+  check "mola: relro" sh -c "readelf -lW '$m' | grep -q GNU_RELRO"
+  check "mola: bind-now" sh -c "readelf -dW '$m' | grep -q 'BIND_NOW\|FLAGS_1.*NOW'"
+  check "mola: stack protector" sh -c "readelf -sW --dyn-syms '$m' | grep -q __stack_chk_fail"
+  check "mola: fortified calls" sh -c "readelf -sW --dyn-syms '$m' | grep -q '__[a-z]*_chk'"
+fi
 check "help file packed" test -s "$r/share/mola/MOLA.HLP"
-check "man pages packed" test -s "$r/share/man/man1/mola.1"
+check "man pages packed, compressed" test -s "$r/share/man/man1/mola.1.gz"
+# lintian, where it is installed (the test command installs it): no errors.
+if command -v lintian >/dev/null 2>&1; then
+  lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1
+  cat "$scratch/lintian.txt"
+  check "lintian finds no error" sh -c "! grep -q '^E:' '$scratch/lintian.txt'"
+else
+  echo "skip - lintian is not installed"
+fi
 if [ "$fails" -eq 0 ]; then echo "package checks passed"; exit 0; fi
 echo "$fails package checks failed"; exit 1
