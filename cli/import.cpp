@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/image_file.h"
 #include "files/channel_csv.h"
+#include "files/csv_values.h"
 #include "model/image.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct ImportOptions {
   std::string out;
   bool skip_bad = false;
   bool clear_others = false;
+  std::string low_power_below;
 };
 
 int run_import(const ImportOptions& o) {
@@ -39,6 +41,15 @@ int run_import(const ImportOptions& o) {
   if (!cli_load(o.base.c_str())) return CLI_FAILED;
 
   CsvImportOptions opt;
+  if (!o.low_power_below.empty()) {
+    // Watts, with or without the unit.
+    std::string w = o.low_power_below;
+    if (w.back() != 'W' && w.back() != 'w') w += 'W';
+    if (!parse_watts(w, &opt.low_power_below_mw)) {
+      cli_error("--low-power-below %s: not a power in watts", cli_shown(o.low_power_below).c_str());
+      return CLI_USAGE;
+    }
+  }
   opt.skip_bad = o.skip_bad;
   opt.clear_others = o.clear_others;
   CsvImportResult res;
@@ -64,7 +75,10 @@ CliCommand add_import_command(CLI::App& parent) {
       ->required();
   sub->add_option("-o,--output", o->out, "the data file to write (may be the --into file)")->required();
   sub->add_flag("--skip-bad", o->skip_bad, "write the rows that can be taken even when others are refused");
-  sub->add_flag("--clear-others", o->clear_others, "channels the list does not name go out of use (channel 1 stays)");
+  sub->add_flag("--clear-others", o->clear_others,
+                "channels the list does not name go out of use (channel 1 stays in use: the radio always has it)");
+  sub->add_option("--low-power-below", o->low_power_below,
+                  "a Power given in watts below this is Low, else High (default 2 W)");
   sub->footer(
       "Every row goes through the rules of the channel table; a refused row is reported with its line,\n"
       "column, value and reason, and then nothing is written unless --skip-bad is given.\n"

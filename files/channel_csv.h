@@ -3,6 +3,7 @@
 // channels in use, import of a list into a set-up.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ struct CsvIssue {
 struct CsvImportOptions {
   bool skip_bad = false;      // take the good rows even when others are refused
   bool clear_others = false;  // channels the list does not name go out of use
+  // A power given in watts below this (in mW) is Low, else High.
+  int64_t low_power_below_mw = 2000;
 };
 
 struct CsvImportResult {

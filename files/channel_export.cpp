@@ -1,6 +1,7 @@
 // Writing the channels in use as a list.
 #include <string>
 #include "files/channel_csv.h"
+#include "files/channel_row.h"
 #include "files/csv_values.h"
 #include "model/chanaloc.h"
 #include "model/channel.h"
@@ -43,8 +44,10 @@ int tone_mode_of(int enc, int dec) {
   return dec == TONE_OFF ? 1 : 2;
 }
 
-void channel_row(std::string& out, int number, const Channel& c) {
-  std::string v[COL_COUNT];
+}  // namespace
+
+void channel_fields(int number, const Channel& c, std::string v[COL_COUNT]) {
+  for (int k = 0; k < COL_COUNT; ++k) v[k].clear();
   v[COL_LOCATION] = std::to_string(number);
   v[COL_NAME] = tag_to_name(c.tag);
   v[COL_FREQUENCY] = mhz_text(c.rx);
@@ -105,7 +108,13 @@ void channel_row(std::string& out, int number, const Channel& c) {
       if (i) v[COL_TAG_CODES] += ' ';
       v[COL_TAG_CODES] += std::to_string(k);
     }
+}
 
+namespace {
+
+void channel_row(std::string& out, int number, const Channel& c) {
+  std::string v[COL_COUNT];
+  channel_fields(number, c, v);
   for (int k = 0; k < COL_COUNT; ++k) {
     if (k) out += ',';
     put_field(out, v[k]);

@@ -15,7 +15,53 @@ struct Taken {
   int line;
   int location;
   Channel ch;
+  bool as_it_stands;  // the base's own channel, untouched
 };
+
+// A row that says exactly what an export writes for the base's channel at
+// its place: nothing was typed there, so the channel stays as it is, even
+// one the rules would not take as a typed value.
+bool row_is_base_channel(const CsvRow& row, int location) {
+  const Channel& base = channels.ch[location - 1];
+  if (!base.in_use) return false;
+  std::string v[COL_COUNT];
+  channel_fields(location, base, v);
+  for (int k = 0; k < COL_COUNT; ++k)
+    if ((row.has(k) ? row.raw(k) : std::string()) != v[k]) return false;
+  return true;
+}
+
+bool row_is_empty(const CsvRecord& rec) {
+  for (const std::string& f : rec.fields)
+    if (!trim(f).empty()) return false;
+  return true;
+}
+
+// A power in watts, once per distinct value for the whole list.
+struct WattsSeen {
+  std::string value;
+  int level;
+  size_t issue;  // the note, written where the value is first met
+  int rows;
+};
+
+void note_watts(std::vector<WattsSeen>& seen, const CsvRow& row, std::vector<CsvIssue>& issues) {
+  if (row.power_watts.empty()) return;
+  for (WattsSeen& w : seen)
+    if (w.value == row.power_watts) {
+      ++w.rows;
+      return;
+    }
+  seen.push_back({row.power_watts, row.power_level, issues.size(), 1});
+  issues.push_back({row.line(), csv_column_names[COL_POWER], row.power_watts, "", true});
+}
+
+void word_watts_notes(const std::vector<WattsSeen>& seen, int64_t below_mw, std::vector<CsvIssue>& issues) {
+  for (const WattsSeen& w : seen)
+    issues[w.issue].reason =
+        format_text("taken as %s: the radio has High and Low, and below %s W is Low (%d row%s)",
+                    w.level ? "Low" : "High", watts_text(below_mw).c_str(), w.rows, w.rows == 1 ? "" : "s");
+}
 
 // Every imported channel must lie in a group: channels past the last group
 // get a group of their own if one is free, else the last group grows.
@@ -27,8 +73,8 @@ void grow_groups(int highest, std::vector<CsvIssue>& issues) {
   }
   if (highest <= sum) return;
   int g = last < 0 ? 0 : (last < GROUP_COUNT - 1 ? last + 1 : last);
-  channels.group_size[g] = (int8_t)(channels.group_size[g] + highest - sum);
-  channels.left = (int16_t)(CHANNEL_COUNT - highest);
+  channels.group_size[g] = static_cast<int8_t>(channels.group_size[g] + highest - sum);
+  channels.left = static_cast<int16_t>(CHANNEL_COUNT - highest);
   int lo = 0, hi = 0;
   channels.group_bounds(g, &lo, &hi);
   issues.push_back(
@@ -63,7 +109,7 @@ void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvIm
     for (int k = 0; k < COL_COUNT; ++k) {
       if (!same_word(name, csv_column_names[k])) continue;
       if (at[k] == NO_COLUMN)
-        at[k] = (int)i;
+        at[k] = static_cast<int>(i);
       else
         res.issues.push_back(
             {rec.line, "", "",
@@ -81,9 +127,15 @@ void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvIm
     }
 
   std::vector<Taken> taken;
+  std::vector<WattsSeen> watts;
   int line_of[CHANNEL_COUNT + 1] = {};
-  int rows = 0;
+  int rows = 0, empty_rows = 0, empty_line = 0, comments = 0;
   while (reader.next(rec)) {
+    if (rec.error.empty() && row_is_empty(rec)) {
+      // Spreadsheets end a list with rows of commas.
+      if (empty_rows++ == 0) empty_line = rec.line;
+      continue;
+    }
     ++rows;
     if (!rec.error.empty()) {
       res.issues.push_back({rec.line, format_text("character %d", rec.error_column), "", rec.error, false});
@@ -100,15 +152,22 @@ void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvIm
       ++res.refused;
       continue;
     }
-    CsvRow row(rec, at);
+    CsvRow row(rec, at, opt);
     if (rows > CHANNEL_COUNT) {
       row.refuse(COL_LOCATION, "more rows than the radio's 99 channels");
       res.issues.insert(res.issues.end(), row.refusals.begin(), row.refusals.end());
       ++res.refused;
       continue;
     }
-    Taken t{rec.line, 0, Channel()};
-    bool ok = read_channel_row(row, t.ch, &t.location);
+    Taken t{rec.line, 0, Channel(), false};
+    bool ok = read_location_column(row, &t.location) && row_is_base_channel(row, t.location);
+    if (ok) {
+      t.ch = channels.ch[t.location - 1];
+      t.as_it_stands = true;
+    } else {
+      row.refusals.clear();
+      ok = read_channel_row(row, t.ch, &t.location);
+    }
     if (ok && line_of[t.location] != 0) {
       row.refuse(COL_LOCATION, format_text("channel %d is given already on line %d", t.location, line_of[t.location]));
       ok = false;
@@ -120,9 +179,23 @@ void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvIm
     }
     line_of[t.location] = rec.line;
     res.issues.insert(res.issues.end(), row.notes.begin(), row.notes.end());
+    note_watts(watts, row, res.issues);
+    if (!row.value(COL_COMMENT).empty()) ++comments;
     taken.push_back(t);
   }
-  res.taken = (int)taken.size();
+  res.taken = static_cast<int>(taken.size());
+
+  word_watts_notes(watts, opt.low_power_below_mw, res.issues);
+  if (comments > 0)
+    res.issues.push_back({0, "", "",
+                          format_text("the Comment column is left out: the radio keeps no comments (%d row%s had one)",
+                                      comments, comments == 1 ? "" : "s"),
+                          true});
+  if (empty_rows > 0)
+    res.issues.push_back({empty_line, "", "",
+                          format_text("%d row%s with nothing in %s skipped", empty_rows, empty_rows == 1 ? "" : "s",
+                                      empty_rows == 1 ? "it" : "them"),
+                          true});
 
   if (rows == 0) {
     res.issues.push_back({0, "", "", "the list holds no channels", false});
@@ -131,10 +204,11 @@ void csv_import(const char* text, size_t len, const CsvImportOptions& opt, CsvIm
   }
   if (res.taken == 0 || (res.refused > 0 && !opt.skip_bad)) return;
 
+  // A channel taken as it stands keeps its place, in a group or not.
   int highest = 0;
   for (const Taken& t : taken) {
     channels.ch[t.location - 1] = t.ch;
-    if (t.location > highest) highest = t.location;
+    if (!t.as_it_stands && t.location > highest) highest = t.location;
   }
   if (opt.clear_others) {
     for (int n = 2; n <= CHANNEL_COUNT; ++n)

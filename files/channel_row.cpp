@@ -95,6 +95,8 @@ void read_rx(CsvRow& r, Channel& c) {
   RuleOutcome o = probe.set_rx(hz / 1.0e6);
   if (!o.as_asked()) {
     std::string reason = "not on the " + step_text(step) + " kHz step: the radio would make it " + mhz_text(o.kept);
+    const int64_t made = mhz_to_hz(o.kept);
+    if (made < band_lo_hz() || made > band_hi_hz()) reason += ", outside its band";
     if (holding >= 0) reason += "; TStep " + step_text(holding) + " holds it";
     r.refuse(COL_FREQUENCY, reason);
     return;
@@ -152,6 +154,11 @@ void read_duplex(CsvRow& r, Channel& c, bool rx_ok) {
         r.refuse(COL_OFFSET, "outside the radio's offsets, 0.000000 to 9.950000 MHz");
       else
         r.refuse(COL_OFFSET, "not on the 50 kHz grid of offsets: the radio would make it " + mhz_text(o.kept));
+      return;
+    }
+    const int64_t tx_hz = mhz_to_hz(c.tx);
+    if (rx_ok && (tx_hz < band_lo_hz() || tx_hz > band_hi_hz())) {
+      r.refuse(COL_OFFSET, band_reason(("transmit frequency " + hz_text(tx_hz)).c_str()));
       return;
     }
   } else if (shift == SHIFT_DUP) {
@@ -294,14 +301,14 @@ void read_tag_codes(CsvRow& r, Channel& c) {
     if (end == std::string::npos) end = v.size();
     int64_t k = -1;
     if (pos == end || !parse_fixed(v.substr(pos, end - pos), 0, &k) || k < 0 || k > 63) {
-      r.refuse(COL_TAG_CODES, "not four tag codes 0 to 63");
+      r.refuse(COL_TAG_CODES, "not four tag codes: four numbers 0 to 63 separated by blanks");
       return;
     }
     code[i] = (unsigned char)k;
     pos = end;
   }
   if (!trim(v.substr(pos)).empty()) {
-    r.refuse(COL_TAG_CODES, "not four tag codes 0 to 63");
+    r.refuse(COL_TAG_CODES, "not four tag codes: four numbers 0 to 63 separated by blanks");
     return;
   }
   for (int i = 0; i < 4; ++i) {
@@ -371,12 +378,19 @@ void read_flags(CsvRow& r, Channel& c) {
   }
 
   std::string pw = r.value(COL_POWER);
-  if (pw.empty() || same_word(pw, "High") || same_word(pw, "Hi"))
+  int64_t mw = 0;
+  if (pw.empty() || same_word(pw, "High") || same_word(pw, "Hi")) {
     c.power = 0;
-  else if (same_word(pw, "Low") || same_word(pw, "Lo"))
+  } else if (same_word(pw, "Low") || same_word(pw, "Lo")) {
     c.power = 1;
-  else
-    r.refuse(COL_POWER, "unknown power: the radio has High and Low");
+  } else if (parse_watts(pw, &mw)) {
+    // Lists from other radios give the power in watts.
+    c.power = mw < r.options().low_power_below_mw ? 1 : 0;
+    r.power_watts = pw;
+    r.power_level = c.power;
+  } else {
+    r.refuse(COL_POWER, "unknown power: the radio has High and Low; a power in watts takes a W (5W)");
+  }
 
   std::string cs = r.value(COL_CLOCK_SHIFT);
   if (cs.empty() || same_word(cs, "Off"))
@@ -388,6 +402,8 @@ void read_flags(CsvRow& r, Channel& c) {
 }
 
 }  // namespace
+
+bool read_location_column(CsvRow& r, int* location) { return read_location(r, location); }
 
 bool read_channel_row(CsvRow& r, Channel& c, int* location) {
   c = Channel();

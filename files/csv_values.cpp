@@ -24,6 +24,21 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a);
 }
 
+bool parse_watts(const std::string& text, int64_t* mw) {
+  std::string v = trim(text);
+  if (v.empty() || (v.back() != 'W' && v.back() != 'w')) return false;
+  v.pop_back();
+  v = trim(v);
+  return !v.empty() && parse_fixed(v, 3, mw) && *mw >= 0;
+}
+
+std::string watts_text(int64_t mw) {
+  std::string s = fixed_text(mw, 3);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
 bool same_word(const std::string& a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i) {

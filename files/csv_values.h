@@ -22,6 +22,12 @@ int tone_index(int64_t tenths_hz);
 // "88.5" for an index 0..38.
 std::string tone_text(int index);
 
+// A power in watts, "5W", "0.5 w", "50W", as milliwatts; false for
+// anything else (the unit is required).
+bool parse_watts(const std::string& text, int64_t* mw);
+// "2", "1.5": milliwatts as watts without trailing zeros.
+std::string watts_text(int64_t mw);
+
 // Step index 0..6 of a step in Hz, -1 if the radio has no such step.
 int step_index(int64_t hz);
 // "12.50": the step in kHz.

@@ -111,7 +111,7 @@ TEST_F(ChannelCsv, DemoImageRoundTripsByteForByte) {
 }
 
 // Channels the layout holds: frequencies on their step in the band,
-// offsets on the 50 kHz grid, own transmit frequencies on their raster,
+// offsets on the 50 kHz grid that keep the transmit frequency in the band, own transmit frequencies on their raster,
 // and every in-use channel inside a group.
 void random_channel(std::mt19937& rng, Channel& c) {
   auto pick = [&](int n) { return (int)(rng() % (unsigned)n); };
@@ -124,9 +124,12 @@ void random_channel(std::mt19937& rng, Channel& c) {
   c.tx = c.rx;
   c.tx_raster = (int16_t)pick(2);
   if (c.shift == SHIFT_MINUS || c.shift == SHIFT_PLUS) {
-    c.offset = pick(200) * 0.05;
-    Channel::check_offset(&c.offset);
-    c.tx = c.shift == SHIFT_MINUS ? c.rx - c.offset : c.rx + c.offset;
+    // An offset that keeps the transmit frequency in the band.
+    do {
+      c.offset = pick(200) * 0.05;
+      Channel::check_offset(&c.offset);
+      c.tx = c.shift == SHIFT_MINUS ? c.rx - c.offset : c.rx + c.offset;
+    } while (c.tx < 134.0 - 1e-7 || c.tx > 174.0 + 1e-7);
   } else if (c.shift == SHIFT_DUP) {
     int32_t r = chan_space[c.tx_raster];
     int32_t tlo = (13400000 + r - 1) / r, thi = 17400000 / r;
@@ -289,7 +292,11 @@ TEST_F(ChannelCsv, FileShapesReadTheSame) {
     CsvImportResult res = import_into(img, list);
     ASSERT_TRUE(res.changed) << list << issues_text(res);
     EXPECT_EQ(res.taken, 1);
-    EXPECT_EQ(issues_text(res), "") << list;
+    const bool comment = std::strstr(list, "Club") != nullptr;
+    EXPECT_EQ(
+        issues_text(res),
+        comment ? "list.csv: note: the Comment column is left out: the radio keeps no comments (1 row had one)\n" : "")
+        << list;
     extract(img.data());
     EXPECT_EQ(channel_text(channels.ch[2]), want) << list;
   }
@@ -382,7 +389,18 @@ TEST_F(ChannelCsv, RefusedRowsAreReportedAndNothingIsTaken) {
       {"5,A,145.5,,,,,,,DV", "Mode \"DV\": the radio works in FM only (FM or NFM)"},
       {"5,A,145.5,,,,,,,AM", "Mode \"AM\": the radio works in FM only (FM or NFM)"},
       {"5,A,145.5,,,,,,,,,X", "Skip \"X\": unknown skip mark: empty, S or P"},
-      {"5,A,145.5,,,,,,,,,,5.0W", "Power \"5.0W\": unknown power: the radio has High and Low"},
+      {"5,A,145.5,,,,,,,,,,5.0X",
+       "Power \"5.0X\": unknown power: the radio has High and Low; a power in watts takes a W (5W)"},
+      {"5,A,145.5,,,,,,,,,,W",
+       "Power \"W\": unknown power: the radio has High and Low; a power in watts takes a W (5W)"},
+      {"5,A,145.5,,,,,,,,,,-1W",
+       "Power \"-1W\": unknown power: the radio has High and Low; a power in watts takes a W (5W)"},
+      {"5,A,173.9,+,0.6",
+       "Offset \"0.6\": transmit frequency 174.500000 outside the radio's band, 134.000000 to 174.000000 MHz"},
+      {"5,A,134.5,-,0.6",
+       "Offset \"0.6\": transmit frequency 133.900000 outside the radio's band, 134.000000 to 174.000000 MHz"},
+      {"5,A,134.0,,,,,,,,15.00",
+       "Frequency \"134.0\": not on the 15.00 kHz step: the radio would make it 134.010000; TStep 5.00 holds it"},
       {"5,\"A\"B,145.5", "character 6: text after the closing quote"},
       {"5,A,145.5,,,,,,,,,,,,x", "field 14 \"\": 15 fields where the header has 13"},
   };
@@ -467,6 +485,99 @@ TEST_F(ChannelCsv, ClearOthersLeavesOnlyTheListButChannelOne) {
   extract(img.data());
   for (int n = 1; n <= 6; ++n) EXPECT_EQ(channels.ch[n - 1].in_use, n == 1 || n == 3 || n == 4) << n;
   EXPECT_EQ(issues_text(res), "list.csv: note: channel 1 stays in use: the radio always has it\n");
+}
+
+// Lists from other radios give the power in watts: below the threshold is
+// Low, the rest High, and the report says so once for each value.
+TEST_F(ChannelCsv, PowerInWattsMapsToTheTwoLevels) {
+  const struct {
+    const char* power;
+    int64_t below_mw;
+    int want;  // 0 High, 1 Low
+  } cases[] = {
+      {"50W", 2000, 0},  {"5.0W", 2000, 0},  {"2.0W", 2000, 0}, {"2 W", 2000, 0}, {"1.99w", 2000, 1},
+      {"0.5W", 2000, 1}, {"0.5 w", 2000, 1}, {"", 2000, 0},     {"5W", 5500, 1},  {"5.5W", 5500, 0},
+  };
+  for (const auto& c : cases) {
+    Image img = fresh_image();
+    CsvImportOptions opt;
+    opt.low_power_below_mw = c.below_mw;
+    CsvImportResult res = import_into(img, std::string("Location,Frequency,Power\n2,145.5,") + c.power + "\n", opt);
+    ASSERT_TRUE(res.changed) << c.power << issues_text(res);
+    extract(img.data());
+    EXPECT_EQ(channels.ch[1].power, c.want) << c.power << " below " << c.below_mw;
+  }
+
+  Image img = fresh_image();
+  CsvImportResult res =
+      import_into(img, "Location,Frequency,Power\n2,145.5,50W\n3,145.6,0.5W\n4,145.7,50W\n5,145.8,High\n6,145.9,50W\n");
+  EXPECT_EQ(res.taken, 5);
+  EXPECT_EQ(
+      issues_text(res),
+      "list.csv:2: note: Power \"50W\": taken as High: the radio has High and Low, and below 2 W is Low (3 rows)\n"
+      "list.csv:3: note: Power \"0.5W\": taken as Low: the radio has High and Low, and below 2 W is Low (1 row)\n");
+}
+
+// What the rest of a list's report says: rows of nothing skipped, comments
+// dropped, bad tag codes with their format.
+TEST_F(ChannelCsv, ReportNotesTheListAsAWhole) {
+  Image img = fresh_image();
+  CsvImportResult res = import_into(
+      img, "Location,Name,Frequency,Comment\n2,A,145.5,club\n3,B,145.6,\n4,C,145.7,\"north, A\"\n,,,\n  , ,,\n");
+  EXPECT_TRUE(res.changed);
+  EXPECT_EQ(res.taken, 3);
+  EXPECT_EQ(res.refused, 0);
+  EXPECT_EQ(issues_text(res),
+            "list.csv: note: the Comment column is left out: the radio keeps no comments (2 rows had one)\n"
+            "list.csv:5: note: 2 rows with nothing in them skipped\n");
+
+  img = fresh_image();
+  res = import_into(img, "Location,Frequency\n,\n");
+  EXPECT_FALSE(res.changed);
+  EXPECT_EQ(issues_text(res),
+            "list.csv:2: note: 1 row with nothing in it skipped\nlist.csv: the list holds no channels\n");
+
+  img = fresh_image();
+  res = import_into(img, "Location,Name,Frequency,Tag Codes\n2,AB,145.5,10 11 63\n");
+  EXPECT_EQ(issues_text(res),
+            "list.csv:2: Tag Codes \"10 11 63\": not four tag codes: four numbers 0 to 63 separated by blanks\n");
+}
+
+// Transmit frequencies from a shift at the band's edges are in; past them
+// they are refused, as an own transmit frequency there is.
+TEST_F(ChannelCsv, ShiftedTransmitFrequencyAtTheBandEdgesIsTaken) {
+  for (const char* row : {"2,A,173.4,+,0.6", "2,A,134.6,-,0.6", "2,A,173.95,+,0.05", "2,A,174.0,-,9.95"}) {
+    Image img = fresh_image();
+    CsvImportResult res = import_into(img, std::string("Location,Name,Frequency,Duplex,Offset\n") + row + "\n");
+    EXPECT_TRUE(res.changed) << row << issues_text(res);
+  }
+}
+
+// Any image at all, even one whose channels the rules would not take as
+// typed values or that lie outside every group, comes back byte for byte
+// from its own export.
+TEST_F(ChannelCsv, ExportImportIsLosslessForEveryImage) {
+  std::mt19937 rng(2027);
+  for (int round = 0; round < 400; ++round) {
+    reset_model();
+    Image img(EEPROM_SIZE);
+    for (unsigned char& b : img) b = static_cast<unsigned char>(rng());
+    if (round % 2) {
+      // Fewer channels in groups than in use, now and then none at all.
+      extract(img.data());
+      for (int8_t& g : channels.group_size) g = static_cast<int8_t>(round % 4 == 1 ? 0 : rng() % 6);
+      for (int n = 1; n <= CHANNEL_COUNT; ++n) channels.ch[n - 1].in_use = rng() % 2;
+      format(img.data());
+    }
+    // As the program would save it.
+    extract(img.data());
+    format(img.data());
+    const Image saved = img;
+    const std::string csv = export_of(img);
+    CsvImportResult res = import_into(img, csv);
+    ASSERT_EQ(res.refused, 0) << "round " << round << "\n" << issues_text(res) << csv;
+    ASSERT_EQ(img, saved) << "round " << round << "\n" << issues_text(res) << csv;
+  }
 }
 
 }  // namespace
