@@ -16,8 +16,6 @@
 #include "model/signal.h"
 #include "platform/cp437.h"
 
-const char* const mem_names[3] = {"HOME", "VFO-A", "VFO-B"};
-
 std::string cp437_text(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {

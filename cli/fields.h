@@ -31,9 +31,6 @@ struct Field {
 // mrecall, signal, channels) as they are now.
 std::vector<Field> collect_fields();
 
-// Names of the three special channel records.
-extern const char* const mem_names[3];
-
 // UTF-8 of code page 437 text; NUL shows as a blank.
 std::string cp437_text(const std::string& s);
 // A table text without its padding blanks.

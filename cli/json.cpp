@@ -1,6 +1,7 @@
 #include "cli/json.h"
 
 #include "cli/fields.h"
+#include "model/chanaloc.h"
 #include "platform/cp437.h"
 
 std::string json_string(const std::string& s) {

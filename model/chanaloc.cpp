@@ -1,14 +1,14 @@
 #include "model/chanaloc.h"
 #include <cstdio>
+#include "model/fields.h"
 #include "model/image_layout.h"
 
 namespace {
 
 constexpr int8_t default_groups[GROUP_COUNT] = {10, 1, 1, 1, 1, 1, 1, 1, 1};
-constexpr int col_start[13] = {3, 7, 13, 24, 35, 43, 49, 56, 63, 66, 71, 77, 78};
+constexpr int16_t col_start[13] = {3, 7, 13, 24, 35, 43, 49, 56, 63, 66, 71, 77, 78};
 
 constexpr int BITMAP = image_offset(IA_CHANNEL_BITMAP);
-constexpr int GROUPS = image_offset(IA_GROUP_COUNTS);
 constexpr int SPECIAL = image_offset(IA_SPECIAL_RECORDS);
 constexpr int RECORDS = image_offset(IA_CHANNEL_RECORDS);
 
@@ -22,7 +22,7 @@ Channels::Channels() {
 }
 
 void Channels::init() {
-  for (int i = 0; i < 13; ++i) col_pos[i] = (int16_t)col_start[i];
+  for (int i = 0; i < 13; ++i) col_pos[i] = col_start[i];
   column = 0;
   ch[0].in_use = 1;
   for (int i = 1; i < CHANNEL_COUNT; ++i) ch[i].in_use = 0;
@@ -41,13 +41,15 @@ void Channels::extract(unsigned char* image) {
   // The bitmap, not the records, says which channels are in use.
   for (int i = 0; i < CHANNEL_COUNT; ++i) ch[i].in_use = ((image[BITMAP + i / 8] >> (i % 8)) & 1) ? 0 : 1;
 
+  // The counts are signed bytes and add up in 16 bits.
+  static const FieldInfo& counts = *field_named(channels_fields, "group_size");
   int16_t sum = 0;
   for (int g = 0; g < GROUP_COUNT; ++g) {
-    group_size[g] = (int8_t)image[GROUPS + g];
-    left = (int16_t)(left - group_size[g]);
-    sum = (int16_t)(sum + group_size[g]);
+    group_size[g] = static_cast<int8_t>(field_bits(image, counts.element(g)));
+    left = static_cast<int16_t>(left - group_size[g]);
+    sum = static_cast<int16_t>(sum + group_size[g]);
   }
-  if ((uint16_t)sum > 99 || (sum == 0 && group_size[0] == 0)) {
+  if (static_cast<uint16_t>(sum) > 99 || (sum == 0 && group_size[0] == 0)) {
     for (int g = 0; g < GROUP_COUNT; ++g) group_size[g] = default_groups[g];
     left = 81;
   }
@@ -60,9 +62,10 @@ void Channels::format(unsigned char* image) {
   for (int i = 0; i < CHANNEL_COUNT; ++i) ch[i].format(image + RECORDS + CHANNEL_RECORD * i);
 
   for (int i = 0; i < CHANNEL_COUNT; ++i)
-    if (ch[i].in_use == 0) image[BITMAP + i / 8] |= (unsigned char)(1 << (i % 8));
+    if (ch[i].in_use == 0) image[BITMAP + i / 8] |= 1 << (i % 8);
 
-  for (int g = 0; g < GROUP_COUNT; ++g) image[GROUPS + g] = (unsigned char)group_size[g];
+  static const FieldInfo& counts = *field_named(channels_fields, "group_size");
+  for (int g = 0; g < GROUP_COUNT; ++g) store_field_bits(image, counts.element(g), group_size[g]);
 }
 
 void Channels::group_bounds(int g, int* first_ch, int* last_ch) const {
@@ -104,11 +107,12 @@ void Channels::init_group() {
     g = 0;
     lo = hi = 1;
   }
-  cur_group = (int16_t)g;
-  first = (int16_t)lo;
-  last = (int16_t)hi;
-  cursor = (int16_t)(lo - 1);
-  top = (int16_t)lo;
+  // All within 0..99.
+  cur_group = static_cast<int16_t>(g);
+  first = static_cast<int16_t>(lo);
+  last = static_cast<int16_t>(hi);
+  cursor = static_cast<int16_t>(lo - 1);
+  top = static_cast<int16_t>(lo);
 }
 
 RuleOutcome Channels::set_in_use(int index, bool on) {

@@ -10,6 +10,9 @@ class zScrollbar;
 
 enum { CHANNEL_COUNT = 99, GROUP_COUNT = 9 };
 
+// Names of the three special records, mem[0..2].
+inline constexpr const char* mem_names[3] = {"HOME", "VFO-A", "VFO-B"};
+
 class Channels {
 public:
   Channel ch[100];  // ch[n - 1] is channel n; the hundredth is never coded

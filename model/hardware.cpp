@@ -1,5 +1,5 @@
 #include "model/hardware.h"
-#include "model/image_layout.h"
+#include "model/fields.h"
 
 namespace {
 
@@ -30,21 +30,18 @@ void Hardware::set_defaults(int) {
 }
 
 void Hardware::extract(unsigned char* image) {
-  unsigned char* v = image + image_offset(IA_HARDWARE_VALUES);
-  unsigned char* p = image + image_offset(IA_HARDWARE_PS_ON);
-  // Reference divider: 13 bits, a count of 6.25 kHz steps.
-  int32_t r = ((v[0] & 0x1F) << 8) | v[1];
-  xtal = r * 625 / 100000.0;
+  extract_plain_fields(*this, hardware_fields, image);
+  // The reference divider: a count of 6.25 kHz steps.
+  static const FieldInfo& divider = *field_named(hardware_fields, "xtal");
+  xtal = field_bits(image, divider) * 625 / 100000.0;
   first_if = band_index() == BAND_UHF ? 44.3 : 17.7;
-  injection = (v[2] >> 6) & 1;
-  ps_on_time = p[0] & 0x3F;
 }
 
 void Hardware::format(unsigned char*) {}
 
 int Hardware::check_tx(double* f) {
   double v = clamp_to_band(*f, band_index());
-  int32_t n = (int32_t)(v * 100000.0);
+  int32_t n = static_cast<int32_t>(v * 100000.0);
   int raster;
   if (n % 625 == 0) {
     raster = 1;  // on both rasters counts as 6.25 kHz
@@ -69,7 +66,7 @@ int Hardware::check_tx(double* f) {
 void Hardware::check_rx(double* f, int step) {
   if (step < 0 || step > 6) step = 0;
   double v = clamp_to_band(*f, band_index());
-  int32_t n = (int32_t)(v * 100000.0);
+  int32_t n = static_cast<int32_t>(v * 100000.0);
   int32_t s = rx_steps[step];
   if (n % s != 0) {
     int32_t q = n / s;
@@ -78,8 +75,8 @@ void Hardware::check_rx(double* f, int step) {
   }
   // A band edge off the step (134 MHz on 15 kHz) must not round out of the
   // band: take the step point on the inside instead.
-  int32_t lo = (int32_t)(lo_freq[band_index()] * 100000.0);
-  int32_t hi = (int32_t)(hi_freq[band_index()] * 100000.0);
+  int32_t lo = static_cast<int32_t>(lo_freq[band_index()] * 100000.0);
+  int32_t hi = static_cast<int32_t>(hi_freq[band_index()] * 100000.0);
   if (n < lo) n += s;
   if (n > hi) n -= s;
   *f = n / 100000.0;

@@ -36,7 +36,7 @@ void format(unsigned char* image) {
   // The blocks merge their bits with OR, so their ranges are cleared first;
   // bits no block writes inside these ranges end up 0.
   for (const ImageArea& a : image_areas)
-    if (a.cleared) std::memset(image + a.offset, 0, (std::size_t)a.length);
+    if (a.cleared) std::memset(image + a.offset, 0, static_cast<std::size_t>(a.length));
 
   hardware.format(image);
   common.format(image);

@@ -98,7 +98,7 @@ constexpr bool contiguous() {
     if (a.offset != at || a.length <= 0) return false;
     at += a.length;
   }
-  return at == (int)EEPROM_SIZE;
+  return at == static_cast<int>(EEPROM_SIZE);
 }
 }  // namespace image_layout_check
 

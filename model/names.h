@@ -5,5 +5,5 @@
 
 template <std::size_t N>
 constexpr const char* text_of(const char* const (&table)[N], int index, const char* fallback = "?") {
-  return index >= 0 && (std::size_t)index < N ? table[index] : fallback;
+  return index >= 0 && static_cast<std::size_t>(index) < N ? table[index] : fallback;
 }

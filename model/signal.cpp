@@ -14,15 +14,15 @@ unsigned char* record_of(unsigned char* image, int i) {
 unsigned char mk_digit(unsigned char c) {
   if (c == '*') return 14;
   if (c == '#') return 15;
-  if (c >= 'a' && c <= 'z') c = (unsigned char)(c - 'a' + 'A');
-  if (c >= '0' && c <= '9') return (unsigned char)(c - '0');
-  if (c >= 'A' && c <= 'D') return (unsigned char)(c - 'A' + 10);
+  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+  if (c >= '0' && c <= '9') return static_cast<unsigned char>(c - '0');
+  if (c >= 'A' && c <= 'D') return static_cast<unsigned char>(c - 'A' + 10);
   return 0;
 }
 
 unsigned char dcvt(unsigned char code) {
-  if (code < 10) return (unsigned char)('0' + code);
-  if (code < 14) return (unsigned char)('A' + code - 10);
+  if (code < 10) return static_cast<unsigned char>('0' + code);
+  if (code < 14) return static_cast<unsigned char>('A' + code - 10);
   if (code == 14) return '*';
   if (code == 15) return '#';
   return '-';
@@ -47,12 +47,12 @@ void SignalParams::extract(unsigned char* image) {
     std::memset(t, '-', DTMF_DIGITS);
     t[DTMF_DIGITS] = '\0';
     if (n == 0) continue;
-    t[0] = (char)dcvt(rec[0] & 0x0F);
+    t[0] = static_cast<char>(dcvt(rec[0] & 0x0F));
     // Digit j (0-based) from 1 on: odd j is the high nibble of byte (j+1)/2,
     // even j the low nibble of byte j/2.
     for (int j = 1; j < n; ++j) {
-      unsigned char nib = (j & 1) ? (unsigned char)(rec[(j + 1) / 2] >> 4) : (unsigned char)(rec[j / 2] & 0x0F);
-      t[j] = (char)dcvt(nib);
+      unsigned char nib = (j & 1) ? rec[(j + 1) / 2] >> 4 : rec[j / 2] & 0x0F;
+      t[j] = static_cast<char>(dcvt(nib));
     }
   }
 }
@@ -65,13 +65,13 @@ void SignalParams::format(unsigned char* image) {
     // cannot dial (a blank the code editor left, a NUL), so no digit goes out
     // that was not typed.
     int n = 0;
-    while (n < DTMF_DIGITS && is_dtmf_char((unsigned char)t[n])) ++n;
+    while (n < DTMF_DIGITS && is_dtmf_char(static_cast<unsigned char>(t[n]))) ++n;
     if (n == 0) continue;
-    rec[0] |= (unsigned char)((n << 4) | mk_digit((unsigned char)t[0]));
+    rec[0] |= static_cast<unsigned char>(n << 4 | mk_digit(static_cast<unsigned char>(t[0])));
     for (int j = 1; j < n; ++j) {
-      unsigned char d = mk_digit((unsigned char)t[j]);
+      unsigned char d = mk_digit(static_cast<unsigned char>(t[j]));
       if (j & 1)
-        rec[(j + 1) / 2] |= (unsigned char)(d << 4);
+        rec[(j + 1) / 2] |= static_cast<unsigned char>(d << 4);
       else
         rec[j / 2] |= d;
     }
