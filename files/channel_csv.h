@@ -84,5 +84,5 @@ std::string csv_summary_text(const CsvImportResult& res, bool written);
 
 // Reads a list file whole into text: LIST_OK, LIST_OPEN_FAILED (errno
 // says why, 0 for a file that is no regular file) or LIST_TOO_LARGE.
-enum { LIST_OK = 0, LIST_OPEN_FAILED = 1, LIST_TOO_LARGE = 2 };
+enum { LIST_OPEN_FAILED = 0, LIST_OK = 1, LIST_TOO_LARGE = 2 };
 int csv_read_file(const char* name, std::string& text);

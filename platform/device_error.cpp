@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/fileio.h"
 #include "platform/program_reset.h"
 
 namespace {
@@ -72,10 +71,25 @@ int device_error_code(int err, int op, int device) {
   }
 }
 
-int report_file_error(int err, const char* /*name*/) {
+int is_device_error(int err) {
+  switch (err) {
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case EROFS:
+    case ENOSPC:
+    case EDQUOT:
+    case ENOMEDIUM:
+    case EBUSY:
+    case ETXTBSY: return 1;
+    default: return 0;
+  }
+}
+
+int file_device_error(int err) {
+  if (!is_device_error(err)) return CE_FAIL;
   int code = device_error_code(err, DEV_OP_ANY, DEVW_DISK);
-  if (code < 0) return DEV_FAIL;
-  return report_device_error(code, DEVW_DISK) == CE_RETRY ? DEV_RETRY : DEV_FAIL;
+  return code < 0 ? CE_FAIL : report_device_error(code, DEVW_DISK);
 }
 
 int dev_open(const char* path, int flags, int mode, int device) {

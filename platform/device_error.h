@@ -1,12 +1,14 @@
 // Device errors with the numbers and answers of the DOS critical-error
-// interrupt.  The file and directory services (fileio.h) hand their device
-// failures on as errno values; report_file_error turns those into a code
-// here, and the printer service reports its own.  The hook in force (the
-// device-error box of the main screen) answers retry or fail.
+// interrupt.  The file and directory services (fileio.h, dirlist.h,
+// safe_file.h) hand their device failures on as errno values through
+// file_device_error, and the printer service reports its own codes.  The
+// one hook in force (the device-error box of the main screen) answers
+// retry or fail.
 #pragma once
 #include <cstddef>
 
-// Answers of the hook, the action codes DOS took.
+// Answers of the hook and of everything that asks it, the action codes DOS
+// took.
 enum { CE_RETRY = 1, CE_FAIL = 3 };
 
 // Error codes as DOS numbered them: 0..12 from the start, the later ones
@@ -59,9 +61,12 @@ int report_device_error(int code, int device);
 // just fail.
 int device_error_code(int err, int op, int device);
 
-// The handler the file services of fileio.h call with an errno: asks the
-// hook about a disk error; 1 retry, 0 fail (fileio's DEV_RETRY, DEV_FAIL).
-int report_file_error(int err, const char* name);
+// Is err a device failure of a file service rather than a plain "no such
+// file" or "no permission"?
+int is_device_error(int err);
+// What the file services ask with an errno: the hook's answer about a disk
+// error, CE_RETRY or CE_FAIL; CE_FAIL without asking for other errors.
+int file_device_error(int err);
 
 // Device output for the printer: open and write, asking the hook about
 // each failure and repeating the call while it answers retry.  dev_open

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/device_error.h"
 #include "platform/fileio.h"
 
 namespace {
@@ -82,7 +83,7 @@ int dir_scan(const char* pattern, int attributes, dir_fn fn, void* ctx) {
   for (;;) {
     d = opendir(dir);
     if (d) break;
-    if (device_error(errno, dir) != DEV_RETRY) return -1;
+    if (file_device_error(errno) != CE_RETRY) return -1;
   }
   // The root has nowhere to go up to.
   char real[PATH_MAX];
@@ -126,6 +127,6 @@ int dir_current(char* buf, int n) {
 int dir_change(const char* path) {
   for (;;) {
     if (chdir(path) == 0) return 1;
-    if (device_error(errno, path) != DEV_RETRY) return 0;
+    if (file_device_error(errno) != CE_RETRY) return 0;
   }
 }

@@ -9,45 +9,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "platform/device_error.h"
 #include "platform/program_reset.h"
-
-namespace {
-
-device_error_fn handler = nullptr;
-
-}  // namespace
-
-device_error_fn set_device_error_handler(device_error_fn f) {
-  device_error_fn old = handler;
-  handler = f;
-  return old;
-}
-
-int is_device_error(int err) {
-  switch (err) {
-    case EIO:
-    case ENXIO:
-    case ENODEV:
-    case EROFS:
-    case ENOSPC:
-    case EDQUOT:
-    case ENOMEDIUM:
-    case EBUSY:
-    case ETXTBSY: return 1;
-    default: return 0;
-  }
-}
-
-int device_error(int err, const char* name) {
-  if (!is_device_error(err) || handler == nullptr) return DEV_FAIL;
-  return handler(err, name) == DEV_RETRY ? DEV_RETRY : DEV_FAIL;
-}
 
 long file_size(const char* name) {
   struct stat st;
   for (;;) {
     if (stat(name, &st) == 0) break;
-    if (device_error(errno, name) != DEV_RETRY) return -1;
+    if (file_device_error(errno) != CE_RETRY) return -1;
   }
   if (S_ISDIR(st.st_mode)) return -1;
   if (st.st_size > LONG_MAX) return LONG_MAX;
@@ -60,7 +29,7 @@ long file_read(const char* name, void* buf, size_t len) {
     fd = safe_open_read(name);
     if (fd >= 0) break;
     if (errno == EINTR) continue;
-    if (device_error(errno, name) != DEV_RETRY) return -1;
+    if (file_device_error(errno) != CE_RETRY) return -1;
   }
   unsigned char* p = (unsigned char*)buf;
   size_t done = 0;
@@ -68,7 +37,7 @@ long file_read(const char* name, void* buf, size_t len) {
     ssize_t n = read(fd, p + done, len - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (device_error(errno, name) == DEV_RETRY) continue;
+      if (file_device_error(errno) == CE_RETRY) continue;
       break;
     }
     if (n == 0) break;
@@ -93,10 +62,7 @@ int file_write_replace(const char* name, const void* data, size_t len, size_t re
   return safe_commit(f) == 0 ? FW_OK : FW_WRITE_FAILED;
 }
 
-void fileio_reset() {
-  handler = nullptr;
-  safe_file_reset();
-}
+void fileio_reset() { safe_file_reset(); }
 
 namespace {
 // Also takes back the safe-file fake owner and its failures asked for.

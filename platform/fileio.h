@@ -1,23 +1,9 @@
-// File services for the program's data, configuration and help files, and
-// the one place where device failures (not ready, write protected, no
-// space, I/O error) go to the installed handler, which answers retry or
+// File services for the program's data, configuration and help files.
+// Their device failures (not ready, write protected, no space, I/O error)
+// go to the device-error hook (device_error.h), which answers retry or
 // fail, as the DOS critical-error interrupt did.
 #pragma once
 #include <cstddef>
-
-enum { DEV_FAIL = 0, DEV_RETRY = 1 };
-
-// err is the errno value, name the file or device concerned.
-typedef int (*device_error_fn)(int err, const char* name);
-
-// Installs a handler (nullptr: every device failure simply fails) and
-// answers the one it replaces.
-device_error_fn set_device_error_handler(device_error_fn f);
-// Is err a device failure rather than a plain "no such file"?
-int is_device_error(int err);
-// Asks the handler about a device failure: DEV_RETRY or DEV_FAIL.  Other
-// errors answer DEV_FAIL without asking.
-int device_error(int err, const char* name);
 
 // Size of a regular file, -1 when there is none (or it is a directory).
 long file_size(const char* name);
@@ -36,5 +22,5 @@ long file_read(const char* name, void* buf, size_t len);
 enum { FW_WRITE_FAILED = -1, FW_OPEN_FAILED = 0, FW_OK = 1 };
 int file_write_replace(const char* name, const void* data, size_t len, size_t record);
 
-// Tests: no handler, and no write or create fault (test_faults.h) left.
+// Tests: no write or create fault (test_faults.h) left.
 void fileio_reset();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/fatal_signals.h"
+#include "platform/device_error.h"
 #include "platform/fileio.h"
 #include "platform/path_dir.h"
 #include "platform/test_faults.h"
@@ -56,8 +57,8 @@ struct BlockEnds {
 uid_t user_uid() { return fake_uid >= 0 ? (uid_t)fake_uid : geteuid(); }
 
 int ask(const SafeFile& f, int err) {
-  if (!(f.flags & SF_ASK)) return DEV_FAIL;
-  return device_error(err, f.target);
+  if (!(f.flags & SF_ASK)) return CE_FAIL;
+  return file_device_error(err);
 }
 
 // The rule the kernel applies to links in sticky directories: follow a link
@@ -91,7 +92,7 @@ int write_all(SafeFile& f, const unsigned char* buf, size_t len) {
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
-      if (ask(f, err) == DEV_RETRY) continue;
+      if (ask(f, err) == CE_RETRY) continue;
       errno = err;
       return -1;
     }
@@ -159,7 +160,7 @@ int safe_create(SafeFile& f, const char* name, int flags) {
           err = errno;
         }
         if (err == EINTR) continue;
-        if (ask(f, err) != DEV_RETRY) {
+        if (ask(f, err) != CE_RETRY) {
           errno = err;
           return -1;
         }
@@ -206,7 +207,7 @@ int safe_create(SafeFile& f, const char* name, int flags) {
     }
     if (f.fd >= 0) break;
     if (err == EINTR) continue;
-    if (ask(f, err) != DEV_RETRY) {
+    if (ask(f, err) != CE_RETRY) {
       errno = err;
       return -1;
     }
@@ -235,7 +236,7 @@ int safe_commit(SafeFile& f) {
     if (errno == EINTR) continue;
     if (errno == EINVAL || errno == EROFS) break;  // no sync on this kind of file
     err = errno;
-    if (ask(f, err) != DEV_RETRY) {
+    if (ask(f, err) != CE_RETRY) {
       ok = false;
       break;
     }

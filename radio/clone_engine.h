@@ -32,7 +32,7 @@
 #include "radio/clone_line.h"
 
 enum CloneStatus {
-  CLONE_DONE = 0,
+  CLONE_DONE = 1,
   CLONE_ESC,            // stop_requested() said so
   CLONE_COMM_ERROR,     // a frame header with a line error or a wrong block; a stuck
                         // transmitter on a header or even data byte; the line failed

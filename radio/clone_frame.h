@@ -24,7 +24,7 @@ enum : unsigned char {
 
 // Results of clone_check_frame.
 enum {
-  CF_OK = 0,
+  CF_OK = 1,
   CF_BAD_START,  // byte 0 is not 0x20..0x2F
   CF_BAD_BLOCK,  // block number outside the image (above 7)
   CF_BAD_CHECK   // check byte is not the sum

@@ -1,7 +1,6 @@
 #include "toolkit/criterr.h"
 
 #include "platform/device_error.h"
-#include "platform/fileio.h"
 #include "platform/program_reset.h"
 
 zCEHandler::handler_fn zCEHandler::useptr = nullptr;
@@ -19,16 +18,10 @@ int dispatch(int device, int code) {
   return h(drive, device, code);
 }
 
-void hook() {
-  set_crit_error_hook(dispatch);
-  set_device_error_handler(report_file_error);
-}
+void hook() { set_crit_error_hook(dispatch); }
 
 void unhook() {
-  if (crit_error_hook() == dispatch) set_crit_error_hook(nullptr);
-  device_error_fn mine = report_file_error;
-  device_error_fn now = set_device_error_handler(nullptr);
-  if (now != mine) set_device_error_handler(now);  // someone else's: leave it
+  if (crit_error_hook() == dispatch) set_crit_error_hook(nullptr);  // someone else's: leave it
 }
 }  // namespace
 

@@ -171,12 +171,12 @@ TEST_F(CritErrTest, FileServicesReachTheBox) {
   // Device failures of the file services, by errno: Retry, then Cancel.
   headless::key('r');
   headless::key('c');
-  EXPECT_EQ(report_file_error(EIO, "x.k71"), DEV_RETRY);
-  EXPECT_EQ(report_file_error(EIO, "x.k71"), DEV_FAIL);
+  EXPECT_EQ(file_device_error(EIO), CE_RETRY);
+  EXPECT_EQ(file_device_error(EIO), CE_FAIL);
   EXPECT_EQ(crit_err_flag, DE_GENERAL_FAILURE);
   criterr_reset();
   // A missing file is no device failure: no box, no key taken.
-  EXPECT_EQ(report_file_error(ENOENT, "x.k71"), DEV_FAIL);
+  EXPECT_EQ(file_device_error(ENOENT), CE_FAIL);
   EXPECT_EQ(crit_err_flag, 0);
   h.previous();
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include "platform/device_error.h"
 #include "platform/dirlist.h"
 #include "platform/fileio.h"
 #include "platform/safe_file.h"
@@ -217,23 +218,23 @@ TEST(FileIo, DeviceFailureAsksTheHandler) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
   static int asked;
-  static int last_err;
+  static int last_code;
   asked = 0;
-  set_device_error_handler([](int err, const char*) -> int {
+  set_crit_error_hook([](int, int code) -> int {
     asked++;
-    last_err = err;
-    return DEV_FAIL;
+    last_code = code;
+    return CE_FAIL;
   });
   auto data = bytes(16, 1);
   // A missing directory is no device failure; a full disk is.
   EXPECT_EQ(file_write_replace("nodir/x", data.data(), data.size(), 16), FW_OPEN_FAILED);
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(device_error(ENOSPC, "x"), DEV_FAIL);
+  EXPECT_EQ(file_device_error(ENOSPC), CE_FAIL);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(last_err, ENOSPC);
-  EXPECT_EQ(device_error(ENOENT, "x"), DEV_FAIL);
+  EXPECT_EQ(last_code, DE_DISK_FULL);
+  EXPECT_EQ(file_device_error(ENOENT), CE_FAIL);
   EXPECT_EQ(asked, 1);
-  fileio_reset();
+  device_error_reset();
 }
 
 TEST(FileIo, RetryAfterAFailedCreateMakesTheFile) {
@@ -241,13 +242,14 @@ TEST(FileIo, RetryAfterAFailedCreateMakesTheFile) {
   ASSERT_TRUE(dir.ok());
   static int asked;
   asked = 0;
-  set_device_error_handler([](int, const char*) -> int { return ++asked == 1 ? DEV_RETRY : DEV_FAIL; });
+  set_crit_error_hook([](int, int) -> int { return ++asked == 1 ? CE_RETRY : CE_FAIL; });
   auto data = bytes(2048, 3);
   test_faults.create_errno = EROFS;
   EXPECT_EQ(file_write_replace("retry.k71", data.data(), data.size(), 512), FW_OK);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(TempDir::read("retry.k71"), data);
   EXPECT_EQ(names(), std::vector<std::string>{"retry.k71"});
+  device_error_reset();
   fileio_reset();
 }
 
