@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+struct FieldInfo;
+
 struct Field {
   enum Kind { INT, REAL, TEXT };
 
-  std::string block;  // top-level object: "hardware", "common", ..., "channels"
-  std::string array;  // "" for a plain field of the block; else "ch", "mem", "dtmf_code", ...
-  int index = -1;     // element of the array (0-based)
-  std::string key;    // field name inside the element; "" for an array of plain values
-  std::string label;  // what a person reads: "Squelch Level", "RX"
+  std::string block;                   // top-level object: "hardware", "common", ..., "channels"
+  std::string array;                   // "" for a plain field of the block; else "ch", "mem", "dtmf_code", ...
+  int index = -1;                      // element of the array (0-based)
+  std::string key;                     // field name inside the element; "" for an array of plain values
+  const FieldInfo* records = nullptr;  // the table's row of the array of records, if in one
+  std::string label;                   // what a person reads: "Squelch Level", "RX"
   Kind kind = INT;
   long num = 0;
   double real = 0.0;

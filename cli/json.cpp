@@ -1,7 +1,7 @@
 #include "cli/json.h"
 
 #include "cli/fields.h"
-#include "model/chanaloc.h"
+#include "model/fields.h"
 #include "platform/cp437.h"
 
 std::string json_string(const std::string& s) {
@@ -79,10 +79,10 @@ public:
       if (index_ >= 0) std::fprintf(out_, "},");
       std::fprintf(out_, "\n      {");
       index_ = f.index;
-      if (f.array == "ch")
+      if (f.records && f.records->elements == Elements::numbered)
         std::fprintf(out_, "\"number\": %d, ", f.index + 1);
-      else if (f.array == "mem" && f.index >= 0 && f.index < 3)
-        std::fprintf(out_, "\"name\": %s, ", json_string(mem_names[f.index]).c_str());
+      else if (f.records && f.records->elements == Elements::named && f.index >= 0 && f.index < f.records->values.count)
+        std::fprintf(out_, "\"name\": %s, ", json_string(f.records->values.texts[f.index]).c_str());
       first_in_record_ = true;
     }
     std::fprintf(out_, "%s%s: %s", first_in_record_ ? "" : ", ", json_string(f.key).c_str(), f.json().c_str());
