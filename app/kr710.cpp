@@ -13,7 +13,6 @@
 #include "files/unsaved.h"
 #include "model/chanaloc.h"
 #include "model/hardware.h"
-#include "model/image.h"
 #include "model/misc.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -110,10 +109,11 @@ namespace {
 void start_up(char* started_on, size_t size) {
   snprintf(started_on, size, "%s", curr_file);
   channels.init();
-  if (disc_read(curr_file))
-    extract(eeprom_data);
+  unsigned char image[DATA_FILE_SIZE];
+  if (disc_read_into(curr_file, image))
+    setup.replace(image, curr_file);
   else
-    snprintf(curr_file, sizeof curr_file, "%s", "<NONE>");
+    setup.rename("<NONE>");
   first_call = 0;
   zEQ.hidemouse();
 }
@@ -139,7 +139,6 @@ int kr710() {
   zCEHandler ce(crit_err_handler);
   char started_on[CURR_FILE_SIZE] = "";
   if (first_call) start_up(started_on, sizeof started_on);
-  disc_loaded_hook = redraw_table;
 
   reset_vsb = 1;
   std::unique_ptr<zTUI> tui(new (std::nothrow) zTUI(scr_spec, msg_spec, menu_spec, default_message, nullptr, nullptr));
@@ -156,6 +155,7 @@ int kr710() {
   std::unique_ptr<zRTClock> clock(new (std::nothrow) zRTClock(0, 70, menu1_atr[1]));
   draw_title_and_labels(*tui->main);
   redraw_table();
+  table_follows_setup();
   disp_params();
   if (!calibrated) {
     // The measurement keeps the program busy for a moment: the screen is

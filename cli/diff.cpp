@@ -11,6 +11,7 @@
 #include "cli/fields.h"
 #include "cli/image_file.h"
 #include "model/image.h"
+#include "model/setup.h"
 
 namespace {
 struct DiffOptions {
@@ -32,8 +33,7 @@ int load_side(const std::string& name, Side& s) {
   reset_model();
   if (!cli_load(name.c_str())) return 0;
   std::memcpy(s.raw, eeprom_data, sizeof s.raw);
-  std::memcpy(s.sent, eeprom_data, sizeof s.sent);
-  format(s.sent);
+  setup.encode(s.sent);
   s.fields = collect_fields();
   return 1;
 }

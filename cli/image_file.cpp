@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "model/chanaloc.h"
-#include "model/image.h"
+#include "model/setup.h"
 #include "platform/fileio.h"
 
 std::string cli_shown(const std::string& text) {
@@ -47,11 +47,9 @@ int cli_read_image(const char* name, unsigned char* image) {
 }
 
 int cli_load(const char* name) {
-  if (!cli_read_image(name, eeprom_data)) return 0;
-  extract(eeprom_data);
-  channels.init_group();
-  snprintf(curr_file, sizeof curr_file, "%s", name);
-  data_edited = 0;
+  unsigned char image[EEPROM_SIZE];
+  if (!cli_read_image(name, image)) return 0;
+  setup.replace(image, name);
   return 1;
 }
 

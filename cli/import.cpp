@@ -13,7 +13,7 @@
 #include "cli/image_file.h"
 #include "files/channel_csv.h"
 #include "files/csv_values.h"
-#include "model/image.h"
+#include "model/setup.h"
 
 namespace {
 struct ImportOptions {
@@ -59,8 +59,7 @@ int run_import(const ImportOptions& o) {
 
   bool written = false;
   if (res.changed) {
-    format(eeprom_data);
-    written = cli_save_image(o.out.c_str(), eeprom_data) != 0;
+    written = cli_save_image(o.out.c_str(), setup.encode_image()) != 0;
   }
   std::fprintf(stderr, "%s\n", csv_summary_text(res, written).c_str());
   return written ? CLI_OK : CLI_FAILED;

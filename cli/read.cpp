@@ -14,7 +14,6 @@
 #include "cli/commands.h"
 #include "cli/image_file.h"
 #include "cli/transfer.h"
-#include "files/backups.h"
 #include "platform/path_dir.h"
 #include "radio/clone_text.h"
 
@@ -67,9 +66,8 @@ int run_read(const ReadOptions& o) {
               r.block);
     return CLI_FAILED;
   }
-  // Here the image is complete: all eight blocks in, checked and answered.
-  // Kept first, whatever becomes of the file named.
-  backup_image(BACKUP_READ, image);
+  // Here the image is complete: all eight blocks in, checked, answered and
+  // kept as a backup, whatever becomes of the file named.
   cli_backup_report();
   if (!cli_save_image(o.out.c_str(), image)) return CLI_FAILED;
   std::fprintf(stderr, "Upload is completed: %s\n", o.out.c_str());

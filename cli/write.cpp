@@ -10,8 +10,7 @@
 #include "cli/commands.h"
 #include "cli/image_file.h"
 #include "cli/transfer.h"
-#include "files/backups.h"
-#include "model/image.h"
+#include "model/setup.h"
 #include "platform/trim.h"
 #include "radio/clone_text.h"
 
@@ -35,9 +34,8 @@ int wait_for_enter() {
 int run_write(const WriteOptions& o) {
   // Loaded and encoded as Open File and then Download do it.
   if (!cli_load(o.file.c_str())) return CLI_FAILED;
-  format(eeprom_data);
   unsigned char image[CLONE_IMAGE_LEN];
-  std::memcpy(image, eeprom_data, sizeof image);
+  std::memcpy(image, setup.encode_image(), sizeof image);
   // Here the image to send is final: these 2048 bytes go to the radio.
 
   SerialCloneLine line;
@@ -53,7 +51,6 @@ int run_write(const WriteOptions& o) {
         return CLI_FAILED;
       }
     }
-    backup_image(BACKUP_WRITE, image);
     ProgressLine progress;
     r = clone_download(line, progress, image);
     progress.finish();

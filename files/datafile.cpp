@@ -8,10 +8,6 @@
 #include "platform/fileio.h"
 #include "platform/program_reset.h"
 
-char curr_file[CURR_FILE_SIZE] = "DEFAULTV.K71";
-int16_t data_edited = 0;
-char curr_file_dir[PATH_MAX] = "";
-void (*disc_loaded_hook)() = nullptr;
 char save_pattern[80] = "*.k71";
 char load_pattern[80] = "*.k71";
 
@@ -36,14 +32,15 @@ int data_write(const char* name, const unsigned char* image) {
 }
 
 void note_curr_file_dir() {
-  if (getcwd(curr_file_dir, sizeof curr_file_dir) == nullptr) curr_file_dir[0] = '\0';
+  char dir[PATH_MAX];
+  setup.set_file_dir(getcwd(dir, sizeof dir) ? dir : "");
 }
 
 void files_reset() {
-  curr_file_dir[0] = '\0';
-  snprintf(curr_file, sizeof curr_file, "DEFAULTV.K71");
+  // The set-up's file part: its name, its directory and the edited flag.
+  setup.rename("DEFAULTV.K71");
+  setup.set_file_dir("");
   data_edited = 0;
-  disc_loaded_hook = nullptr;
   snprintf(save_pattern, sizeof save_pattern, "*.k71");
   snprintf(load_pattern, sizeof load_pattern, "*.k71");
 }

@@ -63,17 +63,23 @@ int choose(const char* colours, int mode, char* pattern, char* name) {
 
 }  // namespace
 
-int disc_read(const char* name) {
+int disc_read_into(const char* name, unsigned char* image) {
   char text[160], shown[80];
-  switch (data_read(name, eeprom_data)) {
+  switch (data_read(name, image)) {
     case DATA_OPEN_FAILED:
       snprintf(text, sizeof text, "Problem opening file\n    %s\n\n   Press any key",
                short_name(name, shown, sizeof shown, 60));
       warning_notice(8, 20, text);
       return 0;
     case DATA_SHORT: warning_notice(8, 20, "Problem reading from file"); return 0;
-    default: data_edited = 0; return 1;
+    default: return 1;
   }
+}
+
+int disc_read(const char* name) {
+  if (!disc_read_into(name, eeprom_data)) return 0;
+  data_edited = 0;
+  return 1;
 }
 
 void disc_save() {
@@ -98,22 +104,20 @@ void disc_save() {
   // The image in memory takes the current values once the file could be
   // opened, whether or not the write then succeeds.
   unsigned char image[DATA_FILE_SIZE];
-  memcpy(image, eeprom_data, sizeof image);
-  format(image);
+  setup.encode(image);
   int r = data_write(name, image);
   if (r == FW_OPEN_FAILED) {
     warning_notice(8, 20, "Problem opening file");
     return;
   }
-  memcpy(eeprom_data, image, sizeof image);
+  setup.encode_image();
   if (r != FW_OK) {
     // The previous file is still there, untouched.
     warning_notice(8, 20, "Problem writing to file");
     return;
   }
-  snprintf(curr_file, sizeof curr_file, "%s", name);
+  setup.saved(name);
   note_curr_file_dir();
-  data_edited = 0;
   zNotice ok(10, 25, warning_atr, "Saved OK", 0);
   zEQ.set_timer(SAVED_OK_TICKS);
   wait();
@@ -129,10 +133,8 @@ void disc_load() {
   }
   char name[FSEL_NAME_MAX + 1];
   if (!choose(retrieve_atr, FSEL_OPEN, load_pattern, name)) return;
-  if (!disc_read(name)) return;
-  extract(eeprom_data);
-  channels.init_group();
-  if (disc_loaded_hook) disc_loaded_hook();
-  snprintf(curr_file, sizeof curr_file, "%s", name);
+  unsigned char image[DATA_FILE_SIZE];
+  if (!disc_read_into(name, image)) return;
   note_curr_file_dir();
+  setup.replace(image, name);
 }

@@ -3,15 +3,13 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include "model/setup.h"
 
-enum { CURR_FILE_SIZE = 80, DATA_FILE_SIZE = 2048, DATA_RECORD = 512 };
+enum { DATA_FILE_SIZE = 2048, DATA_RECORD = 512 };
 
-extern char curr_file[CURR_FILE_SIZE];  // initial "DEFAULTV.K71"
-extern int16_t data_edited;             // the objects hold unsaved changes
-// The directory a relative curr_file is taken from: the current one when
-// Open or Save last set it ("" until then: the start directory).  The file
-// dialog may have gone elsewhere since.
-extern char curr_file_dir[PATH_MAX];
+// The directory a relative curr_file is taken from (the set-up's
+// file_dir()) becomes the current one, as Open or Save name the file; the
+// file dialog may go elsewhere later.
 void note_curr_file_dir();
 
 // Save File and Open File commands.
@@ -20,15 +18,13 @@ void disc_load();
 // Reads a file into eeprom_data without decoding it: 1, or 0 after the
 // failure was shown.
 int disc_read(const char* name);
+// The same into image (DATA_FILE_SIZE bytes), leaving the set-up alone.
+int disc_read_into(const char* name, unsigned char* image);
 
 // A data file's name as the user gave it, with ".k71" put on when it has no
 // '.' anywhere (so that the Open dialog's *.k71 lists it).  false when the
 // result does not fit size bytes.
 bool data_file_name(const char* given, char* out, size_t size);
-
-// Run by Open File once the new image has been decoded, so that the main
-// screen can redraw the channel table (the table lives above this layer).
-extern void (*disc_loaded_hook)();
 
 // The patterns the two commands keep for the whole run.
 extern char save_pattern[80];

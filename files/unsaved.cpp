@@ -32,7 +32,7 @@ bool save_name(const char* data_file, char* out, size_t size) {
 // Beside the data file wherever the file dialog has gone since it was
 // named.
 bool save_name_beside(const char* data_file, char* out, size_t size) {
-  const char* dir = curr_file_dir[0] ? curr_file_dir : start_dir();
+  const char* dir = setup.file_dir().empty() ? start_dir() : setup.file_dir().c_str();
   if (data_file[0] == '/' || !dir[0]) return save_name(data_file, out, size);
   int n = snprintf(out, size, "%s/%s.save", dir, data_file);
   return n >= 0 && (size_t)n < size;
@@ -65,8 +65,7 @@ bool newer(const struct timespec& a, const struct timespec& b) {
 int keep_unsaved_edits(char* path, size_t size) {
   if (!data_edited) return 0;
   unsigned char image[DATA_FILE_SIZE];
-  memcpy(image, eeprom_data, sizeof image);
-  format(image);
+  setup.encode(image);
 
   char names[3][PATH_MAX];
   bool usable[3] = {

@@ -7,9 +7,8 @@
 #include "model/hardware.h"
 #include "model/misc.h"
 #include "model/mrecall.h"
+#include "model/setup.h"
 #include "model/signal.h"
-
-unsigned char eeprom_data[EEPROM_SIZE];
 
 // Defined here, in this order, so that they are built in this order.
 Hardware hardware;
@@ -47,8 +46,7 @@ void format(unsigned char* image) {
   misc.format(image);
 }
 
-void reset_model() {
-  std::memset(eeprom_data, 0, sizeof eeprom_data);
+void reset_blocks() {
   hardware = Hardware();
   channels = Channels();
   common = CommonParams();
@@ -58,3 +56,5 @@ void reset_model() {
   mrecall = MRParams();
   mem_flag = 0;
 }
+
+void reset_model() { setup.reset(); }

@@ -4,8 +4,9 @@
 
 constexpr std::size_t EEPROM_SIZE = 2048;
 
-// The one copy of the radio's EEPROM; all zero at program start.
-extern unsigned char eeprom_data[EEPROM_SIZE];
+// The one copy of the radio's EEPROM, the set-up's image (model/setup.h);
+// all zero at program start.
+extern unsigned char (&eeprom_data)[EEPROM_SIZE];
 
 // Decodes the whole image into the seven block objects; reads only.
 void extract(unsigned char* image);
@@ -14,6 +15,8 @@ void extract(unsigned char* image);
 // its fields back in.  Bytes outside those ranges are carried unchanged.
 void format(unsigned char* image);
 
-// Puts the image, the seven block objects and mem_flag back to their
-// program-start state (for tests).
+// Puts the seven block objects and mem_flag back to their program-start
+// state.
+void reset_blocks();
+// The whole set-up back to its program-start state (for tests).
 void reset_model();

@@ -9,7 +9,7 @@
 #include "files/config.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
-#include "model/image.h"
+#include "model/setup.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -130,8 +130,6 @@ public:
     drop_break_key();
     return chk_ESC_Key() != 0;
   }
-  // Every image read or sent is kept; a failure is told after the transfer.
-  void image_complete(const unsigned char* image) override { backup_image(up_ ? BACKUP_READ : BACKUP_WRITE, image); }
 
 private:
   // The upload's frame bytes 0 to 2, before the block number.
@@ -227,8 +225,7 @@ int receive_image(unsigned char* buf) {
   if (!ask.choice()) return 0;  // the edits stay, and still need saving
   // The edited set-up is in no file and no radio: keep it before it goes.
   unsigned char edited[CLONE_IMAGE_LEN];
-  std::memcpy(edited, eeprom_data, sizeof edited);
-  format(edited);
+  setup.encode(edited);
   backup_image(BACKUP_REPLACED, edited);
   data_edited = 0;
   return 1;
@@ -246,12 +243,8 @@ void run_upload() {
   if (!receive_image(buf)) return;
   line().close();
 
-  std::memcpy(eeprom_data, buf, sizeof buf);
-  extract(eeprom_data);
-  std::snprintf(curr_file, sizeof curr_file, "%12s", "");
-  channels.init_group();
-  channels.title();
-  channels.draw_page();
+  // An upload names no file: twelve blanks.
+  setup.replace(buf, "            ");
   zNotice done(8, 20, warning_atr, "Upload is completed", 0);
   done.wait();
 }
@@ -271,9 +264,9 @@ void run_download() {
   box.normal();
   empty_bar(box);
 
-  format(eeprom_data);
+  const unsigned char* image = setup.encode_image();
   CloneScreen screen(box, false);
-  CloneResult r = clone_download(line(), screen, eeprom_data);
+  CloneResult r = clone_download(line(), screen, image);
   char nack[32];
   if (r.status == CLONE_DONE)
     end_pause(box, DOWNLOAD_END_TICKS);

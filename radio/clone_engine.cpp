@@ -1,5 +1,6 @@
 #include "radio/clone_engine.h"
 #include <cstring>
+#include "files/backups.h"
 
 namespace {
 
@@ -222,12 +223,14 @@ CloneResult clone_upload(CloneLine& line, CloneObserver& obs, unsigned char* ima
     CloneResult r = t.read_frame(image, blocks);
     if (r.status != CLONE_DONE) return r;
   }
+  backup_image(BACKUP_READ, image);
   obs.image_complete(image);
   return ended(CLONE_DONE, CLONE_BLOCKS - 1);
 }
 
 CloneResult clone_download(CloneLine& line, CloneObserver& obs, const unsigned char* image) {
   Transfer t(line, obs);
+  backup_image(BACKUP_WRITE, image);
   obs.image_complete(image);
   for (int b = 0; b < CLONE_BLOCKS; ++b) {
     obs.block_started(b);

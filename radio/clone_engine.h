@@ -27,6 +27,10 @@
 //   the line out of the transfer's 8 x 261.
 //   stop_requested() is asked before and during every wait for the radio;
 //   true ends the transfer with CLONE_ESC.
+//
+// Every image read or sent is kept as a backup (files/backups.h) just
+// before image_complete: the screen and mola-cli get the same copies.  A
+// failure waits in backup_take_failure for the transfer's owner to tell.
 #pragma once
 #include "radio/clone_frame.h"
 #include "radio/clone_line.h"

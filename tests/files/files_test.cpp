@@ -255,7 +255,7 @@ TEST_F(FilesTest, SaveRefusesPatternsAndUnopenableNames) {
 TEST_F(FilesTest, OpenLoadsAndRedraws) {
   auto file = pattern_image(EEPROM_SIZE, 21);
   ASSERT_TRUE(TempDir::write("RADIO.K71", file));
-  disc_loaded_hook = [] { hook_calls++; };
+  setup.listen([](SetupEvent) { hook_calls++; });
   choose("RADIO.K71");
   disc_load();
   EXPECT_EQ(image(), file);

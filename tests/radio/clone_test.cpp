@@ -21,6 +21,7 @@
 #include "files/backups.h"
 #include "files/config.h"
 #include "files/files.h"
+#include "editing/chan_view.h"
 #include "model/chanaloc.h"
 #include "model/image.h"
 #include "platform/headless.h"
@@ -189,6 +190,8 @@ protected:
     watchdog.start(120);
     set_colour_sets(VDU_COLOR);
     radio_setup(radio_img);
+    // As the main screen has it: the table follows the set-up.
+    table_follows_setup();
     shots.clear();
     answers.clear();
     headless::set_stall_handler(answer_stall);
