@@ -14,6 +14,10 @@
 #include "model/setup.h"
 
 namespace {
+// As diff and cmp answer when a file could not be read or the output not
+// written: 1 stays "they differ".
+constexpr int DIFF_TROUBLE = 2;
+
 struct DiffOptions {
   std::string a, b;
   bool bytes = false;
@@ -61,7 +65,7 @@ std::string shown(const Field& f, const Field& other) {
 int run_diff(const DiffOptions& o) {
   auto a = std::make_unique<Side>();
   auto b = std::make_unique<Side>();
-  if (!load_side(o.a, *a) || !load_side(o.b, *b)) return CLI_FAILED;
+  if (!load_side(o.a, *a) || !load_side(o.b, *b)) return DIFF_TROUBLE;
 
   int differ = 0;
   for (size_t i = 0; i < a->fields.size() && i < b->fields.size(); ++i) {
@@ -91,7 +95,7 @@ int run_diff(const DiffOptions& o) {
       std::printf("  0x%03X: 0x%02X 0x%02X\n", i, a->raw[i], b->raw[i]);
     }
   }
-  if (std::fflush(stdout) != 0) return CLI_FAILED;
+  if (!cli_stdout_ok()) return DIFF_TROUBLE;
   return differ || !passed.empty() ? CLI_FAILED : CLI_OK;
 }
 }  // namespace
@@ -99,9 +103,9 @@ int run_diff(const DiffOptions& o) {
 CliCommand add_diff_command(CLI::App& parent) {
   auto o = std::make_shared<DiffOptions>();
   CLI::App* sub = parent.add_subcommand(
-      "diff", "Show what differs between two data files, setting by setting; exit 1 when they differ");
-  sub->add_option("A", o->a, "first data file")->required();
-  sub->add_option("B", o->b, "second data file")->required();
+      "diff", "Show what differs between two data files, setting by setting; exit 1 when they differ, 2 on trouble");
+  sub->add_option("A", o->a, "first data file; - reads standard input")->required();
+  sub->add_option("B", o->b, "second data file; - reads standard input")->required();
   sub->add_flag("--bytes", o->bytes, "also list the raw bytes that differ, with their addresses");
   return {sub, [o] { return run_diff(*o); }};
 }

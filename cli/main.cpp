@@ -5,7 +5,10 @@
 // The subcommands are registered in cli/commands.h (how to add one is
 // written there): MOLA_CLI_COMMANDS lists them, each one's file adds it.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 
 #include "cli/commands.h"
 
@@ -14,7 +17,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "mola-cli " MOLA_VERSION);
   app.require_subcommand(1);
   app.footer(
-      "Exit status: 0 success, 1 failure (diff: the set-ups differ), 2 usage error.\n"
+      "Exit status: 0 success, 1 failure (diff: the set-ups differ), 2 usage error (diff: also trouble).\n"
       "mola-cli COMMAND --help tells more about each command.");
 
 #define MOLA_CLI_ADD(name) add_##name##_command(app),
@@ -35,7 +38,16 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? CLI_OK : CLI_USAGE;
+    const int r = app.exit(e) == 0 ? CLI_OK : CLI_USAGE;
+    // --help and --version into a full disk or a closed pipe.
+    errno = 0;
+    if (!(std::cout << std::flush)) {
+      const int err = errno;
+      std::fprintf(stderr, "mola-cli: Problem writing to standard output: %s\n",
+                   err ? std::strerror(err) : "write error");
+      return CLI_FAILED;
+    }
+    return r;
   }
   for (const CliCommand& c : commands)
     if (c.sub->parsed()) return c.run();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/image_file.h"
 #include "platform/serial_ports.h"
 
 namespace {
@@ -41,7 +42,7 @@ int run_ports() {
                  "  To use a port you must be in its group, usually dialout:\n"
                  "    sudo usermod -aG dialout $USER   (then log out and back in)\n");
   }
-  return std::fflush(stdout) == 0 ? CLI_OK : CLI_FAILED;
+  return cli_stdout_ok() ? CLI_OK : CLI_FAILED;
 }
 }  // namespace
 

@@ -1,10 +1,11 @@
-// mola-cli print FILE [-o OUT]: the report of the Print command, line for
-// line, on stdout or in a file.
+// mola-cli print FILE... [-o OUT]: the report of the Print command, line
+// for line, on stdout or in a file, one report after another.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/image_file.h"
@@ -12,32 +13,44 @@
 
 namespace {
 struct PrintOptions {
-  std::string file;
+  std::vector<std::string> files;
   std::string out;
 };
 
-int run_print(const PrintOptions& o) {
-  if (!cli_load(o.file.c_str())) return CLI_FAILED;
-  char* text = nullptr;
+// The report of the loaded set-up appended to text; 0 when memory ran out.
+int report_into(std::string& text) {
+  char* buf = nullptr;
   size_t len = 0;
-  FILE* mem = open_memstream(&text, &len);
-  if (!mem) {
-    cli_error("out of memory");
-    return CLI_FAILED;
-  }
+  FILE* mem = open_memstream(&buf, &len);
+  if (!mem) return 0;
   print_report(mem);
-  const bool built = std::fclose(mem) == 0 && text;
-  const int r = built ? cli_put_text(o.out, text, len) : 0;
-  std::free(text);
-  if (!built) cli_error("out of memory");
-  return r ? CLI_OK : CLI_FAILED;
+  const bool built = std::fclose(mem) == 0 && buf;
+  if (built) text.append(buf, len);
+  std::free(buf);
+  return built ? 1 : 0;
+}
+
+// To stdout each report as it is made; into a file all of them at once.
+int run_print(const PrintOptions& o) {
+  const bool to_file = !o.out.empty() && o.out != "-";
+  std::string all;
+  const int r = cli_each_file(o.files, [&](const std::string&) {
+    std::string one;
+    if (!report_into(to_file ? all : one)) {
+      cli_error("out of memory");
+      return 0;
+    }
+    return to_file ? 1 : cli_put_text(o.out, one.data(), one.size());
+  });
+  if (to_file && r == CLI_OK) return cli_put_text(o.out, all.data(), all.size()) ? CLI_OK : CLI_FAILED;
+  return r;
 }
 }  // namespace
 
 CliCommand add_print_command(CLI::App& parent) {
   auto o = std::make_shared<PrintOptions>();
   CLI::App* sub = parent.add_subcommand("print", "Write the printout of a data file, as the Print command makes it");
-  sub->add_option("FILE", o->file, "data file (.k71)")->required();
+  sub->add_option("FILE", o->files, "data files (.k71), one after another; - reads standard input")->required();
   sub->add_option("-o,--output", o->out, "write it to this file instead of stdout");
   return {sub, [o] { return run_print(*o); }};
 }

@@ -78,11 +78,11 @@ TEST(CliDiff, BytesNoSettingHoldsStillDiffer) {
       << r.out;
 }
 
-TEST(CliDiff, AFileThatCannotBeReadIsAFailureNotADifference) {
+TEST(CliDiff, AFileThatCannotBeReadIsTroubleNotADifference) {
   TempDir dir;
   write_image("a.k71", plain_image());
   CliResult r = run_cli({"diff", "a.k71", "none.k71"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);  // trouble, as diff and cmp answer
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("Problem opening file none.k71"), std::string::npos) << r.err;
   EXPECT_EQ(run_cli({"diff", "a.k71"}).status, 2);
