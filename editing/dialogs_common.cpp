@@ -6,6 +6,7 @@
 #include "editing/editor.h"
 #include "files/config.h"
 #include "model/common.h"
+#include "model/fields.h"
 #include "model/names.h"
 #include "platform/console.h"
 
@@ -36,40 +37,30 @@ struct Texts : DialogTexts<ITEMS> {
 // The object the running dialog edits.
 CommonParams* target = &common;
 
-int16_t* toggle_field(CommonParams& c, int item) {
-  switch (item) {
-    case 1: return &c.lighting;
-    case 2: return &c.beep;
-    case 4: return &c.bell;
-    case 5: return &c.lock_status;
-    case 6: return &c.ptt_lock;
-    case 7: return &c.key_lock;
-    case 8: return &c.dial_lock;
-    default: return nullptr;
-  }
-}
+// The field an item edits, by the field table.
+const BlockField<CommonParams>* row_of(int item) { return dialog_row(common_fields, Dialog::common_params, item); }
 
-void sq_level_edit() {
-  disp_setattr((unsigned char)menu1_atr[4]);
+void sq_level_edit(int16_t& level) {
+  disp_setattr(static_cast<unsigned char>(menu1_atr[4]));
   Number_editor ed(1, 0);
-  int n = target->sq_level;
+  int n = level;
   ed.edit(ROW + SQ_ITEM, COL + 2 + VALUE_COL, &n, 0);
   if (n < 0) n = 0;
   if (n > SQ_MAX) n = SQ_MAX;
-  target->sq_level = (int16_t)n;
+  level = static_cast<int16_t>(n);
 }
 
+// On/off items toggle, the other named ones cycle through their choices.
 void act(int item) {
-  CommonParams& c = *target;
-  if (int16_t* f = toggle_field(c, item)) {
-    *f = toggled(*f);
-  } else if (item == 3) {
-    c.tone_lockout = cycled(c.tone_lockout, TONE_LOCKOUT_CHOICES);
-  } else if (item == 9) {
-    c.lamp_mode = cycled(c.lamp_mode, LAMP_MODE_CHOICES);
-  } else if (item == SQ_ITEM) {
-    sq_level_edit();
-  }
+  const BlockField<CommonParams>* row = row_of(item);
+  if (!row) return;
+  int16_t& v = target->*row->member;
+  if (item == SQ_ITEM)
+    sq_level_edit(v);
+  else if (row->info.choices == 2)
+    v = toggled(v);
+  else
+    v = cycled(v, row->info.choices);
 }
 
 int help_topic(int item) { return 69 + item; }
@@ -82,16 +73,14 @@ const zMenuData common_menu = {ITEMS, texts.items, texts.comments, hot};
 void CommonParams::gen_menu(int item) {
   if (item < 1 || item > ITEMS) return;
   char value[16];
-  switch (item) {
-    case 3: std::snprintf(value, sizeof value, "%s", text_of(tone_str, tone_lockout)); break;
-    case 9: std::snprintf(value, sizeof value, "%s", text_of(lamp_str, lamp_mode)); break;
-    case SQ_ITEM: std::snprintf(value, sizeof value, "%d", sq_level); break;
-    default: {
-      const int16_t* f = toggle_field(*this, item);
-      std::snprintf(value, sizeof value, "%s", f ? text_of(onoff_str, *f, "???") : "???");
-      break;
-    }
-  }
+  const BlockField<CommonParams>* row = row_of(item);
+  int v = row ? this->*row->member : 0;
+  if (item == SQ_ITEM)
+    std::snprintf(value, sizeof value, "%d", v);
+  else if (row)
+    std::snprintf(value, sizeof value, "%s", text_of(row->info.values, v, row->info.choices == 2 ? "???" : "?"));
+  else
+    std::snprintf(value, sizeof value, "???");
   item_text(texts.text[item - 1], ITEM_TEXT, VALUE_COL, labels[item - 1], value);
 }
 

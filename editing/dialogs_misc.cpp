@@ -3,6 +3,7 @@
 #include "editing/dialog_util.h"
 #include "editing/dialogs.h"
 #include "model/control.h"
+#include "model/fields.h"
 #include "model/misc.h"
 #include "model/names.h"
 
@@ -24,8 +25,6 @@ const char* const misc_notes[MISC_ITEMS][2] = {
     {"Enabled/disabled DTMF Sequential Output", "<RETURN>"}};
 const uint16_t misc_hot[MISC_ITEMS] = {1 << 8 | 'U', 'S', 'A', 'D', 'M', 'P', 1 << 8 | 'T'};
 
-const char* const off_on[2] = {"Off", "On "};
-
 struct MiscTexts : DialogTexts<MISC_ITEMS> {
   MiscTexts() {
     for (int i = 0; i < MISC_ITEMS; ++i)
@@ -33,23 +32,17 @@ struct MiscTexts : DialogTexts<MISC_ITEMS> {
   }
 } misc_texts;
 
-int16_t* misc_field(MiscParams& m, int item) {
-  switch (item) {
-    case 1: return &m.subfreq_display;
-    case 2: return &m.scan_resume;
-    case 3: return &m.ani;
-    case 4: return &m.dtmf_mem_mode;
-    case 5: return &m.mem_only;
-    case 6: return &m.dual_watch;
-    default: return &m.dtmf_seq_out;
-  }
-}
+// The field an item edits, by the field table.
+const BlockField<MiscParams>* misc_row(int item) { return dialog_row(misc_fields, Dialog::miscellaneous, item); }
+const BlockField<MiscParams>* ps_row(int item) { return dialog_row(misc_fields, Dialog::power_saving, item); }
 
 void misc_act(int item) {
-  int16_t* f = misc_field(*target, item);
-  *f = toggled(*f);
+  const BlockField<MiscParams>* row = misc_row(item);
+  if (!row) return;
+  int16_t& f = target->*row->member;
+  f = toggled(f);
   // Memory only mode needs the memory-recall mode.
-  if (item == MEM_ONLY_ITEM && *f == 1) control.mr_mode = 1;
+  if (item == MEM_ONLY_ITEM && f == 1) control.mr_mode = 1;
 }
 int misc_help(int item) { return 119 + item; }
 void misc_regen(int item) { target->gen_menu(item); }
@@ -71,12 +64,10 @@ struct PsTexts : DialogTexts<PS_ITEMS> {
 } ps_texts;
 
 void ps_act(int item) {
-  MiscParams& m = *target;
-  switch (item) {
-    case 1: m.tx_timer = cycled(m.tx_timer, TX_TIMER_CHOICES); break;
-    case 2: m.apo_time = cycled(m.apo_time, APO_CHOICES); break;
-    default: m.rx_save = cycled(m.rx_save, RX_SAVE_CHOICES); break;
-  }
+  const BlockField<MiscParams>* row = ps_row(item);
+  if (!row) return;
+  int16_t& v = target->*row->member;
+  v = cycled(v, row->info.choices);
 }
 int ps_help(int item) { return 89 + item; }
 void ps_regen(int item) { target->gen_ps_menu(item); }
@@ -90,9 +81,8 @@ const zMenuData psave_menu = {PS_ITEMS, ps_texts.items, ps_texts.comments, ps_ho
 
 void MiscParams::gen_menu(int item) {
   if (item < 1 || item > MISC_ITEMS) return;
-  const char* const* table = item == 2 ? resume_str : item == 3 ? ani_str : item == 7 ? seq_str : off_on;
-  int v = *misc_field(*this, item);
-  const char* value = v == 0 || v == 1 ? table[v] : "???";
+  const BlockField<MiscParams>* row = misc_row(item);
+  const char* value = row ? text_of(row->info.values, this->*row->member, "???") : "???";
   item_text(misc_texts.text[item - 1], ITEM_TEXT, MISC_VALUE_COL, misc_labels[item - 1], value);
 }
 
@@ -106,13 +96,14 @@ void MiscParams::edit() {
 void MiscParams::gen_ps_menu(int item) {
   if (item < 1 || item > PS_ITEMS) return;
   char value[24];
-  switch (item) {
-    case 1:
-      std::snprintf(value, sizeof value, "%s%s", text_of(tot_str, tx_timer), tx_timer == 0 ? "    " : " Min");
-      break;
-    case 2: std::snprintf(value, sizeof value, "%s", text_of(apo_tab, apo_time)); break;
-    default: std::snprintf(value, sizeof value, "%s", text_of(rxsave_tab, rx_save)); break;
-  }
+  const BlockField<MiscParams>* row = ps_row(item);
+  int v = row ? this->*row->member : 0;
+  const char* name = row ? text_of(row->info.values, v) : "?";
+  // The timer's minutes, or blanks where "Off" stands.
+  if (row && row->member == &MiscParams::tx_timer)
+    std::snprintf(value, sizeof value, "%s%s", name, v == 0 ? "    " : " Min");
+  else
+    std::snprintf(value, sizeof value, "%s", name);
   item_text(ps_texts.text[item - 1], ITEM_TEXT, PS_VALUE_COL, ps_labels[item - 1], value);
 }
 

@@ -61,19 +61,28 @@ constexpr BlockField<H> hardware_table[] = {
 
 using C = CommonParams;
 constexpr BlockField<C> common_table[] = {
-    {bit_field("lighting", "Lighting", COMMON, 5, 1).with_values(onoff), &C::lighting},
-    {bit_field("tone_lockout", "Tone Lock Out", COMMON, 3, 2).with_values(value_table(tone_str), TONE_LOCKOUT_CHOICES),
+    {bit_field("lighting", "Lighting", COMMON, 5, 1).with_values(onoff).in_dialog(Dialog::common_params, 1),
+     &C::lighting},
+    {bit_field("tone_lockout", "Tone Lock Out", COMMON, 3, 2)
+         .with_values(value_table(tone_str), TONE_LOCKOUT_CHOICES)
+         .in_dialog(Dialog::common_params, 3),
      &C::tone_lockout},
-    {bit_field("beep", "Beep", COMMON + 1, 7, 1).with_values(onoff), &C::beep},
-    {bit_field("bell", "Bell", COMMON + 1, 6, 1).with_values(onoff), &C::bell},
-    {bit_field("lock_status", "Lock Status", COMMON + 1, 5, 1).with_values(onoff), &C::lock_status},
-    {bit_field("ptt_lock", "PTT Lock", COMMON + 1, 4, 1).with_values(onoff), &C::ptt_lock},
-    {bit_field("key_lock", "Key Lock", COMMON + 1, 3, 1).with_values(onoff), &C::key_lock},
-    {bit_field("dial_lock", "Dial Lock", COMMON + 1, 2, 1).with_values(onoff), &C::dial_lock},
-    {bit_field("lamp_mode", "Lamp Mode", COMMON + 1, 0, 2).with_values(value_table(lamp_str), LAMP_MODE_CHOICES),
+    {bit_field("beep", "Beep", COMMON + 1, 7, 1).with_values(onoff).in_dialog(Dialog::common_params, 2), &C::beep},
+    {bit_field("bell", "Bell", COMMON + 1, 6, 1).with_values(onoff).in_dialog(Dialog::common_params, 4), &C::bell},
+    {bit_field("lock_status", "Lock Status", COMMON + 1, 5, 1).with_values(onoff).in_dialog(Dialog::common_params, 5),
+     &C::lock_status},
+    {bit_field("ptt_lock", "PTT Lock", COMMON + 1, 4, 1).with_values(onoff).in_dialog(Dialog::common_params, 6),
+     &C::ptt_lock},
+    {bit_field("key_lock", "Key Lock", COMMON + 1, 3, 1).with_values(onoff).in_dialog(Dialog::common_params, 7),
+     &C::key_lock},
+    {bit_field("dial_lock", "Dial Lock", COMMON + 1, 2, 1).with_values(onoff).in_dialog(Dialog::common_params, 8),
+     &C::dial_lock},
+    {bit_field("lamp_mode", "Lamp Mode", COMMON + 1, 0, 2)
+         .with_values(value_table(lamp_str), LAMP_MODE_CHOICES)
+         .in_dialog(Dialog::common_params, 9),
      &C::lamp_mode},
     // Read from the low four bits, written as the whole byte.
-    {bit_field("sq_level", "Squelch Level", SQ, 0, 4).written_as(8), &C::sq_level},
+    {bit_field("sq_level", "Squelch Level", SQ, 0, 4).written_as(8).in_dialog(Dialog::common_params, 10), &C::sq_level},
 };
 
 using O = ControlParams;
@@ -87,22 +96,42 @@ constexpr BlockField<O> control_table[] = {
 
 using M = MiscParams;
 constexpr BlockField<M> misc_table[] = {
-    {bit_field("apo_time", "Auto Power Off", MISC + 1, 6, 2).with_values(value_table(apo_tab), APO_CHOICES),
+    {bit_field("apo_time", "Auto Power Off", MISC + 1, 6, 2)
+         .with_values(value_table(apo_tab), APO_CHOICES)
+         .in_dialog(Dialog::power_saving, 2),
      &M::apo_time},
-    {bit_field("rx_save", "Receive Save Mode", MISC + 2, 0, 4).with_values(value_table(rxsave_tab), RX_SAVE_CHOICES),
+    {bit_field("rx_save", "Receive Save Mode", MISC + 2, 0, 4)
+         .with_values(value_table(rxsave_tab), RX_SAVE_CHOICES)
+         .in_dialog(Dialog::power_saving, 3),
      &M::rx_save},
     {bit_field("tx_timer", "Tx Timeout Timer", MISC + 3, 0, 3)
          .with_values(value_table(tot_str), TX_TIMER_CHOICES)
-         .shown("%ld", 1, " mins"),
+         .shown("%ld", 1, " mins")
+         .in_dialog(Dialog::power_saving, 1),
      &M::tx_timer},
-    {bit_field("subfreq_display", "SUB Freq. Display", MISC, 7, 1).with_values(onoff), &M::subfreq_display},
-    {bit_field("scan_resume", "Scan Stop Resume", MISC + 1, 3, 1).with_values(value_table(resume_str)),
+    {bit_field("subfreq_display", "SUB Freq. Display", MISC, 7, 1)
+         .with_values(onoff)
+         .in_dialog(Dialog::miscellaneous, 1),
+     &M::subfreq_display},
+    {bit_field("scan_resume", "Scan Stop Resume", MISC + 1, 3, 1)
+         .with_values(value_table(resume_str))
+         .in_dialog(Dialog::miscellaneous, 2),
      &M::scan_resume},
-    {bit_field("dtmf_mem_mode", "DTMF Memory Mode", MISC + 2, 7, 1).with_values(onoff), &M::dtmf_mem_mode},
-    {bit_field("mem_only", "Memory only Mode", MISC + 2, 6, 1).with_values(onoff), &M::mem_only},
-    {bit_field("dual_watch", "Dual Watch", MISC + 2, 5, 1).with_values(onoff), &M::dual_watch},
-    {bit_field("ani", "ANI Function", SHARED + 1, 5, 1).with_values(value_table(ani_str)), &M::ani},
-    {bit_field("dtmf_seq_out", "DTMF Sequential Out", SHARED, 7, 1).with_values(value_table(seq_str)),
+    {bit_field("dtmf_mem_mode", "DTMF Memory Mode", MISC + 2, 7, 1)
+         .with_values(onoff)
+         .in_dialog(Dialog::miscellaneous, 4),
+     &M::dtmf_mem_mode},
+    {bit_field("mem_only", "Memory only Mode", MISC + 2, 6, 1).with_values(onoff).in_dialog(Dialog::miscellaneous, 5),
+     &M::mem_only},
+    {bit_field("dual_watch", "Dual Watch", MISC + 2, 5, 1).with_values(onoff).in_dialog(Dialog::miscellaneous, 6),
+     &M::dual_watch},
+    {bit_field("ani", "ANI Function", SHARED + 1, 5, 1)
+         .with_values(value_table(ani_str))
+         .in_dialog(Dialog::miscellaneous, 3),
+     &M::ani},
+    {bit_field("dtmf_seq_out", "DTMF Sequential Out", SHARED, 7, 1)
+         .with_values(value_table(seq_str))
+         .in_dialog(Dialog::miscellaneous, 7),
      &M::dtmf_seq_out},
 };
 

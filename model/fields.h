@@ -26,6 +26,10 @@ enum class Codec : uint8_t {
 
 enum class FieldType : uint8_t { integer, real, text };
 
+// The parameter dialogs that edit fields, so that a dialog reaches its
+// fields through the rows rather than by a list of its own.
+enum class Dialog : uint8_t { none, common_params, miscellaneous, power_saving };
+
 // How the elements of an array of records are told apart.
 enum class Elements : uint8_t { plain, numbered, named };
 
@@ -65,11 +69,19 @@ struct FieldInfo {
   int stride = 0;         // bytes from one element to the next
   Elements elements = Elements::plain;
   bool numbered_only = false;  // held by channels 1..99, not by HOME and the VFOs
+  Dialog dialog = Dialog::none;
+  int item = 0;  // its item in that dialog, from 1
 
   constexpr FieldInfo with_values(ValueTable v, int offered = 0) const {
     FieldInfo f = *this;
     f.values = v;
     f.choices = offered ? offered : v.count;
+    return f;
+  }
+  constexpr FieldInfo in_dialog(Dialog d, int n) const {
+    FieldInfo f = *this;
+    f.dialog = d;
+    f.item = n;
     return f;
   }
   constexpr FieldInfo written_as(int bits) const {
@@ -199,6 +211,14 @@ constexpr const FieldInfo* field_named(FieldTable<T> table, const char* name) {
     while (f.info.name[i] && f.info.name[i] == name[i]) ++i;
     if (f.info.name[i] == name[i]) return &f.info;
   }
+  return nullptr;
+}
+
+// The row a dialog's item edits; null when none does.
+template <class T>
+constexpr const BlockField<T>* dialog_row(FieldTable<T> table, Dialog d, int item) {
+  for (const BlockField<T>& f : table)
+    if (f.info.dialog == d && f.info.item == item) return &f;
   return nullptr;
 }
 
