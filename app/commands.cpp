@@ -3,6 +3,7 @@
 #include "app/configure.h"
 #include "app/kr710.h"
 #include "app/screen.h"
+#include "editing/chan_commands.h"
 #include "editing/commands.h"
 #include "editing/help_link.h"
 #include "files/config.h"
@@ -48,6 +49,7 @@ void menu_help(int code) {
       show_help_topic(h.topic);
       return;
     }
+  if (int topic = table_command_topic(code)) show_help_topic(topic);
 }
 
 int run_command(int code) {
@@ -60,7 +62,9 @@ int run_command(int code) {
     case CMD_DOWNLOAD: download(); break;
     case CMD_INFO: about_box(); break;
     case CMD_OTHER: show_help_topic(1); break;
-    default: run_edit_command(code); break;
+    default:
+      if (!run_table_command(code)) run_edit_command(code);
+      break;
   }
   return 0;
 }

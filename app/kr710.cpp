@@ -4,9 +4,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include "app/commands.h"
 #include "app/screen.h"
 #include "editing/chan_view.h"
+#include "editing/table_message.h"
 #include "files/config.h"
 #include "files/criterr.h"
 #include "files/files.h"
@@ -66,6 +68,18 @@ int quit_check(zTUI& tui) {
   tui.main->cursor();
   zDecision d(8, 25, "Data changed,\nQuit without saving?", warning_atr, 1);
   return d.choice();
+}
+
+// A line the table had to say stays on the message line until the next
+// key: true when there was one.
+bool show_table_message(zTUI& tui) {
+  std::string m = table_take_message();
+  if (m.empty() || !tui.msg) return false;
+  if (m.size() > 79) m.resize(79);
+  tui.msg->rowcol(0, 0);
+  tui.msg->puts(m.c_str());
+  tui.msg->cleareol();
+  return true;
 }
 
 }  // namespace
@@ -200,6 +214,7 @@ int kr710() {
         int s = channels.scroll(event, buttons);
         if (s == Z_NOT_MINE || s == Z_CANCEL) channels.process_event(event);
       }
+      if (show_table_message(*tui)) restore = 0;
       continue;
     }
     if (r < 0) continue;
@@ -217,7 +232,7 @@ int kr710() {
       goto leave;
     }
     disp_params();
-    restore = 1;
+    restore = show_table_message(*tui) ? 0 : 1;
   }
 leave:
   clock.reset();

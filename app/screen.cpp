@@ -3,8 +3,8 @@
 #include "platform/keycodes.h"
 
 namespace {
-const char* const top_line[] = {" Files", " Edit", " Radio", " Help"};
-const uint16_t tlab[] = {'F', 'C', 'R', 'H'};
+const char* const top_line[] = {" Files", " Edit", " Radio", " Help", " Channels"};
+const uint16_t tlab[] = {'F', 'C', 'R', 'H', 'C'};
 
 #define LINE9 "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
 const char* const file_opts[] = {"Open File", "Save File", LINE9, "Print", LINE9, "Configure", LINE9, "EXit"};
@@ -29,25 +29,70 @@ const char* const radio_opts[] = {"Upload", "Download"};
 const char* const radio_cmts[] = {"Read data from radio", "Program radio with data"};
 const uint16_t radio_hot[] = {'U', 'D'};
 
+#define LINE23 "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+const char* const chan_opts[] = {"Insert Channel      Ins",
+                                 "Delete Channel      Del",
+                                 "Move Up          Ctrl+P",
+                                 "Move Down        Ctrl+N",
+                                 LINE23,
+                                 "Cut              Ctrl+X",
+                                 "Copy             Ctrl+K",
+                                 "Paste            Ctrl+V",
+                                 "Copy Group       Ctrl+W",
+                                 LINE23,
+                                 "Mark                 F5",
+                                 "Mark All         Ctrl+E",
+                                 "Set Marked...        F6",
+                                 LINE23,
+                                 "Go to Channel    Ctrl+G",
+                                 "Find...              F7",
+                                 "Find Next            F8",
+                                 "Previous Group Shift+F2"};
+#undef LINE23
+const char* const chan_cmts[] = {"Insert an empty channel at the cursor; its group grows by one",
+                                 "Delete the marked channels, or the one at the cursor",
+                                 "Move the channel at the cursor up within its group",
+                                 "Move the channel at the cursor down within its group",
+                                 "",
+                                 "Cut the marked channels, or the one at the cursor",
+                                 "Copy the marked channels, or the one at the cursor",
+                                 "Paste the cut or copied channels at the cursor",
+                                 "Copy every channel of the group shown",
+                                 "",
+                                 "Mark or unmark the channel at the cursor",
+                                 "Mark every channel of the group shown, or unmark them all",
+                                 "Set PWR, scan, step, clock shift, a tone or the shift for the marked",
+                                 "",
+                                 "Show the channel of a number you type",
+                                 "Find a channel by frequency or tag",
+                                 "Find the next channel like the last one found",
+                                 "Show the previous group that has channels"};
+const uint16_t chan_hot[] = {'I',          'D',         0x0500 | 'U', 0x0700 | 'W', 0,   'C', 0x0100 | 'O', 'P',
+                             0x0500 | 'G', 0,           'M',          0x0500 | 'A', 'S', 0,   0x0300 | 'T', 'F',
+                             0x0500 | 'N', 0x0300 | 'V'};
+
 const char* const help_opts[] = {"Info", "Other"};
 const char* const help_cmts[] = {"Information on TIRA", "Help"};
 const uint16_t help_hot[] = {'I', 'O'};
 }  // namespace
 
-const zMenuData mbar = {4, top_line, nullptr, tlab};
+const zMenuData mbar = {5, top_line, nullptr, tlab};
 const zMenuData file_menu = {8, file_opts, file_cmts, file_hot};
 const zMenuData data_menu = {6, data_opts, common_cmts, common_hot};
 const zMenuData radio_menu = {2, radio_opts, radio_cmts, radio_hot};
 const zMenuData help_menu = {2, help_opts, help_cmts, help_hot};
+const zMenuData chan_menu = {18, chan_opts, chan_cmts, chan_hot};
 
 zBitVec16 file_act(0xAB);
 zBitVec16 com_act(0x3F);
 zBitVec16 radio_act(0x03);
 zBitVec16 help_act(0x03);
+// Every item but the three separator lines (5, 10 and 14).
+zBitVec32 chan_act(0x3DDEF);
 
-zBitVec* const accept[4] = {&file_act, &com_act, &radio_act, &help_act};
-const zMenuData* const menus[4] = {&file_menu, &data_menu, &radio_menu, &help_menu};
-const uint16_t initkeys[4] = {K_ALT_F, K_ALT_E, K_ALT_R, K_ALT_H};
+zBitVec* const accept[5] = {&file_act, &com_act, &radio_act, &help_act, &chan_act};
+const zMenuData* const menus[5] = {&file_menu, &data_menu, &radio_menu, &help_menu, &chan_menu};
+const uint16_t initkeys[5] = {K_ALT_F, K_ALT_E, K_ALT_R, K_ALT_H, K_ALT_C};
 
 const zMenSysSpec menu_spec = {&mbar, menu_atr, accept, menus, initkeys};
 const zScreenSpec scr_spec = {1, 0, 23, 79, main_atr};

@@ -7,11 +7,12 @@
 #include "toolkit/screen.h"
 
 extern const zMenuData mbar;
-extern const zMenuData file_menu, data_menu, radio_menu, help_menu;
+extern const zMenuData file_menu, data_menu, radio_menu, help_menu, chan_menu;
 extern zBitVec16 file_act, com_act, radio_act, help_act;
-extern zBitVec* const accept[4];
-extern const zMenuData* const menus[4];
-extern const uint16_t initkeys[4];
+extern zBitVec32 chan_act;
+extern zBitVec* const accept[5];
+extern const zMenuData* const menus[5];
+extern const uint16_t initkeys[5];
 extern const zMenSysSpec menu_spec;
 extern const zScreenSpec scr_spec;
 extern const zScreenSpec msg_spec;

@@ -1,11 +1,14 @@
 // The channel table in the main window: title, rows, cursor, paging, the
 // scroll bar and the keys and clicks the main loop passes on.
+#include "editing/chan_commands.h"
+#include "editing/chan_marks.h"
 #include "editing/chan_view.h"
 #include "editing/help_link.h"
 #include "files/config.h"
 #include "model/chanaloc.h"
 #include "platform/console.h"
 #include "platform/keycodes.h"
+#include "platform/mouse.h"
 #include "toolkit/eq.h"
 #include "toolkit/notice.h"
 #include "toolkit/scroll.h"
@@ -20,6 +23,8 @@ enum { FIRST_ROW = 12, ROWS = 12, LAST_CELL = 11, WHEEL_LINES = 3 };
 
 const int table_width = 79;  // column 79 is the scroll bar's
 const int tag_col = 7;       // first character of the tag
+const int mark_col = 1;      // before the channel number: a marked channel
+const cell_t mark_glyph = 0x10;
 
 int row_of(const Channels& c, int index) { return index + 13 - c.top; }
 
@@ -60,6 +65,9 @@ void Channels::disp_chan(int index) {
   disp_printf("   %2d ", index + 1);
   c.draw();
   disp_pokew(row, table_width, bar_cell);
+  const cell_t row_attr =
+      static_cast<cell_t>(static_cast<unsigned char>(c.in_use ? channel_atr[1] : channel_atr[3]) << 8);
+  if (chan_marked(index)) disp_pokew(row, mark_col, static_cast<cell_t>(row_attr | mark_glyph));
   if (c.tag_shown) {
     const cell_t attr = (cell_t)((unsigned char)(c.in_use ? channel_atr[1] : channel_atr[3]) << 8);
     for (int i = 0; i < 4 && c.tag[i]; ++i)
@@ -199,6 +207,9 @@ int hit_cell(const Channels& c, int x) {
   return 12;
 }
 
+bool mark_drag = false;  // the left button went down on Ch# and is held
+bool mark_drag_on = false;
+
 void disabled_notice() {
   zNotice n(8, 20, warning_atr,
             "Channel is disabled, please move\ncursor to the leftmost Ch# slot\nand press SPACE bar to enable it.", 1);
@@ -213,12 +224,30 @@ int Channels::process_event(zEvent& ev) {
       for (int i = 0; i < WHEEL_LINES; ++i) k == K_UP ? cursor_up() : cursor_down();
       return 0;
     }
+    if (ev.code == M_LEFT_UP) mark_drag = false;
+    if (ev.code == M_MOVE && mark_drag && (zEQ.buttons() & MSM_LEFT)) {
+      // Dragging down the Ch# column marks (or unmarks) every row passed.
+      int n = ev.row - FIRST_ROW + top;
+      if (ev.row >= FIRST_ROW && ev.row < FIRST_ROW + ROWS && n <= last && hit_cell(*this, ev.col) == 0 &&
+          chan_marked(n - 1) != mark_drag_on) {
+        chan_set_mark(n - 1, mark_drag_on);
+        disp_chan(n - 1);
+        update_cursor();
+      }
+      return 0;
+    }
     if (ev.code != M_LEFT_DOWN && ev.code != M_RIGHT_DOWN) return 0;
     if (ev.row < FIRST_ROW || ev.row >= FIRST_ROW + ROWS) return 0;
     int n = ev.row - FIRST_ROW + top;
     if (n > last) return 0;
     cursor = (int16_t)(n - 1);
     column = (int16_t)hit_cell(*this, ev.col);
+    if (ev.code == M_LEFT_DOWN && column == 0) {
+      mark_drag_on = !chan_marked(cursor);
+      mark_drag = true;
+      chan_set_mark(cursor, mark_drag_on);
+      disp_chan(cursor);
+    }
     Channel& c = ch[cursor];
     if (ev.code == M_RIGHT_DOWN && c.in_use && !(cursor == 0 && column == 0)) {
       int r = c.edit(ev);
@@ -231,6 +260,7 @@ int Channels::process_event(zEvent& ev) {
     return 0;
   }
   if (ev.type != EV_KEY) return 0;
+  if (run_table_key(static_cast<uint16_t>(ev.code))) return 0;
 
   switch ((uint16_t)ev.code) {
     case K_F3:
@@ -320,5 +350,8 @@ void Channels::inc_group() {
 void Channels::help() { show_help_topic(300 + column); }
 
 namespace {
-const ProgramReset registered(RESET_UI, "channel_table", [] { reset_vsb = 0; });
+const ProgramReset registered(RESET_UI, "channel_table", [] {
+  reset_vsb = 0;
+  mark_drag = false;
+});
 }  // namespace

@@ -1,8 +1,12 @@
 // Editing one cell of the channel under the table cursor.
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <new>
 #include "editing/chan_view.h"
 #include "editing/editor.h"
+#include "editing/table_message.h"
+#include "editing/tone_list.h"
 #include "files/config.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
@@ -27,7 +31,9 @@ zBitVecX* tone_bits() {
 
 const zMenuData tone_data = {TONE_COUNT, ctcss_tab, nullptr, nullptr};
 
-void tone_list(int col, int16_t* index) {
+}  // namespace
+
+int choose_tone(int col, int current) {
   zBitVecX* bits = tone_bits();
   for (unsigned i = 0; i < TONE_COUNT; ++i) bits->set(i);
   // Without its storage the set would allow nothing; no set allows all.
@@ -35,19 +41,43 @@ void tone_list(int col, int16_t* index) {
   std::unique_ptr<BigMenu> list(new (std::nothrow) BigMenu(TONE_LIST_ROW, col, TONE_LIST_LINES, menu3_atr, allowed,
                                                            &tone_data, nullptr, nullptr, 0));
   // Without the list the tone stays as it was.
-  if (!list) return;
+  if (!list) return -1;
   char title[] = "CTCSS";
   list->title(title);
-  int now = *index >= 0 && *index < TONE_COUNT ? *index : (int)TONE_OFF;
+  int now = current >= 0 && current < TONE_COUNT ? current : static_cast<int>(TONE_OFF);
   int r = list->select(now + 1);
-  if (r >= 1 && r <= TONE_COUNT) *index = (int16_t)(r - 1);
+  return r >= 1 && r <= TONE_COUNT ? r - 1 : -1;
 }
-
-}  // namespace
 
 RuleOutcome last_cell_outcome;
 
 namespace {
+
+// A typed value as the user would have written it: no trailing zeros.
+std::string typed_text(double v) {
+  char t[40];
+  std::snprintf(t, sizeof t, "%.5f", v);
+  std::string s = t;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
+// The message line after the rules moved a typed value; after Esc the old
+// value was taken back, and the rules still moved it.
+void say_correction(const RuleOutcome& o, bool typed) {
+  if (!o.corrected()) return;
+  const char* what = o.value == CV_TX ? "TX" : o.value == CV_OFFSET ? "Offset" : "RX";
+  char kept[24];
+  std::snprintf(kept, sizeof kept, "%.5f", o.kept);
+  std::string line = std::string(" ") + what + ": ";
+  if (typed)
+    line += "typed " + typed_text(o.asked) + ", kept " + kept;
+  else
+    line += typed_text(o.asked) + " kept as " + kept;
+  table_say(line + " - " + rule_reason(o));
+}
+
 const ProgramReset registered(RESET_UI, "cell_outcome", [] { last_cell_outcome = RuleOutcome(); });
 }  // namespace
 
@@ -122,16 +152,14 @@ int Channel::edit(zEvent& ev) {
       break;
     case 6:
       if (toggle) {
-        int16_t tone = dec;
-        tone_list(45, &tone);
-        set_dec(tone);
+        int tone = choose_tone(45, dec);
+        set_dec(tone < 0 ? dec : tone);
       }
       break;
     case 7:
       if (toggle) {
-        int16_t tone = enc;
-        tone_list(50, &tone);
-        set_enc(tone);
+        int tone = choose_tone(50, enc);
+        set_enc(tone < 0 ? enc : tone);
       }
       break;
     case 8:
@@ -149,6 +177,7 @@ int Channel::edit(zEvent& ev) {
     default: break;
   }
 
+  say_correction(last_cell_outcome, result != 0);
   channels.update_cursor();
   return result;
 }

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include "model/channel.h"
+#include "model/channel_rows.h"
 
 struct zEvent;
 class zScrollbar;
@@ -43,6 +45,30 @@ public:
   // Switches channel index (0-based) on or off; channel 1 is always in use.
   // A channel switched on shows its tag.
   RuleOutcome set_in_use(int index, bool on);
+
+  // Row operations (indexes 0-based; see channel_rows.h for the rules).
+  // The group that holds channel index, -1 for none.
+  int group_of(int index) const;
+  // Channels given to groups: the sum of the counts, -1 when the counts do
+  // not frame the table.
+  int allocated() const;
+  // An empty channel, not in use, before index; the group grows by one.
+  RowOutcome insert_channel(int index);
+  // Takes the channels out of their group (all in one group); the group
+  // shrinks and the later channels close up.
+  RowOutcome delete_channels(const std::vector<int>& indexes);
+  // Swaps the channel with its neighbour (delta -1 or +1) in the group.
+  RowOutcome move_channel(int index, int delta);
+  // Copies of the channels, whole records.
+  std::vector<Channel> copy_channels(const std::vector<int>& indexes) const;
+  // Writes the records over the channels from index on, growing the group
+  // where they run past its end.
+  RowOutcome paste_channels(int index, const std::vector<Channel>& records);
+  // Channels in use that paste_channels(index, count records) would write over.
+  int in_use_under(int index, int count) const;
+  // Frames the shown group again after a row operation with the cursor on
+  // channel index, kept inside the group and on the page.
+  void reframe(int index);
 
   // Screen operations, defined by the user-interface layers.
   void inc_group();

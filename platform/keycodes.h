@@ -24,6 +24,7 @@ enum : uint16_t {
   K_F11 = 0x8500,
   K_F12 = 0x8600,
   K_SHIFT_F1 = 0x5400,
+  K_SHIFT_F2 = 0x5500,
   K_SHIFT_F9 = 0x5C00,
   K_SHIFT_F10 = 0x5D00,
   K_CTRL_F1 = 0x5E00,
@@ -70,6 +71,7 @@ enum : uint16_t {
   K_ALT_E = 0x1200,
   K_ALT_R = 0x1300,
   K_ALT_H = 0x2300,
+  K_ALT_C = 0x2E00,
   K_ALT_P = 0x1900,
   K_ALT_N = 0x3100,
 };

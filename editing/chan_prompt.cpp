@@ -1,0 +1,35 @@
+#include "editing/chan_prompt.h"
+#include <cstring>
+#include "editing/editor.h"
+#include "files/config.h"
+#include "platform/console.h"
+#include "toolkit/box.h"
+
+namespace {
+
+enum { ROW = 9 };
+
+class LineAsk : public eStringEditor {
+public:
+  LineAsk(int length, int (*accept)(char)) : eStringEditor(length, 1), accept_(accept) {}
+  int filter(char c, char*, int) override { return accept_(c); }
+
+private:
+  int (*accept_)(char);
+};
+
+}  // namespace
+
+bool ask_line(const char* title, const char* label, char* text, int len, int (*accept)(char)) {
+  const int label_len = static_cast<int>(std::strlen(label));
+  const int width = label_len + len + 5;
+  const int col = (80 - width) / 2;
+  zBox box(ROW, col, 3, width, menu3_atr, 1);
+  box.title(title);
+  box.rowcol(0, 1);
+  box.puts(label);
+  disp_setattr(static_cast<unsigned char>(menu3_atr[4]));
+  LineAsk ed(len, accept);
+  int r = ed.edit(ROW + 1, col + 2 + label_len, text, 1, 0, 0);
+  return r == zStringEditor::ENTERED;
+}
