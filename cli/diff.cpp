@@ -57,25 +57,14 @@ std::vector<int> unwritten_differences(const unsigned char* a, const unsigned ch
   return at;
 }
 
-std::string shown(const Field& f, const Field& other) {
-  // Two values that read alike still differ: show the stored value too.
-  return f.text == other.text ? f.text + " (" + f.json() + ")" : f.text;
-}
-
 int run_diff(const DiffOptions& o) {
   auto a = std::make_unique<Side>();
   auto b = std::make_unique<Side>();
   if (!load_side(o.a, *a) || !load_side(o.b, *b)) return DIFF_TROUBLE;
 
-  int differ = 0;
-  for (size_t i = 0; i < a->fields.size() && i < b->fields.size(); ++i) {
-    const Field& fa = a->fields[i];
-    const Field& fb = b->fields[i];
-    if (fa.same_value(fb)) continue;
-    ++differ;
-    std::printf("%s (%s): %s -> %s\n", fa.where().c_str(), fa.label.c_str(), shown(fa, fb).c_str(),
-                shown(fb, fa).c_str());
-  }
+  const std::vector<std::string> changes = field_changes(a->fields, b->fields);
+  const int differ = static_cast<int>(changes.size());
+  for (const std::string& c : changes) std::printf("%s\n", c.c_str());
   // Bytes the program never writes go to the radio as they came: a
   // difference there is a difference of set-up too.
   std::vector<int> passed = unwritten_differences(a->sent, b->sent);

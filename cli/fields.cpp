@@ -6,6 +6,7 @@
 
 #include "cli/json.h"
 #include "model/fields.h"
+#include "model/image.h"
 #include "platform/cp437.h"
 
 std::string cp437_text(const std::string& s) {
@@ -112,4 +113,28 @@ std::vector<Field> collect_fields() {
   Collector c;
   visit_fields(c);
   return std::move(c.out);
+}
+
+std::vector<Field> image_fields(const unsigned char* image) {
+  reset_model();
+  unsigned char copy[EEPROM_SIZE];
+  std::memcpy(copy, image, sizeof copy);
+  extract(copy);
+  return collect_fields();
+}
+
+namespace {
+std::string shown(const Field& f, const Field& other) {
+  // Two values that read alike still differ: show the stored value too.
+  return f.text == other.text ? f.text + " (" + f.json() + ")" : f.text;
+}
+}  // namespace
+
+std::vector<std::string> field_changes(const std::vector<Field>& a, const std::vector<Field>& b) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i].same_value(b[i])) continue;
+    out.push_back(a[i].where() + " (" + a[i].label + "): " + shown(a[i], b[i]) + " -> " + shown(b[i], a[i]));
+  }
+  return out;
 }

@@ -34,6 +34,16 @@ struct Field {
 // mrecall, signal, channels) as they are now.
 std::vector<Field> collect_fields();
 
+// The fields of an image decoded from the program's starting state; the
+// decoded objects are left holding it.
+std::vector<Field> image_fields(const unsigned char* image);
+// One line per field whose value differs, "where (label): from -> to", as
+// diff prints them.
+std::vector<std::string> field_changes(const std::vector<Field>& from, const std::vector<Field>& to);
+
+// Names of the three special channel records.
+extern const char* const mem_names[3];
+
 // UTF-8 of code page 437 text; NUL shows as a blank.
 std::string cp437_text(const std::string& s);
 // A table text without its padding blanks.

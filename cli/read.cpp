@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/image_file.h"
 #include "cli/transfer.h"
+#include "files/backups.h"
 #include "platform/path_dir.h"
 #include "radio/clone_text.h"
 
@@ -47,13 +48,7 @@ int run_read(const ReadOptions& o) {
 
   std::fprintf(stderr, "%sPress radio's PTT to start uploading.  (Ctrl+C stops.)\n", clone_mode_steps);
   unsigned char image[CLONE_IMAGE_LEN];
-  CloneResult r;
-  {
-    CtrlCStop stop;
-    ProgressLine progress;
-    r = clone_upload(line, progress, image);
-    progress.finish();
-  }
+  const CloneResult r = cli_read_radio(line, image);
   line.close();
 
   if (r.status == CLONE_ESC) {
@@ -61,15 +56,21 @@ int run_read(const ReadOptions& o) {
     return CLI_FAILED;
   }
   if (r.status != CLONE_DONE) {
-    const char* text = clone_upload_text(r);
-    cli_error("%s (block %d); nothing was saved", text ? text + std::strspn(text, " ") : "Communication Error",
-              r.block);
+    cli_error("%s; nothing was saved", cli_upload_fault(r).c_str());
     return CLI_FAILED;
   }
   // Here the image is complete: all eight blocks in, checked, answered and
   // kept as a backup, whatever becomes of the file named.
+  char kept[PATH_MAX] = "";
+  backup_last_path(kept, sizeof kept);
   cli_backup_report();
-  if (!cli_save_image(o.out.c_str(), image)) return CLI_FAILED;
+  if (!cli_save_image(o.out.c_str(), image)) {
+    if (kept[0])
+      cli_error("the image read is kept in the backup %s", kept);
+    else
+      cli_error("the image read is lost: no backup was written");
+    return CLI_FAILED;
+  }
   std::fprintf(stderr, "Upload is completed: %s\n", o.out.c_str());
   return CLI_OK;
 }

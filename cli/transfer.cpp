@@ -8,6 +8,7 @@
 
 #include "cli/image_file.h"
 #include "platform/serial_ports.h"
+#include "radio/clone_text.h"
 
 void cli_port_option(CLI::App* sub, std::string& port) {
   sub->add_option("-p,--port", port, "COM1..COM4 (as mola numbers them, see mola-cli ports) or a device path")
@@ -46,6 +47,52 @@ int cli_open_port(SerialCloneLine& line, const std::string& arg) {
   }
   std::fprintf(stderr, "Name the one the lead is on with -p: a COM number or the device path.\n");
   return 0;
+}
+
+namespace {
+// A transfer box text as one line: no padding, the two lines joined.
+std::string one_line(const char* text) {
+  std::string t = text ? text + std::strspn(text, " ") : "Communication Error";
+  for (char& c : t)
+    if (c == '\n') c = ' ';
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+}  // namespace
+
+std::string cli_radio_holds(const CloneResult& r) {
+  if (r.accepted <= 0) return "the radio took no block";
+  if (r.accepted == 1) return "the radio holds block 1";
+  return "the radio holds blocks 1 to " + std::to_string(r.accepted);
+}
+
+std::string cli_download_fault(const CloneResult& r) {
+  char nack[32];
+  std::string t = r.status == CLONE_ESC ? "stopped" : one_line(clone_download_text(r, nack, sizeof nack));
+  if (r.block >= 0) t += " in block " + std::to_string(r.block + 1);
+  return t + "; " + cli_radio_holds(r);
+}
+
+std::string cli_upload_fault(const CloneResult& r) {
+  std::string t = r.status == CLONE_ESC ? "stopped" : one_line(clone_upload_text(r));
+  if (r.block >= 0) t += " in block " + std::to_string(r.block + 1);
+  return t;
+}
+
+CloneResult cli_read_radio(CloneLine& line, unsigned char* image) {
+  CtrlCStop stop;
+  ProgressLine progress;
+  CloneResult r = clone_upload(line, progress, image);
+  progress.finish();
+  return r;
+}
+
+CloneResult cli_write_radio(CloneLine& line, const unsigned char* image) {
+  CtrlCStop stop;
+  ProgressLine progress;
+  CloneResult r = clone_download(line, progress, image);
+  progress.finish();
+  return r;
 }
 
 ProgressLine::ProgressLine() : tty_(isatty(STDERR_FILENO) == 1) {}

@@ -17,6 +17,18 @@ void cli_port_option(CLI::App* sub, std::string& port);
 // path.  1, or 0 after saying on stderr what is wrong and which device it is.
 int cli_open_port(SerialCloneLine& line, const std::string& arg);
 
+// What a transfer that ended early comes to, for stderr, blocks counted
+// from 1: "NACK ( 15 ) in block 4; the radio holds blocks 1 to 3".
+std::string cli_download_fault(const CloneResult& r);
+std::string cli_upload_fault(const CloneResult& r);
+// What the radio holds after a download that ended early.
+std::string cli_radio_holds(const CloneResult& r);
+
+// Reads the radio's image with the progress line; Ctrl+C stops it.
+CloneResult cli_read_radio(CloneLine& line, unsigned char* image);
+// Programs the radio with image with the progress line; Ctrl+C stops it.
+CloneResult cli_write_radio(CloneLine& line, const unsigned char* image);
+
 // The progress of a transfer on stderr.  On a terminal one line that is
 // redrawn as the bytes go: block, percentage, a bar of the eight blocks.
 // Elsewhere (a log, a pipe) one plain line per block.

@@ -1,5 +1,6 @@
 #include "files/backups.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -21,6 +22,7 @@ const char* const kind_names[] = {"read", "write", "replaced"};
 enum { MOST_SAME_SECOND = 999 };
 
 time_t fake_time = 0;
+char last_path[PATH_MAX] = "";
 bool failed = false;
 BackupFailure failure;
 
@@ -115,6 +117,7 @@ int backup_dir(char* dir, size_t size) {
 }
 
 int backup_image(BackupKind kind, const unsigned char* image, char* path, size_t size) {
+  last_path[0] = '\0';
   char dir[PATH_MAX];
   int where = backup_dir(dir, sizeof dir);
   if (where == BACKUP_OFF) return BACKUP_OFF;
@@ -139,7 +142,56 @@ int backup_image(BackupKind kind, const unsigned char* image, char* path, size_t
     return BACKUP_FAILED;
   }
   if (path && size) snprintf(path, size, "%s", name);
+  snprintf(last_path, sizeof last_path, "%s", name);
   return BACKUP_OK;
+}
+
+namespace {
+// "KR-710_<kind>_YYYYmmddTHHMMSS[_n].k71": the time and the count, which
+// together order the backups; false for any other name.
+bool backup_order(const char* name, const char* kind, char* stamp, size_t size, long& n) {
+  char head[32];
+  snprintf(head, sizeof head, "KR-710_%s_", kind);
+  const size_t hl = strlen(head), len = strlen(name);
+  const size_t stamp_len = 15;
+  if (strncmp(name, head, hl) != 0 || len < hl + stamp_len + 4 || strcmp(name + len - 4, ".k71") != 0) return false;
+  const char* t = name + hl;
+  for (size_t i = 0; i < stamp_len; ++i)
+    if (i == 8 ? t[i] != 'T' : (t[i] < '0' || t[i] > '9')) return false;
+  snprintf(stamp, size, "%.*s", static_cast<int>(stamp_len), t);
+  const char* rest = t + stamp_len;
+  n = 1;
+  if (*rest == '_') {
+    char* end = nullptr;
+    n = strtol(rest + 1, &end, 10);
+    rest = end;
+  }
+  return strcmp(rest, ".k71") == 0;
+}
+}  // namespace
+
+int backup_newest(BackupKind kind, char* path, size_t size) {
+  char dir[PATH_MAX];
+  const int where = backup_dir(dir, sizeof dir);
+  if (where != BACKUP_OK) return where;
+  DIR* d = opendir(dir);
+  if (!d) return BACKUP_FAILED;
+  char best[PATH_MAX] = "", best_stamp[16] = "";
+  long best_n = 0;
+  while (const dirent* e = readdir(d)) {
+    char stamp[16];
+    long n = 0;
+    if (!backup_order(e->d_name, kind_names[kind], stamp, sizeof stamp, n)) continue;
+    const int c = strcmp(stamp, best_stamp);
+    if (best[0] && (c < 0 || (c == 0 && n <= best_n))) continue;
+    snprintf(best, sizeof best, "%s", e->d_name);
+    snprintf(best_stamp, sizeof best_stamp, "%s", stamp);
+    best_n = n;
+  }
+  closedir(d);
+  if (!best[0]) return BACKUP_FAILED;
+  const int n = snprintf(path, size, "%s/%s", dir, best);
+  return n < 0 || static_cast<size_t>(n) >= size ? BACKUP_FAILED : BACKUP_OK;
 }
 
 bool backup_take_failure(BackupFailure& f) {
@@ -151,8 +203,14 @@ bool backup_take_failure(BackupFailure& f) {
 
 void backup_fake_time(time_t t) { fake_time = t; }
 
+bool backup_last_path(char* path, size_t size) {
+  if (size) snprintf(path, size, "%s", last_path);
+  return last_path[0] != '\0';
+}
+
 void backup_reset() {
   fake_time = 0;
+  last_path[0] = '\0';
   failed = false;
 }
 

@@ -33,6 +33,15 @@ int backup_dir(char* dir, size_t size);
 // for backup_take_failure.
 int backup_image(BackupKind kind, const unsigned char* image, char* path = nullptr, size_t size = 0);
 
+// The path of the backup the last backup_image wrote: true, or false when
+// that one wrote none.
+bool backup_last_path(char* path, size_t size);
+
+// The newest backup of this kind (by the time in its name): BACKUP_OK with
+// its path, BACKUP_OFF, or BACKUP_FAILED when there is none or no
+// directory to look in.
+int backup_newest(BackupKind kind, char* path, size_t size);
+
 // The first failure since the last call: true, once.
 bool backup_take_failure(BackupFailure& f);
 

@@ -288,7 +288,8 @@ void safe_discard(SafeFile& f) {
   errno = e;
 }
 
-int safe_open_output(const char* path, int extra) {
+namespace {
+int open_output(const char* path, int extra, int keep) {
   if (path == nullptr || path[0] == '\0') {
     errno = ENOENT;
     return -1;
@@ -313,15 +314,20 @@ int safe_open_output(const char* path, int extra) {
         errno = EISDIR;
         return -1;
       }
-      return open(path, base | (S_ISREG(t.st_mode) ? O_TRUNC : 0));
+      return open(path, base | (S_ISREG(t.st_mode) ? keep : 0));
     }
     if (S_ISDIR(st.st_mode)) {
       errno = EISDIR;
       return -1;
     }
-    return open(path, base | O_NOFOLLOW | (S_ISREG(st.st_mode) ? O_TRUNC : 0));
+    return open(path, base | O_NOFOLLOW | (S_ISREG(st.st_mode) ? keep : 0));
   }
 }
+}  // namespace
+
+int safe_open_output(const char* path, int extra) { return open_output(path, extra, O_TRUNC); }
+
+int safe_open_append(const char* path) { return open_output(path, O_APPEND, 0); }
 
 int safe_open_read(const char* path) {
   // Without O_NONBLOCK a named pipe would hold the open until a writer came.

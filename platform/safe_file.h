@@ -44,6 +44,9 @@
 //   O_CREAT|O_EXCL; a link is followed under the same rule as SF_FOLLOW.
 //   Answers the descriptor or -1 (errno).  extra_flags: e.g. O_NONBLOCK.
 //
+//   safe_open_append(path) is the same for a log: an existing regular file
+//   is written at its end, never truncated; a missing one is created.
+//
 // Reading: safe_open_read(path) opens for reading without blocking on a
 //   FIFO and refuses anything but a regular file (errno EINVAL); the
 //   descriptor is left in blocking mode.  -1 on failure.
@@ -88,6 +91,7 @@ int safe_commit(SafeFile& f);
 void safe_discard(SafeFile& f);
 
 int safe_open_output(const char* path, int extra_flags);
+int safe_open_append(const char* path);
 int safe_open_read(const char* path);
 
 int safe_dir_check(const char* dir);

@@ -159,7 +159,16 @@ void report(zScreenArea& box, int col, const char* text) {
     box.cleareol();
   }
   box.hilite();
-  put_at(box, MESSAGE_ROW, col, text);
+  // Two lines at most, split at a line end.
+  const char* nl = std::strchr(text, '\n');
+  if (!nl) {
+    put_at(box, MESSAGE_ROW, col, text);
+  } else {
+    char first[40];
+    std::snprintf(first, sizeof first, "%.*s", static_cast<int>(nl - text), text);
+    put_at(box, MESSAGE_ROW, col, first);
+    put_at(box, MESSAGE_ROW + 1, col, nl + 1);
+  }
   wait();
 }
 

@@ -21,7 +21,7 @@ const long long LOOK_AHEAD_NS = 1000000LL;
 enum Got { GOT_BYTE, GOT_ERROR, GOT_STOP, GOT_FAILED };
 
 CloneResult ended(CloneStatus s, int block, int code = 0) {
-  CloneResult r;
+  CloneResult r{};
   r.status = s;
   r.block = block;
   r.code = code;
@@ -116,8 +116,11 @@ public:
 
   // The status a failed receive ends an upload frame with.
   static CloneStatus upload_fault(Got g, CloneStatus line_error) {
-    return g == GOT_STOP ? CLONE_ESC : g == GOT_FAILED ? CLONE_COMM_ERROR : line_error;
+    return g == GOT_STOP ? CLONE_ESC : g == GOT_FAILED ? CLONE_PORT_GONE : line_error;
   }
+  // A send that failed: the line gone, or the given fault.
+  CloneStatus send_fault(CloneStatus stuck) const { return line.failed() ? CLONE_PORT_GONE : stuck; }
+  bool reply_after_stop();
 
   Got await_frame_start(unsigned char& c);
   CloneResult read_frame(unsigned char* image, CloneBlocks& blocks);
@@ -147,7 +150,7 @@ Got Transfer::await_frame_start(unsigned char& c) {
 CloneResult Transfer::read_frame(unsigned char* image, CloneBlocks& blocks) {
   unsigned char f[CLONE_FRAME_LEN];
   Got g = await_frame_start(f[0]);
-  if (g != GOT_BYTE) return ended(g == GOT_STOP ? CLONE_ESC : CLONE_COMM_ERROR, -1);
+  if (g != GOT_BYTE) return ended(g == GOT_STOP ? CLONE_ESC : CLONE_PORT_GONE, -1);
   byte_done(-1, 0);
   for (int k = 1; k < CLONE_HEADER_LEN; ++k) {
     if ((g = recv_polled(f[k])) != GOT_BYTE) return ended(upload_fault(g, CLONE_COMM_ERROR), -1);
@@ -180,14 +183,14 @@ CloneResult Transfer::send_frame(const unsigned char* image, int b) {
   unsigned char f[CLONE_FRAME_LEN];
   clone_build_frame(image, b, f);
   for (int k = 0; k < CLONE_HEADER_LEN; ++k) {
-    if (!send_byte(f[k])) return ended(CLONE_COMM_ERROR, b);
+    if (!send_byte(f[k])) return ended(send_fault(CLONE_COMM_ERROR), b);
     byte_done(b, k);
   }
   for (int k = CLONE_HEADER_LEN; k < CLONE_CHECK_POS; k += 2) {
-    if (!send_byte(f[k])) return ended(CLONE_COMM_ERROR, b);
+    if (!send_byte(f[k])) return ended(send_fault(CLONE_COMM_ERROR), b);
     byte_done(b, k);
     // A lead pulled out is no silent radio.
-    if (!send_byte(f[k + 1])) return ended(line.failed() ? CLONE_COMM_ERROR : CLONE_NO_RESPONSE, b);
+    if (!send_byte(f[k + 1])) return ended(send_fault(CLONE_NO_RESPONSE), b);
     byte_done(b, k + 1);
   }
   spin_delay(CHECK_GAP_180);
@@ -202,14 +205,36 @@ CloneResult Transfer::await_reply(int b) {
     unsigned char c;
     Got g = recv_timed(c);
     obs.reply_try(b, t, g == GOT_BYTE, c);
-    if (g == GOT_STOP) return ended(CLONE_ESC, b);
-    if (g == GOT_FAILED) return ended(CLONE_COMM_ERROR, b);
+    if (g == GOT_STOP) {
+      CloneResult r = ended(CLONE_ESC, b);
+      r.accepted = reply_after_stop() ? b + 1 : b;
+      return r;
+    }
+    if (g == GOT_FAILED) return ended(CLONE_PORT_GONE, b);
     if (g != GOT_BYTE) continue;
     if (c == CLONE_NACK) return ended(CLONE_REFUSED, b, c);
     // Only a 0x06 accepts a block, however many other bytes came.
     if (c == CLONE_ACK) return ended(CLONE_DONE, b);
   }
   return ended(CLONE_NO_RESPONSE, b);
+}
+
+// Download, stopped while the reply was due: the frame has gone, so the
+// radio answers it whatever the user wants now.  Its answer is taken, for
+// one try's time, without asking again; true when it was 0x06.
+bool Transfer::reply_after_stop() {
+  const long long end = now() + CLONE_REPLY_TIMEOUT_MS * 1000000LL;
+  for (;;) {
+    const long long left = end - now();
+    if (left <= 0) return false;
+    unsigned char c = 0;
+    const int r = line.receive(c, static_cast<int>((left + 999999) / 1000000));
+    if (r == RX_BYTE && c == CLONE_ACK) return true;
+    if (r == RX_BYTE && c == CLONE_NACK) return false;
+    if (r == RX_TIMEOUT || r == RX_FAILED) return false;
+    // RX_KEY: the key is the caller's; the line is asked again.
+    if (r == RX_KEY) line.clock().wait_until(now() + 10000000LL);
+  }
 }
 
 }  // namespace
@@ -236,11 +261,20 @@ CloneResult clone_download(CloneLine& line, CloneObserver& obs, const unsigned c
     obs.block_started(b);
     t.pause_ms(FRAME_PAUSE_MS);
     CloneResult r = t.send_frame(image, b);
-    if (r.status != CLONE_DONE) return r;
+    if (r.status != CLONE_DONE) {
+      r.accepted = b;
+      return r;
+    }
     t.pause_ms(REPLY_PAUSE_MS);
     r = t.await_reply(b);
-    if (r.status != CLONE_DONE) return r;
+    if (r.status != CLONE_DONE) {
+      if (r.status != CLONE_ESC) r.accepted = b;
+      if (r.accepted > b) obs.block_accepted(b);
+      return r;
+    }
     obs.block_accepted(b);
   }
-  return ended(CLONE_DONE, CLONE_BLOCKS - 1);
+  CloneResult done = ended(CLONE_DONE, CLONE_BLOCKS - 1);
+  done.accepted = CLONE_BLOCKS;
+  return done;
 }

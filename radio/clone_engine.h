@@ -26,7 +26,9 @@
 //   progress(done, total) follows every frame_byte: frame bytes through
 //   the line out of the transfer's 8 x 261.
 //   stop_requested() is asked before and during every wait for the radio;
-//   true ends the transfer with CLONE_ESC.
+//   true ends the transfer with CLONE_ESC.  A download stopped while the
+//   radio's reply is due still takes that reply (one try's time), so that
+//   `accepted` says exactly which blocks the radio holds.
 //
 // Every image read or sent is kept as a backup (files/backups.h) just
 // before image_complete: the screen and mola-cli get the same copies.  A
@@ -44,13 +46,15 @@ enum CloneStatus {
   CLONE_TIMEOUT_CHECK,  // upload: the check byte came with a line error
   CLONE_BCC_ERROR,      // upload: the check byte is not the frame's sum
   CLONE_REFUSED,        // download: the radio refused a frame with 0x0F (NACK; code holds it)
-  CLONE_NO_RESPONSE     // download: no 0x06 in 15 tries, or a stuck odd data byte
+  CLONE_NO_RESPONSE,    // download: no 0x06 in 15 tries, or a stuck odd data byte
+  CLONE_PORT_GONE       // the line failed under the transfer: lead pulled, adapter gone, hang-up
 };
 
 struct CloneResult {
   CloneStatus status = CLONE_DONE;
-  int block = -1;  // the block it ended in; -1 before any
-  int code = 0;    // CLONE_REFUSED: the radio's reply byte
+  int block = -1;    // the block it ended in; -1 before any
+  int code = 0;      // CLONE_REFUSED: the radio's reply byte
+  int accepted = 0;  // download: blocks the radio took, 0 .. accepted - 1
 };
 
 class CloneObserver {

@@ -10,7 +10,9 @@ extern const char* const clone_mode_lines[3];
 extern const char clone_mode_steps[];
 
 // When a transfer ends early: the texts of the transfer box, in its
-// spacing.  nullptr where nothing is said (Esc, done).
+// spacing.  nullptr where nothing is said (Esc, done).  A text may take
+// two of the box's lines, split at a line end.
+extern const char clone_port_gone_text[];
 
 const char* clone_upload_text(const CloneResult& r);
 // buf holds the NACK's text, which carries the radio's reply.

@@ -36,7 +36,7 @@ TEST(CliBackups, ReadAndWriteEachKeepTheImageTheyMoved) {
 
   SimRunner sim(download_opts());
   ASSERT_TRUE(sim.ok());
-  CliResult r = run_cli({"write", "-p", sim.device(), "--yes", "got.k71"}, env);
+  CliResult r = run_cli({"write", "-p", sim.device(), "--yes", "--force", "got.k71"}, env);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(sim.join(), 0);
   names = TempDir::names(backups);

@@ -41,6 +41,9 @@ inline std::vector<unsigned char> plain_image() {
   common.sq_level = 3;
   std::snprintf(mola::signal.dtmf_code[0], sizeof mola::signal.dtmf_code[0], "123------------");
   std::vector<unsigned char> img(EEPROM_SIZE, 0);
+  img[0x038] = 0x0A;  // a 17.25 MHz crystal (R = 2760)
+  img[0x039] = 0xC8;
+  img[0x041] = 20;  // 100 ms power-save on time
   format(img.data());
   return img;
 }

@@ -92,14 +92,14 @@ TEST(CliRead, FaultsSayWhatHappenedAndWriteNoFile) {
     void (*fault)(kr710sim::Options&);
     const char* says;
   } cases[] = {
-      {"bad check", [](kr710sim::Options& o) { o.bad_check_block = 3; }, "mola-cli: BCC Error (block 3)"},
+      {"bad check", [](kr710sim::Options& o) { o.bad_check_block = 3; }, "mola-cli: BCC Error in block 4"},
       {"lead pulled",
        [](kr710sim::Options& o) {
          o.stop_block = 2;
          o.stop_after = 100;
          o.hangup = true;
        },
-       "mola-cli: Communication Error (block 2)"},
+       "mola-cli: the port went away (lead unplugged?) in block 3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,7 +161,8 @@ TEST(CliWrite, TheEncodedFileByteForByte) {
   write_image("radio.k71", img);
   SimRunner sim(download_opts());
   ASSERT_TRUE(sim.ok());
-  CliResult r = run_cli({"write", "-p", sim.device(), "--yes", "radio.k71"});
+  // An image of odd values: the check's findings are sent all the same.
+  CliResult r = run_cli({"write", "-p", sim.device(), "--yes", "--force", "radio.k71"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(sim.join(), 0);
   const std::vector<unsigned char> want = encoded(img);
@@ -179,8 +180,10 @@ TEST(CliWrite, RadioFaultsAreFailures) {
     void (*fault)(kr710sim::Options&);
     const char* says;
   } cases[] = {
-      {"nack", [](kr710sim::Options& o) { o.nack_block = 1; }, "mola-cli: NACK ( 15 ) (block 1)"},
-      {"silent", [](kr710sim::Options& o) { o.silent = true; }, "mola-cli: No response from radio (block 0)"},
+      {"nack", [](kr710sim::Options& o) { o.nack_block = 1; },
+       "mola-cli: NACK ( 15 ) in block 2; the radio holds block 1"},
+      {"silent", [](kr710sim::Options& o) { o.silent = true; },
+       "mola-cli: No response from radio in block 1; the radio took no block"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -224,6 +227,51 @@ TEST(CliWrite, WithoutYesItWaitsForEnter) {
     expect_same_settings(settings_of(sim.device()), before);
     sim.stop_and_join();
   }
+}
+
+// The check comes before the port is even opened: a set-up with faults is
+// refused with each of them named, and --force sends it.
+TEST(CliWrite, ASetUpWithFaultsIsRefusedUnlessForced) {
+  TempDir dir;
+  std::vector<unsigned char> img = plain_image();
+  img[0x080 + 12 + 8] = 0xA5;  // channel 2: 265 MHz (42400 x 6.25 kHz)
+  img[0x080 + 12 + 9] = 0xA0;
+  img[0x038] = 0x1B;  // a 43.73 MHz crystal
+  img[0x039] = 0x55;
+  write_image("big.k71", img);
+  write_image("text.k71", std::vector<unsigned char>(2048, 'a'));
+  CliResult r = run_cli({"write", "-p", "/dev/null", "--yes", "big.k71"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("mola-cli: big.k71 is not fit for a radio:\n"
+                       "  channel 2: RX/TX 265.00000 MHz is outside 134-174 MHz\n"
+                       "  reference crystal 43.731 MHz: a KR-710 has 17.25 or 12.8 MHz\n"
+                       "mola-cli: nothing was sent; --force sends it all the same\n"),
+            std::string::npos)
+      << r.err;
+  r = run_cli({"write", "-p", "/dev/null", "--yes", "text.k71"});
+  EXPECT_NE(r.err.find("  not a set-up: all 2048 bytes are 0x61\n"), std::string::npos) << r.err;
+
+  SimRunner sim(download_opts());
+  ASSERT_TRUE(sim.ok());
+  r = run_cli({"write", "-p", sim.device(), "--force", "big.k71"}, {}, "\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("sending it all the same (--force)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Program the radio with big.k71? "), std::string::npos) << r.err;
+  EXPECT_EQ(sim.join(), 0);
+}
+
+TEST(CliWrite, NoToTheQuestionSendsNothing) {
+  TempDir dir;
+  write_image("radio.k71", plain_image());
+  SimRunner sim(download_opts());
+  ASSERT_TRUE(sim.ok());
+  CliResult r = run_cli({"write", "-p", sim.device(), "radio.k71"}, {}, "n\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Program the radio with radio.k71? "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("not fit"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nothing was sent"), std::string::npos) << r.err;
+  sim.stop_and_join();
+  EXPECT_EQ(sim.sim().received().size(), 0u);
 }
 
 TEST(CliWrite, AFileThatCannotBeReadSendsNothing) {

@@ -94,6 +94,25 @@ TEST_F(BackupsTest, EachBackupIsANewFileNamedForItsKindAndTime) {
   EXPECT_FALSE(backup_take_failure(f));
 }
 
+// By the time and count in the name: _10 after _9, a later second after
+// both, other kinds and other names left out.
+TEST_F(BackupsTest, TheNewestOfAKind) {
+  setenv("MOLA_BACKUP_DIR", dir.path(), 1);
+  char path[PATH_MAX];
+  EXPECT_EQ(backup_newest(BACKUP_READ, path, sizeof path), BACKUP_FAILED);
+  for (const char* n :
+       {"KR-710_read_20261224T030405_9.k71", "KR-710_read_20261224T030405_10.k71", "KR-710_read_20261224T030405.k71",
+        "KR-710_write_20261231T235959.k71", "KR-710_read_20991224T0304.k71", "KR-710_read_20991224T030405.k71.tmp"})
+    TempDir::write(here(n).c_str(), std::vector<unsigned char>(2048, 0));
+  ASSERT_EQ(backup_newest(BACKUP_READ, path, sizeof path), BACKUP_OK);
+  EXPECT_EQ(std::string(path), here("KR-710_read_20261224T030405_10.k71"));
+  TempDir::write(here("KR-710_read_20261224T030406.k71").c_str(), std::vector<unsigned char>(2048, 0));
+  ASSERT_EQ(backup_newest(BACKUP_READ, path, sizeof path), BACKUP_OK);
+  EXPECT_EQ(std::string(path), here("KR-710_read_20261224T030406.k71"));
+  setenv("MOLA_BACKUP_DIR", "none", 1);
+  EXPECT_EQ(backup_newest(BACKUP_READ, path, sizeof path), BACKUP_OFF);
+}
+
 TEST_F(BackupsTest, TheDirectoryFollowsTheEnvironment) {
   struct Case {
     const char* backup_dir;

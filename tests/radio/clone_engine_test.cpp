@@ -135,8 +135,8 @@ TEST_F(CloneEngineTest, UploadFaults) {
       {"line error on block 1's number", {0, 1}, -1, 261 + 4, -1, CLONE_COMM_ERROR, -1, 1},
       {"line error on a data byte", {0, 1, 2}, -1, 2 * 261 + 100, -1, CLONE_TIMEOUT_DATA, 2, 2},
       {"line error on block 1's check byte", {0, 1}, -1, 2 * 261, -1, CLONE_TIMEOUT_CHECK, 1, 1},
-      {"lead pulled in the data", {0, 1, 2, 3}, -1, -1, 3 * 261 + 50, CLONE_COMM_ERROR, 3, 3},
-      {"lead pulled before a frame", {0}, -1, -1, 261, CLONE_COMM_ERROR, -1, 1},
+      {"lead pulled in the data", {0, 1, 2, 3}, -1, -1, 3 * 261 + 50, CLONE_PORT_GONE, 3, 3},
+      {"lead pulled before a frame", {0}, -1, -1, 261, CLONE_PORT_GONE, -1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,7 +184,7 @@ TEST_F(CloneEngineTest, UploadStopsWhereverItWaits) {
 
 TEST_F(CloneEngineTest, UploadWithNothingComingEndsInsteadOfWaitingForEver) {
   CloneResult r = upload();
-  EXPECT_EQ(r.status, CLONE_COMM_ERROR);
+  EXPECT_EQ(r.status, CLONE_PORT_GONE);
   EXPECT_TRUE(line.gave_up);
 }
 
@@ -246,7 +246,7 @@ TEST_F(CloneEngineTest, DownloadFaults) {
       {"transmitter stuck on header byte 1", nullptr, 2, -1, false, CLONE_COMM_ERROR, 0, 0, 1},
       {"transmitter stuck on data offset 0", nullptr, 5, -1, false, CLONE_COMM_ERROR, 0, 0, 4},
       {"transmitter stuck on data offset 11", nullptr, 4 + 11 + 1, -1, false, CLONE_NO_RESPONSE, 0, 0, 15},
-      {"lead pulled on an odd offset", nullptr, -1, 261 + 100, false, CLONE_COMM_ERROR, 1, 0, 261 + 99},
+      {"lead pulled on an odd offset", nullptr, -1, 261 + 100, false, CLONE_PORT_GONE, 1, 0, 261 + 99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -275,6 +275,25 @@ TEST_F(CloneEngineTest, DownloadStopsWhileWaitingForTheReply) {
   EXPECT_EQ(r.status, CLONE_ESC);
   EXPECT_EQ(r.block, 0);
   EXPECT_EQ(obs.tries, 4);  // the try that saw the stop ends at once
+  EXPECT_EQ(r.accepted, 0);
+}
+
+// A stop while the reply is due: the frame has gone, and the radio's
+// answer still says whether it holds the block.
+TEST_F(CloneEngineTest, DownloadStoppedTakesTheReplyAlreadyComing) {
+  for (const unsigned char reply : {static_cast<unsigned char>(CLONE_ACK), static_cast<unsigned char>(CLONE_NACK)}) {
+    SCOPED_TRACE(reply);
+    line = ScriptedLine();
+    line.open(0);
+    obs = Recorder();
+    const unsigned char ack = CLONE_ACK;
+    radio_takes([reply, ack](int b) { return Bytes{b == 2 ? reply : ack}; });
+    obs.stop = [&] { return line.sent.size() == 3u * CLONE_FRAME_LEN; };
+    CloneResult r = download();
+    EXPECT_EQ(r.status, CLONE_ESC);
+    EXPECT_EQ(r.block, 2);
+    EXPECT_EQ(r.accepted, reply == CLONE_ACK ? 3 : 2);
+  }
 }
 
 }  // namespace

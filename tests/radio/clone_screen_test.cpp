@@ -99,6 +99,7 @@ TEST_F(CloneScreenTest, EachFailureShowsItsTextAndChangesNothing) {
     bool up;
     std::function<void(CloneScreenTest&)> arrange;
     const char* text;
+    const char* second = "";  // the status line below it
   } cases[] = {
       {"upload: block 8", true, [](CloneScreenTest& t) { t.radio_sends({8}); }, "Communication Error"},
       {"upload: line gone", true,
@@ -106,7 +107,7 @@ TEST_F(CloneScreenTest, EachFailureShowsItsTextAndChangesNothing) {
          t.radio_sends({0});
          t.line.fail_after_received = 100;
        },
-       "Communication Error"},
+       "the port went away", "(lead unplugged?)"},
       {"upload: data byte error", true,
        [](CloneScreenTest& t) {
          t.radio_sends({0});
@@ -127,6 +128,8 @@ TEST_F(CloneScreenTest, EachFailureShowsItsTextAndChangesNothing) {
       {"download: refused", false,
        [](CloneScreenTest& t) { t.radio_takes([](int b) { return Bytes{b == 2 ? CLONE_NACK : CLONE_ACK}; }); },
        " NACK ( 15 ) "},
+      {"download: line gone", false, [](CloneScreenTest& t) { t.line.fail_after_sent = 100; }, "the port went away",
+       "(lead unplugged?)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,7 +147,9 @@ TEST_F(CloneScreenTest, EachFailureShowsItsTextAndChangesNothing) {
     // The message alone on the cleared status lines, after the chirp.
     EXPECT_EQ(at(shots[0], MSG_ROW, 21, 36),
               (std::string(col - 21, ' ') + c.text + std::string(36, ' ')).substr(0, 36));
-    EXPECT_EQ(at(shots[0], MSG_ROW + 1, 21, 36), std::string(36, ' '));
+    EXPECT_EQ(at(shots[0], MSG_ROW + 1, 21, 36),
+              (*c.second ? std::string(col - 21, ' ') + c.second + std::string(36, ' ') : std::string(36, ' '))
+                  .substr(0, 36));
     EXPECT_GE(sound_count(), 2);
     EXPECT_EQ(headless::row_text(8).find("F U N C T I O N"), std::string::npos);  // the box is gone
     if (c.up) {

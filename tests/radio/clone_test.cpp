@@ -452,7 +452,8 @@ TEST_F(CloneTest, UploadEndsWhenTheLeadIsPulled) {
   ASSERT_TRUE(sim.ok());
   use_device(sim.device());
   std::string shot = upload_error_shot();
-  EXPECT_TRUE(shows(shot, MSG_ROW, UP_MSG_COL, "Communication Error")) << shot;
+  EXPECT_TRUE(shows(shot, MSG_ROW, UP_MSG_COL, "the port went away")) << shot;
+  EXPECT_TRUE(shows(shot, MSG_ROW + 1, UP_MSG_COL, "(lead unplugged?)")) << shot;
   expect_image_unchanged();
 }
 
@@ -649,7 +650,8 @@ TEST_F(CloneTest, DownloadEndsWhenTheLeadIsPulled) {
   ASSERT_TRUE(sim.ok());
   use_device(sim.device());
   std::string shot = download_error_shot();
-  EXPECT_TRUE(shows(shot, MSG_ROW, DOWN_MSG_COL, "   Communication Error  ")) << shot;
+  EXPECT_TRUE(shows(shot, MSG_ROW, DOWN_MSG_COL, "the port went away")) << shot;
+  EXPECT_TRUE(shows(shot, MSG_ROW + 1, DOWN_MSG_COL, "(lead unplugged?)")) << shot;
 }
 
 TEST_F(CloneTest, DownloadEscWhileWaitingForTheReply) {

@@ -79,7 +79,12 @@ const char* usage() {
          "  --noise N[@B]    N noise bytes before block B's frame (upload) or before\n"
          "                   the answer to block B (download); B is 0 unless given\n"
          "  --bad-check B    upload: block B goes with a wrong check byte\n"
-         "  --nack B         download: block B is refused with 0x0F\n"
+         "  --nack B[@N]     download: block B is refused with 0x0F (with --repeat:\n"
+         "                   in the Nth transfer only)\n"
+         "  --read-back      download: once all eight blocks are in, send them back\n"
+         "                   as an upload does (after --delay), for a verify\n"
+         "  --wrong-byte A   upload, read-back: the byte at address A goes out\n"
+         "                   changed, with a check byte that fits it\n"
          "  --silent         upload: send nothing; download: never answer\n"
          "  --stop B[:K]     stop in the middle of block B's frame, after K of its\n"
          "                   261 bytes (default 130)\n"
@@ -158,8 +163,17 @@ int parse_args(int argc, char** argv, Options& o, std::string& err) {
       ++i;
     } else if (!std::strcmp(a, "--nack")) {
       if (!need("a block number")) return 0;
-      ok = number(v, 0, BLOCKS - 1, o.nack_block);
+      int b = 0, n = 0;
+      ok = two_numbers(v, '@', b, n) && b < BLOCKS;
+      o.nack_block = b;
+      o.nack_session = n;
       ++i;
+    } else if (!std::strcmp(a, "--wrong-byte")) {
+      if (!need("an address")) return 0;
+      ok = number(v, 0, IMAGE_LEN - 1, o.wrong_byte);
+      ++i;
+    } else if (!std::strcmp(a, "--read-back")) {
+      o.read_back = true;
     } else if (!std::strcmp(a, "--stop")) {
       if (!need("a block number")) return 0;
       int b = 0, k = o.stop_after;
@@ -550,6 +564,7 @@ int Sim::wait_start() {
 
 int Sim::run() {
   if (master_ < 0) return 1;
+  ++session_;
   last_result_ = o_.mode == MODE_UPLOAD ? run_upload() : run_download();
   return last_result_;
 }
@@ -562,6 +577,12 @@ int Sim::run_upload() {
     ::poll(&p, 1, o_.idle_timeout_ms);
     return 1;
   }
+  int r = send_frames();
+  if (r == 0) say("upload complete: 8 blocks");
+  return r;
+}
+
+int Sim::send_frames() {
   next_send_ns_ = now_ns();
   for (int b = 0; b < BLOCKS; ++b) {
     if (o_.noise > 0 && o_.noise_block == b) {
@@ -576,6 +597,10 @@ int Sim::run_upload() {
     f[2] = 0x02;
     f[3] = (unsigned char)b;
     std::memcpy(f + 4, image_ + b * 256, 256);
+    if (o_.wrong_byte >= 0 && o_.wrong_byte / 256 == b) {
+      f[4 + o_.wrong_byte % 256] ^= 0x10;
+      say("block %d: byte 0x%03X goes out as 0x%02X", b, o_.wrong_byte, f[4 + o_.wrong_byte % 256]);
+    }
     f[260] = sum(f, 260);
     if (o_.bad_check_block == b) {
       f[260] = (unsigned char)(f[260] + 1);
@@ -607,7 +632,6 @@ int Sim::run_upload() {
     ++blocks_done_;
     say("block %d: sent, answered 0x06", b);
   }
-  say("upload complete: 8 blocks");
   return 0;
 }
 
@@ -687,7 +711,7 @@ int Sim::run_download() {
       ++frame_errors_;
       reply = 0x0F;
       say("block %d: %s; refused with 0x0F", b, wrong);
-    } else if (o_.nack_block == b) {
+    } else if (o_.nack_block == b && (o_.nack_session == 0 || o_.nack_session == session_)) {
       reply = 0x0F;
       say("block %d: refused with 0x0F (--nack)", b);
     }
@@ -710,7 +734,13 @@ int Sim::run_download() {
     }
     say("image written to %s", o_.out_path.c_str());
   }
-  return 0;
+  if (!o_.read_back) return 0;
+  say("read-back: sending the image taken");
+  if (!wait_start()) return 2;
+  blocks_done_ = 0;
+  int r = send_frames();
+  if (r == 0) say("read-back complete: 8 blocks");
+  return r;
 }
 
 }  // namespace kr710sim

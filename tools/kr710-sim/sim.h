@@ -22,7 +22,10 @@ struct Options {
   int noise = 0;                // noise bytes before block noise_block's frame
   int noise_block = 0;          //   (download: before the answer to it)
   int bad_check_block = -1;     // upload: this block's check byte is wrong
-  int nack_block = -1;          // download: this block is refused with 0x0F
+  int nack_block = -1;          // download: this block is refused with 0x0F ...
+  int nack_session = 0;         //   in this session of --repeat only (1 the first; 0 every one)
+  bool read_back = false;       // download: then send the image taken, as an upload does
+  int wrong_byte = -1;          // upload, read-back: this address goes out changed
   bool silent = false;          // upload: sends nothing; download: never answers
   int stop_block = -1;          // stop in the middle of this block's frame ...
   int stop_after = 130;         // ... after this many of its bytes
@@ -93,6 +96,8 @@ public:
 private:
   int run_upload();
   int run_download();
+  // The image as eight frames, each after the answer to the one before.
+  int send_frames();
   void say(const char* fmt, ...);
   // Sends bytes at the line rate (or at once with fast).  0 when the line failed.
   int send(const unsigned char* p, int n);
@@ -121,6 +126,7 @@ private:
   long long next_send_ns_ = 0;
   volatile sig_atomic_t stop_requested_ = 0;
   int last_result_ = 0;
+  int session_ = 0;      // sessions run, this one included
   bool linked_ = false;  // link_path is ours to remove
 };
 
