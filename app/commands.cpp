@@ -7,6 +7,7 @@
 #include "editing/commands.h"
 #include "editing/help_link.h"
 #include "files/config.h"
+#include "files/channel_list_commands.h"
 #include "files/files.h"
 #include "print/prnt.h"
 #include "radio/clone.h"
@@ -22,6 +23,7 @@ const HelpEntry help_table[] = {
     {CMD_HELP_FLAG | CMD_CONFIGURE, 5},     {CMD_HELP_FLAG | CMD_HARDWARE, 7}, {CMD_HELP_FLAG | CMD_COMMON, 9},
     {CMD_HELP_FLAG | CMD_POWER_SAVING, 10}, {CMD_HELP_FLAG | CMD_DTMF, 11},    {CMD_HELP_FLAG | CMD_ALLOCATION, 12},
     {CMD_HELP_FLAG | CMD_MISC, 14},         {CMD_HELP_FLAG | CMD_UPLOAD, 18},  {CMD_HELP_FLAG | CMD_DOWNLOAD, 19},
+    {CMD_HELP_FLAG | CMD_IMPORT_LIST, 150}, {CMD_HELP_FLAG | CMD_EXPORT_LIST, 151},
 };
 
 }  // namespace
@@ -56,6 +58,8 @@ int run_command(int code) {
   switch (code) {
     case CMD_OPEN: disc_load(); break;
     case CMD_SAVE: disc_save(); break;
+    case CMD_IMPORT_LIST: import_channel_list(); break;
+    case CMD_EXPORT_LIST: export_channel_list(); break;
     case CMD_PRINT: printout(); break;
     case CMD_CONFIGURE: return configure();
     case CMD_UPLOAD: upload(); break;

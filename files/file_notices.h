@@ -11,3 +11,7 @@ const char* short_name(const char* name, char* buf, size_t size, size_t most);
 // A notice in the warning colours at (row, col), moved left as far as its
 // width needs, waiting for a key.
 void warning_notice(int row, int col, const char* text);
+
+// Runs one file dialog (FSEL_OPEN or FSEL_SAVE) in the given colours on the
+// pattern it keeps; answers 1 with a name.
+int choose_file(const char* colours, int mode, char* pattern, char* name);

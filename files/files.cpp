@@ -49,8 +49,9 @@ namespace {
 
 bool has_wildcard(const char* s) { return strchr(s, '*') || strchr(s, '?'); }
 
-// Runs one file dialog; answers 1 with a name.
-int choose(const char* colours, int mode, char* pattern, char* name) {
+}  // namespace
+
+int choose_file(const char* colours, int mode, char* pattern, char* name) {
   disp_showcursor();
   int got;
   {
@@ -60,8 +61,6 @@ int choose(const char* colours, int mode, char* pattern, char* name) {
   disp_hidecursor();
   return got && name[0];
 }
-
-}  // namespace
 
 int disc_read_into(const char* name, unsigned char* image) {
   char text[160], shown[80];
@@ -84,7 +83,7 @@ int disc_read(const char* name) {
 
 void disc_save() {
   char typed[FSEL_NAME_MAX + 1];
-  if (!choose(save_atr, FSEL_SAVE, save_pattern, typed)) return;
+  if (!choose_file(save_atr, FSEL_SAVE, save_pattern, typed)) return;
 
   // OK on a pattern gives no file name; this host would make a file of
   // that name, where the program means the save to fail.
@@ -132,7 +131,7 @@ void disc_load() {
     if (!ask.choice()) return;
   }
   char name[FSEL_NAME_MAX + 1];
-  if (!choose(retrieve_atr, FSEL_OPEN, load_pattern, name)) return;
+  if (!choose_file(retrieve_atr, FSEL_OPEN, load_pattern, name)) return;
   unsigned char image[DATA_FILE_SIZE];
   if (!disc_read_into(name, image)) return;
   note_curr_file_dir();

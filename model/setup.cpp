@@ -31,6 +31,11 @@ const unsigned char* Setup::encode_image() {
   return image;
 }
 
+void Setup::changed() {
+  edited = 1;
+  tell(SETUP_CHANGED);
+}
+
 void Setup::saved(const char* name) {
   rename(name);
   edited = 0;

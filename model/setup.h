@@ -20,6 +20,7 @@ enum { CURR_FILE_SIZE = 80 };
 
 enum SetupEvent {
   SETUP_REPLACED,  // a new set-up: the table starts again on its group's first channel
+  SETUP_CHANGED,   // the blocks were changed in place (an import): shown again as they stand
 };
 
 using SetupListener = void (*)(SetupEvent);
@@ -43,6 +44,9 @@ public:
   // The encoded set-up is now in the file name: it is the unchanged set-up.
   void saved(const char* name);
   void rename(const char* name);
+  // The blocks were changed in place by a command of their own (an
+  // import): marks the set-up changed and tells the listeners.
+  void changed();
 
   // The directory a relative file name is taken from ("": the start
   // directory).

@@ -58,7 +58,7 @@ next_terminal ascii
 e2e_start "$work" "env MOLA_CHARSET=ascii '$MOLA'"
 check "forced ASCII: main screen" wait_for "MOLA for KR-710 -- v 1.00" 10
 keys M-f
-check "forced ASCII: menu frame" wait_for "+-----------+" 3
+check "forced ASCII: menu frame" wait_for "+------------------------+" 3
 keys Escape
 keys C-F1
 check "forced ASCII: mola ends" wait_for "E2E-EXITED" 5
