@@ -8,17 +8,9 @@ const uint16_t tlab[] = {'F', 'C', 'R', 'H', 'C'};
 
 // A separator as wide as the menu's longest item.
 #define LINE "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-const char* const file_opts[] = {"Open File",
-                                 "Save File",
-                                 LINE,
-                                 "Import channel list...",
-                                 "Export channel list...",
-                                 LINE,
-                                 "Print",
-                                 LINE,
-                                 "Configure",
-                                 LINE,
-                                 "EXit"};
+const char* const file_opts[] = {
+    "Open File", "Save File", LINE,  "Import channel list...", "Export channel list...", LINE, "Print", LINE,
+    "Configure", LINE,        "EXit"};
 const char* const file_cmts[] = {"Retrieve screen data from disk",
                                  "Save screen data to disk",
                                  "",
