@@ -56,61 +56,86 @@ unsigned char convert_tag(unsigned char c) {
 
 int Channel::step_raster(int step) { return (step == 2 || step == 5 || step == 6) ? 1 : 0; }
 
-void Channel::extract(unsigned char* p) {
-  const Rows& f = rows();
-  // The plain bits first; the rules below mend and add to them.
-  extract_plain_fields(*this, channel_fields, p);
-  if (step == 7) step = 0;
-  int r = step_raster(step);
-  if (mem_flag) tx_raster = r;
+namespace {
 
+// Receive and transmit frequency, offset and transmit mode from the words
+// and the shift.
+void decode_frequencies(Channel& c, const unsigned char* p) {
+  const Rows& f = rows();
   long w = field_bits(p, f.rx);
   if (w == 0 || w == 0xFFFF)
-    rx = hardware.band_index() == BAND_UHF ? 450.0 : 150.0;
+    c.rx = hardware.band_index() == BAND_UHF ? 450.0 : 150.0;
   else
-    rx = w * chan_space[r] / 100000.0;
+    c.rx = w * chan_space[Channel::step_raster(c.step)] / 100000.0;
 
   long v = field_bits(p, f.tx);
-  if (v != 0 && shift == SHIFT_DUP) {
-    tx = v * chan_space[tx_raster] / 100000.0;
-  } else if (v != 0 && shift != SHIFT_SIMP) {
-    offset = v / 5120.0;
+  if (v != 0 && c.shift == SHIFT_DUP) {
+    c.tx = v * chan_space[c.tx_raster] / 100000.0;
+  } else if (v != 0 && c.shift != SHIFT_SIMP) {
+    c.offset = v / 5120.0;
   } else {
-    offset = 0.0;
+    c.offset = 0.0;
     // A DUP record without a transmit word has no transmit frequency; keeping
     // the previous object's value would leak it into this image.
-    if (shift == SHIFT_DUP) tx = 0.0;
+    if (c.shift == SHIFT_DUP) c.tx = 0.0;
   }
 
-  tx_mode = field_bits(p, f.tx_mode) ? TX_INHIBIT : TX_OWN;
-  if (shift != SHIFT_DUP && tx_mode == TX_OWN) tx_mode = TX_FOLLOWS;
+  c.tx_mode = field_bits(p, f.tx_mode) ? TX_INHIBIT : TX_OWN;
+  if (c.shift != SHIFT_DUP && c.tx_mode == TX_OWN) c.tx_mode = TX_FOLLOWS;
 
-  no_offset = (shift == SHIFT_SIMP || shift == SHIFT_DUP) ? 1 : 0;
-  switch (shift) {
-    case SHIFT_SIMP: tx = rx; break;
-    case SHIFT_MINUS: tx = rx - offset; break;
-    case SHIFT_PLUS: tx = rx + offset; break;
-    default: offset = 0.0; break;
+  c.no_offset = (c.shift == SHIFT_SIMP || c.shift == SHIFT_DUP) ? 1 : 0;
+  switch (c.shift) {
+    case SHIFT_SIMP: c.tx = c.rx; break;
+    case SHIFT_MINUS: c.tx = c.rx - c.offset; break;
+    case SHIFT_PLUS: c.tx = c.rx + c.offset; break;
+    default: c.offset = 0.0; break;
   }
+}
 
-  if (dec > TONE_OFF) dec = TONE_OFF;
-  if (enc > TONE_OFF) enc = TONE_OFF;
-  if (tone_mode == 0) {
-    enc = dec = TONE_OFF;
-  } else if (tone_mode == 1) {
-    dec = TONE_OFF;
+// Tone indexes past Off become Off, and the tone mode says which apply.
+void decode_tones(Channel& c) {
+  if (c.dec > TONE_OFF) c.dec = TONE_OFF;
+  if (c.enc > TONE_OFF) c.enc = TONE_OFF;
+  if (c.tone_mode == 0) {
+    c.enc = c.dec = TONE_OFF;
+  } else if (c.tone_mode == 1) {
+    c.dec = TONE_OFF;
   }
+}
 
-  if (!mem_flag) {
-    // Four 6-bit codes, the first in the highest bits.
-    long codes = field_bits(p, f.tag);
-    for (int i = 0; i < 4; ++i) {
-      unsigned char c = (codes >> (18 - 6 * i)) & 0x3F;
-      tag[i] = get_tag(c);
-      tag_code[i] = c;
-    }
-    tag[4] = '\0';
+// Four 6-bit codes, the first in the highest bits.
+void decode_tag(Channel& c, const unsigned char* p) {
+  long codes = field_bits(p, rows().tag);
+  for (int i = 0; i < 4; ++i) {
+    unsigned char k = (codes >> (18 - 6 * i)) & 0x3F;
+    c.tag[i] = get_tag(k);
+    c.tag_code[i] = k;
   }
+  c.tag[4] = '\0';
+}
+
+long encode_tag(const Channel& c) {
+  long codes = 0;
+  for (int i = 0; i < 4; ++i) {
+    // A code without a character of its own goes back as it came while
+    // the tag still holds what it decoded to.
+    unsigned char k = c.tag_code[i];
+    unsigned char code = (k < 64 && get_tag(k) == c.tag[i]) ? k : convert_tag(static_cast<unsigned char>(c.tag[i]));
+    codes = codes << 6 | code;
+  }
+  return codes;
+}
+
+}  // namespace
+
+void Channel::extract(unsigned char* p) {
+  // The plain bits first; the rules mend and add to them.
+  extract_plain_fields(*this, channel_fields, p);
+  if (step == 7) step = 0;
+  if (mem_flag) tx_raster = step_raster(step);
+  decode_frequencies(*this, p);
+  decode_tones(*this);
+  if (!mem_flag) decode_tag(*this, p);
 }
 
 void Channel::format(unsigned char* p) {
@@ -131,18 +156,9 @@ void Channel::format(unsigned char* p) {
 
   format_plain_fields(*this, channel_fields, p);
   merge_field_bits(p, f.tx_mode, tx_mode == TX_INHIBIT);
-
   if (!mem_flag) {
     merge_field_bits(p, f.scan, scan);
-    long codes = 0;
-    for (int i = 0; i < 4; ++i) {
-      // A code without a character of its own goes back as it came while
-      // the tag still holds what it decoded to.
-      unsigned char k = tag_code[i];
-      unsigned char c = (k < 64 && get_tag(k) == tag[i]) ? k : convert_tag(static_cast<unsigned char>(tag[i]));
-      codes = codes << 6 | c;
-    }
-    merge_field_bits(p, f.tag, codes);
+    merge_field_bits(p, f.tag, encode_tag(*this));
   }
 }
 
