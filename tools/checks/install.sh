@@ -37,7 +37,7 @@ check "mola --version" sh -c "'$p/bin/mola' --version </dev/null 2>/dev/null | g
 check "mola --help to stdout, exit 0" sh -c "'$p/bin/mola' --help </dev/null >'$scratch/help.txt' 2>/dev/null"
 check "mola --help says the usage" grep -q '^Usage: mola \[<datafl>\]' "$scratch/help.txt"
 check "mola --help opens no screen" sh -c "! grep -q \"$(printf '\033')\" '$scratch/help.txt'"
-check "mola-demo --help writes no file" sh -c "cd '$scratch' && '$p/bin/mola-demo' --help | grep -q '^usage: mola-demo' && [ ! -e ./--help ]"
+check "mola-demo --help writes no file" sh -c "cd '$scratch' && '$p/bin/mola-demo' --help | grep -q 'Usage: mola-demo' && [ ! -e ./--help ]"
 
 mkdir "$scratch/work"
 "$p/bin/mola-demo" "$scratch/work/DEFAULTV.K71" >/dev/null || { echo "FAIL - installed mola-demo"; exit 1; }

@@ -2,8 +2,10 @@
 // file, encoded by the program's own model: a few channel groups with
 // simplex, repeater (shifted) and split (DUP) channels, tones, tags, a
 // receive-only and a disabled channel, and DTMF memories.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "model/chanaloc.h"
 #include "model/channel.h"
@@ -117,15 +119,17 @@ void set_dtmf(int i, const char* digits) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Asked for help, not for a file named --help.
-  if (argc == 2 && (!strcmp(argv[1], "-h") || !strcmp(argv[1], "--help"))) {
-    printf("usage: mola-demo FILE\n");
-    return 0;
+  CLI::App app{"Writes a demonstration set-up of the KR-710 as a data file.", "mola-demo"};
+  app.set_version_flag("--version", "mola-demo " MOLA_VERSION);
+  std::string file;
+  app.add_option("FILE", file, "the data file to write (.k71)")->required();
+  // The argument library reports a usage error by throwing; it stops here.
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
   }
-  if (argc != 2) {
-    fprintf(stderr, "usage: mola-demo FILE\n");
-    return 2;
-  }
+  const char* name = file.c_str();
   reset_model();
   // The radio's own build values: a VHF set with a 17.25 MHz reference
   // (R = 2760), and a power-save on time of 20 x 5 ms.
@@ -199,11 +203,11 @@ int main(int argc, char** argv) {
     if (channels.ch[i].in_use) bad++;
   if (bad) return 1;
 
-  int r = file_write_replace(argv[1], image, EEPROM_SIZE, 512);
+  int r = file_write_replace(name, image, EEPROM_SIZE, 512);
   if (r != FW_OK) {
-    fprintf(stderr, "mola-demo: cannot write %s\n", argv[1]);
+    fprintf(stderr, "mola-demo: cannot write %s\n", name);
     return 1;
   }
-  printf("%s: %d channels in 3 groups, 5 DTMF memories, %zu bytes\n", argv[1], n, (size_t)EEPROM_SIZE);
-  return 0;
+  printf("%s: %d channels in 3 groups, 5 DTMF memories, %zu bytes\n", name, n, (size_t)EEPROM_SIZE);
+  return fflush(stdout) == 0 ? 0 : 1;
 }

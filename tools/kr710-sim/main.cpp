@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
   kr710sim::Options o;
   std::string err;
   int p = kr710sim::parse_args(argc, argv, o, err);
-  if (p == 2) {
-    std::fputs(kr710sim::usage(), stdout);
-    return 0;
+  if (p == 2 || p == 3) {
+    std::fputs(p == 2 ? kr710sim::usage() : "kr710-sim " MOLA_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (p == 0) {
     std::fprintf(stderr, "kr710-sim: %s\n(kr710-sim --help for the options)\n", err.c_str());

@@ -113,6 +113,7 @@ const char* usage() {
          "                   (Ctrl+C); upload needs --wait-enter or --delay to\n"
          "                   start each one, and reads IMAGE afresh each time\n"
          "  -h, --help       this text\n"
+         "  --version        the version\n"
          "\n"
          "Exit status: 0 when the whole image went through (with --repeat: when\n"
          "stopped), 1 when the session ended otherwise, 2 for a usage error.\n";
@@ -121,8 +122,10 @@ const char* usage() {
 int parse_args(int argc, char** argv, Options& o, std::string& err) {
   o = Options();
   int i = 1;
-  for (int j = 1; j < argc; ++j)
+  for (int j = 1; j < argc; ++j) {
     if (!std::strcmp(argv[j], "-h") || !std::strcmp(argv[j], "--help")) return 2;
+    if (!std::strcmp(argv[j], "--version")) return 3;
+  }
   if (i >= argc) {
     err = "say upload or download";
     return 0;

@@ -43,7 +43,8 @@ struct Options {
   bool repeat = false;          // serve one transfer after another until stopped
 };
 
-// Parses the command line.  1 run, 0 error (err says why), 2 help asked.
+// Parses the command line.  1 run, 0 error (err says why), 2 help asked,
+// 3 version asked.
 int parse_args(int argc, char** argv, Options& o, std::string& err);
 const char* usage();
 

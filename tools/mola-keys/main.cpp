@@ -1,6 +1,7 @@
 // mola-keys: opens the terminal console and shows each event it gets, keys
 // as BIOS key codes in hex, mouse events as their code and cell.  Esc asks
 // whether to leave.  A tool for checking a terminal's keys and mouse.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include "platform/console.h"
@@ -27,7 +28,15 @@ void show(zBox& box, const zEvent& e) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  CLI::App app{"Shows every key and mouse event the terminal sends, as codes; Esc asks whether to leave.", "mola-keys"};
+  app.set_version_flag("--version", "mola-keys " MOLA_VERSION);
+  // The argument library reports a usage error by throwing; it stops here.
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
   if (!terminal_console_start()) {
     std::fprintf(stderr, "mola-keys: needs a terminal\n");
     return 1;
