@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/json.h"
+#include "model/channel.h"
 #include "model/fields.h"
 #include "model/image.h"
 #include "platform/cp437.h"
@@ -52,6 +54,56 @@ std::string Field::json() const {
   }
 }
 
+namespace {
+// MHz to 10 Hz, the radio's resolution, without a binary tail
+// (145.075, not 145.07500000000002).
+std::string mhz_json(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.5f", v);
+  std::string t = buf;
+  if (t.find('.') != std::string::npos) {
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+  }
+  return t == "-0" ? "0" : t;
+}
+
+bool is_tone(const FieldInfo* info) { return info && info->values.texts == ctcss_tab; }
+// A flag of the program's own ("no", "yes"), not a setting with names.
+bool is_flag(const FieldInfo* info) {
+  return info && info->values.count == 2 && std::strcmp(info->values.texts[0], "no") == 0 &&
+         std::strcmp(info->values.texts[1], "yes") == 0;
+}
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> Field::json_members() const {
+  std::vector<std::pair<std::string, std::string>> m;
+  if (kind == REAL) {
+    m.emplace_back(key, mhz_json(real));
+  } else if (kind == TEXT) {
+    std::string s = str;
+    // A DTMF memory is held padded to its length with '-'.
+    if (info && std::strcmp(info->name, "dtmf_code") == 0)
+      while (!s.empty() && s.back() == '-') s.pop_back();
+    m.emplace_back(key, json_string(cp437_text_json(s)));
+  } else if (is_tone(info)) {
+    // The table's texts are the tones in Hz; Off and codes without a tone are null.
+    char* end = nullptr;
+    const char* t = text_of(info->values, num, "");
+    const double hz = std::strtod(t, &end);
+    m.emplace_back(key, end != t && num != TONE_OFF ? mhz_json(hz) : "null");
+    m.emplace_back(key + "_index", std::to_string(num));
+  } else if (is_flag(info)) {
+    m.emplace_back(key, num ? "true" : "false");
+  } else if (info && info->values.count) {
+    m.emplace_back(key, json_string(trimmed(text_of(info->values, num))));
+    m.emplace_back(key + "_index", std::to_string(num));
+  } else {
+    m.emplace_back(key, std::to_string(num));
+  }
+  return m;
+}
+
 bool Field::same_value(const Field& o) const {
   if (kind != o.kind) return false;
   switch (kind) {
@@ -89,6 +141,7 @@ public:
     f.array = at.array;
     f.index = at.index;
     f.records = records;
+    f.info = &info;
     // An array of plain values has no key of its own; its label names the element.
     bool element = info.count && !records;
     f.key = element ? "" : info.name;

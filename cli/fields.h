@@ -3,6 +3,7 @@
 // what --json nests, what diff compares.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FieldInfo;
@@ -15,6 +16,7 @@ struct Field {
   int index = -1;                      // element of the array (0-based)
   std::string key;                     // field name inside the element; "" for an array of plain values
   const FieldInfo* records = nullptr;  // the table's row of the array of records, if in one
+  const FieldInfo* info = nullptr;     // the field's own row
   std::string label;                   // what a person reads: "Squelch Level", "RX"
   Kind kind = INT;
   long num = 0;
@@ -25,8 +27,13 @@ struct Field {
   // Where the field is, for a person: "common.sq_level", "channel 12 rx",
   // "HOME tx", "DTMF  3".
   std::string where() const;
-  // The value as JSON.
+  // The stored value as JSON: the number, the double, the text.
   std::string json() const;
+  // The members a script reads, as (key, JSON value): frequencies in MHz to
+  // the radio's 10 Hz, tones in Hz (null for Off), a named value as its
+  // name with its number under key + "_index", DTMF digits without the
+  // padding.  One member with an empty key for an element of a plain array.
+  std::vector<std::pair<std::string, std::string>> json_members() const;
   bool same_value(const Field& other) const;
 };
 

@@ -59,7 +59,11 @@ public:
     if (f.array.empty()) {
       close_array();
       sep_block();
-      std::fprintf(out_, "    %s: %s", json_string(f.key).c_str(), f.json().c_str());
+      const char* sep = "";
+      for (const auto& [key, value] : f.json_members()) {
+        std::fprintf(out_, "%s    %s: %s", sep, json_string(key).c_str(), value.c_str());
+        sep = ",\n";
+      }
       return;
     }
     if (f.array != array_) {
@@ -71,7 +75,7 @@ public:
       records_ = !f.key.empty();
     }
     if (!records_) {
-      std::fprintf(out_, "%s%s", index_ < 0 ? "" : ", ", f.json().c_str());
+      std::fprintf(out_, "%s%s", index_ < 0 ? "" : ", ", f.json_members().front().second.c_str());
       index_ = f.index;
       return;
     }
@@ -85,8 +89,10 @@ public:
         std::fprintf(out_, "\"name\": %s, ", json_string(f.records->values.texts[f.index]).c_str());
       first_in_record_ = true;
     }
-    std::fprintf(out_, "%s%s: %s", first_in_record_ ? "" : ", ", json_string(f.key).c_str(), f.json().c_str());
-    first_in_record_ = false;
+    for (const auto& [key, value] : f.json_members()) {
+      std::fprintf(out_, "%s%s: %s", first_in_record_ ? "" : ", ", json_string(key).c_str(), value.c_str());
+      first_in_record_ = false;
+    }
   }
 
   void finish() {
@@ -119,7 +125,7 @@ private:
 }  // namespace
 
 void write_json(FILE* out, const std::vector<Field>& fields) {
-  std::fprintf(out, "{\n");
+  std::fprintf(out, "{\n  \"format\": %s,\n  \"version\": %d,\n", json_string(JSON_FORMAT).c_str(), JSON_VERSION);
   JsonWriter w(out);
   for (const Field& f : fields) w.field(f);
   w.finish();

@@ -8,8 +8,8 @@ need_run="g++ cmake make libncurses-dev libcli11-dev libudev-dev"
 # Testing: GoogleTest; tmux for the end-to-end tests; clang for its build,
 # the fuzz targets and the formatting check; dpkg-dev and file for the
 # Debian package (dpkg-shlibdeps, CPackDeb), lintian to check it; man-db for
-# the manual-page check.
-need_test="libgtest-dev tmux clang clang-format libclang-rt-14-dev dpkg-dev file lintian man-db"
+# the manual-page check; python3-jsonschema for the check of show --json.
+need_test="libgtest-dev tmux clang clang-format libclang-rt-14-dev dpkg-dev file lintian man-db python3-jsonschema"
 need=""
 pkgs=$need_run
 [ "${MOLA_DEPS:-run}" = test ] && pkgs="$need_run $need_test"

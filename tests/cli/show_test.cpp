@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,29 @@ std::string utf8_of(const char* cp437, size_t n) {
 
 std::vector<std::string> keys(const Json& o) { return o.keys; }
 
+// The stored number of a field as a script gets it: the index beside a
+// named value (the name a string, a tone a number or null), 0 or 1 for a
+// flag, else the number itself.
+double stored(const Json& o, const std::string& key) {
+  const Json& v = o[key];
+  const Json& index = o[key + "_index"];
+  if (index.kind == Json::NUM) {
+    const bool tone = key == "enc" || key == "dec";
+    EXPECT_TRUE(tone ? v.kind == Json::NUM || v.kind == Json::NUL : v.kind == Json::STR) << key;
+    return index.num;
+  }
+  EXPECT_TRUE(v.kind == Json::NUM || v.kind == Json::BOOL) << key;
+  return v.num;
+}
+
+// MHz as the JSON gives it: to 10 Hz.
+double mhz(double v) { return std::round(v * 100000.0) / 100000.0; }
+
 void expect_channel(const Json& j, const Channel& c, bool special, const std::string& what) {
   SCOPED_TRACE(what);
-  EXPECT_EQ(j["rx"].num, c.rx);
-  EXPECT_EQ(j["tx"].num, c.tx);
-  EXPECT_EQ(j["offset"].num, c.offset);
+  EXPECT_DOUBLE_EQ(j["rx"].num, mhz(c.rx));
+  EXPECT_DOUBLE_EQ(j["tx"].num, mhz(c.tx));
+  EXPECT_DOUBLE_EQ(j["offset"].num, mhz(c.offset));
   const struct {
     const char* key;
     int16_t value;
@@ -52,10 +71,9 @@ void expect_channel(const Json& j, const Channel& c, bool special, const std::st
               {"tx_raster", c.tx_raster},
               {"clock_shift", c.clock_shift},
               {"step", c.step}};
-  for (const auto& f : ints) {
-    EXPECT_EQ(j[f.key].kind, Json::NUM) << f.key;
-    EXPECT_EQ(j[f.key].num, f.value) << f.key;
-  }
+  for (const auto& f : ints) EXPECT_EQ(stored(j, f.key), f.value) << f.key;
+  // A tone in Hz, Off as null.
+  EXPECT_EQ(j["enc"].kind, c.enc == TONE_OFF ? Json::NUL : Json::NUM);
   if (special)
     EXPECT_EQ(j["tag"].kind, Json::NUL);
   else
@@ -71,13 +89,15 @@ void expect_json_matches_model(const std::vector<unsigned char>& img) {
   ASSERT_TRUE(JsonReader(r.out).parse(j)) << r.out;
   decode(img);
 
-  EXPECT_EQ(keys(j),
-            (std::vector<std::string>{"hardware", "common", "control", "misc", "mrecall", "signal", "channels"}));
-  EXPECT_EQ(j["hardware"]["band"].num, hardware.band);
-  EXPECT_EQ(j["hardware"]["xtal"].num, hardware.xtal);
-  EXPECT_EQ(j["hardware"]["first_if"].num, hardware.first_if);
-  EXPECT_EQ(j["hardware"]["injection"].num, hardware.injection);
-  EXPECT_EQ(j["hardware"]["ps_on_time"].num, hardware.ps_on_time);
+  EXPECT_EQ(keys(j), (std::vector<std::string>{"format", "version", "hardware", "common", "control", "misc", "mrecall",
+                                               "signal", "channels"}));
+  EXPECT_EQ(j["format"].str, "kr710-setup");
+  EXPECT_EQ(j["version"].num, 1);
+  EXPECT_EQ(stored(j["hardware"], "band"), hardware.band);
+  EXPECT_DOUBLE_EQ(j["hardware"]["xtal"].num, mhz(hardware.xtal));
+  EXPECT_DOUBLE_EQ(j["hardware"]["first_if"].num, mhz(hardware.first_if));
+  EXPECT_EQ(stored(j["hardware"], "injection"), hardware.injection);
+  EXPECT_EQ(stored(j["hardware"], "ps_on_time"), hardware.ps_on_time);
   const struct {
     const char* block;
     const char* key;
@@ -114,18 +134,21 @@ void expect_json_matches_model(const std::vector<unsigned char>& img) {
               {"mrecall", "mr_hi_low", mrecall.mr_hi_low},
               {"mrecall", "mr_dtmf", mrecall.mr_dtmf},
               {"mrecall", "mr_dtmf_mr", mrecall.mr_dtmf_mr}};
-  for (const auto& f : ints) {
-    EXPECT_EQ(j[f.block][f.key].kind, Json::NUM) << f.block << "." << f.key;
-    EXPECT_EQ(j[f.block][f.key].num, f.value) << f.block << "." << f.key;
-  }
-  // Nothing more than the fields named above.
-  EXPECT_EQ(j["common"].keys.size(), 10u);
-  EXPECT_EQ(j["control"].keys.size(), 5u);
-  EXPECT_EQ(j["misc"].keys.size(), 10u);
-  EXPECT_EQ(j["mrecall"].keys.size(), 7u);
+  for (const auto& f : ints) EXPECT_EQ(stored(j[f.block], f.key), f.value) << f.block << "." << f.key;
+  // Nothing more than the fields named above and the indexes beside the
+  // named values (all but the squelch level).
+  EXPECT_EQ(j["common"].keys.size(), 19u);
+  EXPECT_EQ(j["control"].keys.size(), 10u);
+  EXPECT_EQ(j["misc"].keys.size(), 20u);
+  EXPECT_EQ(j["mrecall"].keys.size(), 14u);
 
+  // DTMF digits without the padding.
   ASSERT_EQ(j["signal"]["dtmf_code"].arr.size(), 10u);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(j["signal"]["dtmf_code"][i].str, mola::signal.dtmf_code[i]) << i;
+  for (int i = 0; i < 10; ++i) {
+    std::string digits = mola::signal.dtmf_code[i];
+    digits.erase(digits.find_last_not_of('-') + 1);
+    EXPECT_EQ(j["signal"]["dtmf_code"][i].str, digits) << i;
+  }
 
   const Json& ch = j["channels"];
   ASSERT_EQ(ch["group_size"].arr.size(), 9u);
@@ -139,9 +162,32 @@ void expect_json_matches_model(const std::vector<unsigned char>& img) {
     EXPECT_EQ(ch["ch"][n]["number"].num, n + 1);
     expect_channel(ch["ch"][n], channels.ch[n], false, "channel " + std::to_string(n + 1));
   }
-  EXPECT_EQ(keys(ch["ch"][0]), (std::vector<std::string>{"number", "rx", "tx", "offset", "no_offset", "tx_mode", "enc",
-                                                         "dec", "tone_mode", "power", "shift", "in_use", "scan",
-                                                         "tag_shown", "tag", "tx_raster", "clock_shift", "step"}));
+  EXPECT_EQ(keys(ch["ch"][0]), (std::vector<std::string>{"number",
+                                                         "rx",
+                                                         "tx",
+                                                         "offset",
+                                                         "no_offset",
+                                                         "tx_mode",
+                                                         "tx_mode_index",
+                                                         "enc",
+                                                         "enc_index",
+                                                         "dec",
+                                                         "dec_index",
+                                                         "tone_mode",
+                                                         "tone_mode_index",
+                                                         "power",
+                                                         "power_index",
+                                                         "shift",
+                                                         "shift_index",
+                                                         "in_use",
+                                                         "scan",
+                                                         "tag_shown",
+                                                         "tag",
+                                                         "tx_raster",
+                                                         "tx_raster_index",
+                                                         "clock_shift",
+                                                         "step",
+                                                         "step_index"}));
 }
 
 TEST(CliShow, JsonReadsBackAsTheDecodedObjects) {

@@ -24,6 +24,7 @@ for prog in $programs; do
   check "man page of $prog" test -s "$p/share/man/man1/$prog.1.gz"
 done
 check "help file installed" test -s "$p/share/mola/MOLA.HLP"
+check "JSON schema installed" test -s "$p/share/mola/kr710-setup.schema.json"
 check "README installed" test -s "$p/share/doc/mola/README.md"
 check "copyright installed" grep -q '^License: GPL-3.0+' "$p/share/doc/mola/copyright"
 check "changelog installed" sh -c "gzip -dc '$p/share/doc/mola/changelog.gz' | grep -q '^mola ('"
@@ -41,6 +42,9 @@ check "mola-demo --help writes no file" sh -c "cd '$scratch' && '$p/bin/mola-dem
 
 mkdir "$scratch/work"
 "$p/bin/mola-demo" "$scratch/work/DEFAULTV.K71" >/dev/null || { echo "FAIL - installed mola-demo"; exit 1; }
+if python3 -c 'import jsonschema' 2>/dev/null; then
+  check "installed show --json matches the installed schema" sh -c "'$p/bin/mola-cli' show --json '$scratch/work/DEFAULTV.K71' | python3 '$top/tests/cli/schema_check.py' '$p/share/mola/kr710-setup.schema.json' >/dev/null"
+fi
 # A cache of our own, so that the help index made for the installed help
 # file lands in the scratch directory.
 e2e_start "$scratch/work" "XDG_CACHE_HOME='$scratch/cache' '$p/bin/mola'"
