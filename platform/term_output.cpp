@@ -1,6 +1,8 @@
 #include "term_output.h"
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 // PC colour order (blue first) to ANSI order (red first).
@@ -19,6 +21,43 @@ void csi_n(std::string& s, int n, char fin) {
   s += fin;
 }
 }  // namespace
+
+const unsigned char vga_rgb[16][3] = {
+    {0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+const unsigned char vga_nearest256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+namespace {
+double luminance(const unsigned char c[3]) {
+  double sum = 0;
+  static const double weight[3] = {0.2126, 0.7152, 0.0722};
+  for (int k = 0; k < 3; ++k) {
+    double v = c[k] / 255.0;
+    v = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    sum += weight[k] * v;
+  }
+  return sum;
+}
+}  // namespace
+
+double contrast_ratio(const unsigned char a[3], const unsigned char b[3]) {
+  double la = luminance(a), lb = luminance(b);
+  if (la < lb) std::swap(la, lb);
+  return (la + 0.05) / (lb + 0.05);
+}
+
+int mono_looks(int attr) {
+  const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
+  int l = attr & 0x80 ? LOOK_BLINK : 0;
+  if ((attr & 0x77) == 0x01) return l | (attr & 0x08 ? LOOK_BOLD : 0) | LOOK_UNDERLINE;
+  if (luminance(vga_rgb[bg]) > luminance(vga_rgb[fg])) l |= LOOK_REVERSE;
+  if (fg == 8)
+    l |= LOOK_DIM;
+  else if (fg & 8)
+    l |= LOOK_BOLD;
+  return l;
+}
 
 TermWriter::TermWriter(int colors) : glyphs_(charset_glyphs(Charset::UTF8)) {
   set_colors(colors);
@@ -39,8 +78,10 @@ void TermWriter::put_glyph(unsigned char ch, std::string& out) {
   out.append(g.bytes, g.len);
 }
 
-void TermWriter::set_colors(int colors) {
-  bold_bright_ = colors < 16;
+void TermWriter::set_colors(int colors) { set_colour_mode(colors < 16 ? ColourMode::ANSI8 : ColourMode::ANSI16); }
+
+void TermWriter::set_colour_mode(ColourMode m) {
+  mode_ = m;
   attr_ = -1;
 }
 
@@ -57,22 +98,69 @@ void TermWriter::invalidate() {
   alt_ = -1;
 }
 
-std::string TermWriter::sgr(int attr) const {
-  std::string s = "\x1b[0;";
-  int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-  if (bold_bright_) {
-    append_num(s, 30 + ansi_of[fg & 7]);
-    if (fg & 8) s += ";1";
-  } else {
-    append_num(s, fg < 8 ? 30 + ansi_of[fg] : 90 + ansi_of[fg - 8]);
-  }
-  s += ';';
-  append_num(s, 40 + ansi_of[bg]);
-  if (attr & 0x80) s += ";5";
-  s += 'm';
-  return s;
+// The looks an attribute takes beside its colours.
+int TermWriter::looks_of(int attr) const {
+  int l = 0;
+  if (mode_ == ColourMode::MONO)
+    l = mono_looks(attr);
+  else if (attr & 0x80)
+    l = LOOK_BLINK;
+  if (mode_ == ColourMode::ANSI8 && (attr & 0x08)) l |= LOOK_BOLD;
+  return l & can_.looks;
 }
 
+// The SGR parameters of the foreground and background colours.
+void TermWriter::add_colours(int attr, bool fg_too, bool bg_too, std::string& p) const {
+  auto add = [&](int n) {
+    if (!p.empty()) p += ';';
+    append_num(p, n);
+  };
+  const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0 ? !fg_too : !bg_too) continue;
+    const int c = pass == 0 ? fg : bg;
+    switch (mode_) {
+      case ColourMode::MONO: break;
+      case ColourMode::ANSI8: add((pass == 0 ? 30 : 40) + ansi_of[c & 7]); break;
+      case ColourMode::ANSI16:
+        add(pass == 1 ? 40 + ansi_of[c] : c < 8 ? 30 + ansi_of[c] : 90 + ansi_of[c - 8]);
+        break;
+      case ColourMode::PALETTE:
+        add(pass == 0 ? 38 : 48);
+        add(5);
+        add(vga_nearest256[c]);
+        break;
+      case ColourMode::DIRECT:
+        add(pass == 0 ? 38 : 48);
+        add(2);
+        for (int k = 0; k < 3; ++k) add(vga_rgb[c][k]);
+        break;
+    }
+  }
+}
+
+namespace {
+void add_looks(int looks, std::string& p) {
+  static const struct {
+    int look, sgr;
+  } codes[] = {{LOOK_BOLD, 1}, {LOOK_DIM, 2}, {LOOK_UNDERLINE, 4}, {LOOK_BLINK, 5}, {LOOK_REVERSE, 7}};
+  for (const auto& c : codes)
+    if (looks & c.look) {
+      if (!p.empty()) p += ';';
+      append_num(p, c.sgr);
+    }
+}
+}  // namespace
+
+std::string TermWriter::sgr(int attr) const {
+  std::string p = "0";
+  add_colours(attr, true, true, p);
+  add_looks(looks_of(attr), p);
+  return "\x1b[" + p + "m";
+}
+
+// Only what changed is sent; a look that goes needs a reset first, since a
+// terminal's entry names no sequence that ends one alone.
 void TermWriter::set_attr(int attr, std::string& out) {
   attr &= 0xFF;
   if (attr == attr_) return;
@@ -81,25 +169,22 @@ void TermWriter::set_attr(int attr, std::string& out) {
     attr_ = attr;
     return;
   }
-  int fg = attr & 0x0F, bg = (attr >> 4) & 7, blink = attr & 0x80;
-  int fg0 = attr_ & 0x0F, bg0 = (attr_ >> 4) & 7, blink0 = attr_ & 0x80;
-  std::string p;
-  auto add = [&](int n) {
-    if (!p.empty()) p += ';';
-    append_num(p, n);
-  };
-  if (bold_bright_) {
-    if ((fg & 7) != (fg0 & 7)) add(30 + ansi_of[fg & 7]);
-    if ((fg & 8) != (fg0 & 8)) add((fg & 8) ? 1 : 22);
-  } else if (fg != fg0) {
-    add(fg < 8 ? 30 + ansi_of[fg] : 90 + ansi_of[fg - 8]);
+  const int looks = looks_of(attr), looks0 = looks_of(attr_);
+  if (looks0 & ~looks) {
+    out += sgr(attr);
+    attr_ = attr;
+    return;
   }
-  if (bg != bg0) add(40 + ansi_of[bg]);
-  if (blink != blink0) add(blink ? 5 : 25);
+  const bool fg = mode_ == ColourMode::ANSI8 ? (attr & 7) != (attr_ & 7) : (attr & 0x0F) != (attr_ & 0x0F);
+  const bool bg = ((attr ^ attr_) & 0x70) != 0;
+  std::string p;
+  add_colours(attr, fg, bg, p);
+  add_looks(looks & ~looks0, p);
+  attr_ = attr;
+  if (p.empty()) return;  // the same on this terminal
   out += "\x1b[";
   out += p;
   out += 'm';
-  attr_ = attr;
 }
 
 bool TermWriter::rewrite(const cell_t* cells, int r, int from, int to, std::string& s) const {
@@ -126,7 +211,7 @@ void TermWriter::move(const cell_t* cells, int r, int c, std::string& out) {
   best += 'H';
   bool rewrote = false;
   int rw_from = 0;
-  if (row_ >= 0) {
+  if (row_ >= 0 && can_.relative_moves) {
     std::string v;
     int d = r - row_;
     if (d > 0 && d <= 3)
@@ -218,8 +303,8 @@ void TermWriter::paint(const cell_t* cells, const CursorState& cur, std::string&
   bool on = cur.visible && cur.row >= 0 && cur.row < DISP_ROWS && cur.col >= 0 && cur.col < DISP_COLS;
   if (on) {
     move(cells, cur.row, cur.col, out);
-    if (cursor_on_ != 1) out += "\x1b[?25h";
-  } else if (cursor_on_ != 0) {
+    if (cursor_on_ != 1 && can_.cursor_visibility) out += "\x1b[?25h";
+  } else if (cursor_on_ != 0 && can_.cursor_visibility) {
     out += "\x1b[?25l";
   }
   cursor_on_ = on ? 1 : 0;
@@ -260,7 +345,7 @@ void TermWriter::clear_screen(const cell_t* cells, std::string& out) {
   } else {
     out += "\x1b[0m";
   }
-  out += "\x1b[H\x1b[2J";
+  out += "\x1b[H\x1b[J";
   row_ = col_ = 0;
   for (uint32_t& v : shown_) v = fill;
 }

@@ -12,6 +12,9 @@
 #include "charset.h"
 #include "console.h"
 
+// The looks a terminal without colours shows attributes with.
+enum : int { LOOK_BOLD = 1, LOOK_DIM = 2, LOOK_UNDERLINE = 4, LOOK_REVERSE = 8, LOOK_BLINK = 16, LOOK_ALL = 31 };
+
 // What the terminal does beyond cursor motion and colours.  Each is used
 // only where it is there; the sequences are the ANSI ones.
 struct TermAbilities {
@@ -21,7 +24,28 @@ struct TermAbilities {
   bool erase_cells = false;    // erase characters
   bool erase_line = false;     // erase to end of line
   bool larger = false;         // the terminal has rows or columns beyond the screen
+  bool relative_moves = true;  // cursor up, down, left, right; LF, BS and CR move it
+  bool cursor_visibility = true;  // the cursor can be hidden and shown
+  int looks = LOOK_ALL;           // the attributes it has (LOOK_*)
 };
+
+// How colours are sent: none (attributes as looks), 8 colours with bright
+// as bold, 16 colours, entries of a 256-colour palette, or red/green/blue.
+enum class ColourMode { MONO, ANSI8, ANSI16, PALETTE, DIRECT };
+
+// The PC's sixteen colours (VGA), PC order.
+extern const unsigned char vga_rgb[16][3];
+// Their nearest entries in the standard 256-colour palette.
+extern const unsigned char vga_nearest256[16];
+
+// The looks (LOOK_*) of a PC attribute on a terminal without colours: a
+// background lighter than the text is reverse video, a bright text bold,
+// dark grey text dim, blue on black underlined (as on a monochrome
+// display), the blink bit blink.
+int mono_looks(int attr);
+
+// The contrast ratio of two colours (1 to 21), by relative luminance.
+double contrast_ratio(const unsigned char a[3], const unsigned char b[3]);
 
 class TermWriter {
 public:
@@ -29,6 +53,7 @@ public:
   // 90-97, fewer shows bright foregrounds as bold.
   explicit TermWriter(int colors = 16);
   void set_colors(int colors);
+  void set_colour_mode(ColourMode m);
   void set_abilities(const TermAbilities& a);
 
   // What each code page 437 byte is sent as (Unicode by default).
@@ -55,11 +80,13 @@ private:
   int row_ = -1, col_ = -1;  // terminal cursor, -1 when not known
   int attr_ = -1;            // attribute of the current SGR state, -1 when not known
   int cursor_on_ = -1;       // cursor visibility, -1 when not known
-  bool bold_bright_ = false;
+  ColourMode mode_ = ColourMode::ANSI16;
   GlyphSet glyphs_;
   int alt_ = -1;  // in the line-drawing set, -1 when not known
 
   void set_attr(int attr, std::string& out);
+  int looks_of(int attr) const;
+  void add_colours(int attr, bool fg, bool bg, std::string& p) const;
   void put_cell(const cell_t* cells, int r, int c, std::string& out);
   // The glyph of character byte ch, entering or leaving the line-drawing
   // set first when it must.

@@ -20,8 +20,11 @@
 
 namespace {
 
-const char MOUSE_ON[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-const char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// Presses, releases, drags and the wheel (button-event tracking): the
+// program needs no motion without a button, which would cross the line at
+// every move of the pointer.
+const char MOUSE_ON[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+const char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 // Alt as an Esc prefix rather than an eighth bit (xterm), with the user's
 // own setting saved and put back.
 const char META_ON[] = "\x1b[?1036s\x1b[?1036h";
@@ -98,22 +101,56 @@ void remove_handlers() {
     sigaction(notify_signals[i], &old_notify[i], nullptr);
 }
 
-int pick_colors(const TermInfo& ti) {
-  if (const char* env = std::getenv("MOLA_COLORS")) {
-    int n = std::atoi(env);
-    if (n > 0) return n;
-  }
-  if (ti.colors >= 16) return ti.colors;
+bool term_is(const char* const* kinds, size_t n) {
   const char* term = std::getenv("TERM");
-  if (term && std::strncmp(term, "linux", 5) == 0) return 8;  // bold is bright there
-  // These understand the bright codes 90-97 even where terminfo says 8.
-  static const char* bright[] = {"xterm",   "rxvt",      "screen", "tmux", "putty", "vte",
-                                 "konsole", "alacritty", "kitty",  "foot", "gnome", "st-"};
   if (term)
-    for (const char* b : bright)
-      if (std::strstr(term, b)) return 16;
-  if (std::getenv("COLORTERM")) return 16;
-  return ti.colors > 0 ? ti.colors : 8;
+    for (size_t i = 0; i < n; ++i)
+      if (std::strstr(term, kinds[i])) return true;
+  return false;
+}
+
+// Terminals that understand the bright codes 90-97 even where terminfo says
+// 8 colours.
+bool bright_kind() {
+  static const char* const bright[] = {"xterm", "rxvt",  "screen", "tmux", "putty", "vte",
+                                       "konsole", "alacritty", "kitty", "foot", "gnome", "st-"};
+  return term_is(bright, sizeof bright / sizeof bright[0]);
+}
+
+// Terminals of a kind known to report a mouse though their entry may not
+// say so.
+bool mouse_kind() {
+  static const char* const mice[] = {"xterm", "rxvt", "screen", "tmux", "putty", "vte", "konsole",
+                                     "alacritty", "kitty", "foot", "gnome", "st-", "wezterm"};
+  return term_is(mice, sizeof mice / sizeof mice[0]);
+}
+
+bool direct_colour(const TermInfo& ti) {
+  const char* ct = std::getenv("COLORTERM");
+  return ti.direct || (ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0));
+}
+
+// How colours go out; MOLA_COLORS (a number of colours, 1 for none)
+// overrides what the entry says.
+ColourMode pick_colours(const TermInfo& ti, bool& vga_slots) {
+  vga_slots = false;
+  int n = 0;
+  if (const char* env = std::getenv("MOLA_COLORS")) n = std::atoi(env);
+  if (n <= 0) {
+    if (!ti.ansi_colours) return ColourMode::MONO;
+    if (ti.colors >= 256 && direct_colour(ti)) return ColourMode::DIRECT;
+    n = ti.colors;
+    if (n < 16 && n >= 8 && bright_kind()) n = 16;
+    if (n < 16 && n >= 8 && std::getenv("COLORTERM")) n = 16;
+  }
+  if (n >= 1 << 24) return ColourMode::DIRECT;
+  if (n >= 256) {
+    vga_slots = !ti.vga_palette.empty();
+    return ColourMode::PALETTE;
+  }
+  if (n >= 16) return ColourMode::ANSI16;
+  if (n >= 8) return ColourMode::ANSI8;
+  return ColourMode::MONO;
 }
 
 long mono_ms() {
@@ -151,17 +188,19 @@ bool TerminalBackend::start() {
   }
 
   TermInfo ti = term_info_load(fd);
-  if (need_cup_ && !(ti.found && ti.cup)) {
+  if (need_cup_ && !(ti.found && ti.ansi_cup)) {
     if (own_fd_) ::close(fd);
     own_fd_ = false;
-    failure_ = ti.found ? NO_CURSOR_ADDRESSING : UNKNOWN_TYPE;
+    failure_ = !ti.found ? UNKNOWN_TYPE : ti.cup ? FOREIGN_CURSOR_ADDRESSING : NO_CURSOR_ADDRESSING;
     return false;
   }
   fd_ = fd;
   input_.reset();
   input_.set_key_strings(ti.keys);
   if (const char* d = std::getenv("MOLA_ESC_DELAY")) input_.set_esc_delay(std::atoi(d));
-  writer_.set_colors(pick_colors(ti));
+  bool vga_slots = false;
+  const ColourMode colours = pick_colours(ti, vga_slots);
+  writer_.set_colour_mode(colours);
   abilities_ = ti.abilities;
   const Charset cs =
       charset_choose(std::getenv("MOLA_CHARSET"), locale_is_utf8(), !ti.acsc.empty() && !ti.smacs.empty());
@@ -169,13 +208,18 @@ bool TerminalBackend::start() {
   acs_off_ = glyphs.off;
   writer_.set_glyphs(glyphs);
 
-  enter_ = (ti.smcup.empty() ? std::string("\x1b[?1049h") : ti.smcup) +
-           (ti.smkx.empty() ? std::string("\x1b[?1h\x1b=") : ti.smkx) + "\x1b[?7l" + MOUSE_ON + META_ON +
-           (cs == Charset::ACS ? ti.enacs : std::string()) + "\x1b[0m\x1b[2J";
+  // Only what the entry has; the mouse where it reports one or is of a
+  // kind that does, the Alt setting on xterm's own kind.
+  const bool mouse = ti.mouse || mouse_kind();
+  static const char* const xterm[] = {"xterm"};
+  const bool meta = term_is(xterm, 1);
+  const std::string palette = vga_slots ? ti.vga_palette : std::string();
+  enter_ = ti.smcup + ti.smkx + ti.rmam + (mouse ? MOUSE_ON : "") + (meta ? META_ON : "") +
+           (cs == Charset::ACS ? ti.enacs : std::string()) + palette + "\x1b[0m\x1b[H\x1b[J";
   // CAN first: a signal may have cut a sequence of ours in half.
-  leave_ = std::string("\x18") + acs_off_ + MOUSE_OFF + META_OFF + "\x1b[?7h\x1b[0m\x1b[?25h" +
-           (ti.rmkx.empty() ? std::string("\x1b[?1l\x1b>") : ti.rmkx) +
-           (ti.rmcup.empty() ? std::string("\x1b[?1049l") : ti.rmcup);
+  leave_ = std::string("\x18") + acs_off_ + (mouse ? MOUSE_OFF : "") + (meta ? META_OFF : "") +
+           (palette.empty() ? std::string() : ti.palette_back) + ti.smam + "\x1b[0m" +
+           (ti.abilities.cursor_visibility ? "\x1b[?25h" : "") + ti.rmkx + ti.rmcup;
   g_leave_len = leave_.size() < sizeof g_leave ? leave_.size() : sizeof g_leave;
   std::memcpy(g_leave, leave_.data(), g_leave_len);
   g_fd = fd;
@@ -268,7 +312,7 @@ void TerminalBackend::show_size_request() {
   if (n < 0) n = 0;
   if (n > (int)sizeof msg - 1) n = (int)sizeof msg - 1;
   if (n > cols_) n = cols_;
-  std::string s = acs_off_ + "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
+  std::string s = acs_off_ + "\x1b[0m\x1b[H\x1b[J" + (abilities_.cursor_visibility ? "\x1b[?25l" : "");
   s.append(msg, (size_t)n);
   write_all(s);
   writer_.invalidate();
@@ -457,13 +501,15 @@ std::string terminal_console_problem() {
   const char* hint = "; set TERM to your terminal's type (for example xterm-256color)";
   const TerminalBackend::Failure f = the_terminal().failure();
   if (f == TerminalBackend::NOT_A_TERMINAL) return "standard input is not a terminal";
-  if (f != TerminalBackend::UNKNOWN_TYPE && f != TerminalBackend::NO_CURSOR_ADDRESSING) return "";
+  if (f == TerminalBackend::NONE) return "";
   const char* term = std::getenv("TERM");
   if (!term || !*term) return std::string("TERM is not set") + hint;
   // Shown as it is only where it is plain text.
   std::string name;
   for (const char* p = term; *p && name.size() < 40; ++p) name += (*p > 0x20 && *p < 0x7F) ? *p : '?';
   if (f == TerminalBackend::UNKNOWN_TYPE) return "TERM=" + name + ": unknown terminal type (no terminfo entry)" + hint;
+  if (f == TerminalBackend::FOREIGN_CURSOR_ADDRESSING)
+    return "TERM=" + name + ": this terminal type places the cursor in a way the program does not speak (it needs ANSI cursor addressing)" + hint;
   return "TERM=" + name + ": this terminal type cannot place the cursor" + hint;
 }
 

@@ -18,9 +18,10 @@ public:
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   // A start refused for a terminal that cannot place the cursor (TERM=dumb,
-  // a type without a terminfo entry), before anything is sent to it.
+  // a type without a terminfo entry) or places it otherwise than ANSI
+  // terminals do (TERM=vt52), before anything is sent to it.
   void require_cursor_addressing(bool on) { need_cup_ = on; }
-  enum Failure { NONE, NOT_A_TERMINAL, UNKNOWN_TYPE, NO_CURSOR_ADDRESSING };
+  enum Failure { NONE, NOT_A_TERMINAL, UNKNOWN_TYPE, NO_CURSOR_ADDRESSING, FOREIGN_CURSOR_ADDRESSING };
   Failure failure() const { return failure_; }
 
   bool start() override;

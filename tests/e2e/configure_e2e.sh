@@ -27,8 +27,8 @@ wait_colour() {
 e2e_start "$work" "$MOLA"
 check "main screen comes up" wait_for "MOLA for KR-710 -- v 1.00" 10
 check "first run writes a Mono MOLA.CFG" sh -c "[ \"\$(od -An -tx1 -N2 '$cfg' | tr -d ' ')\" = 0100 ]"
-check "menu bar drawn in Mono: black background" wait_colour 0 "[40m"
-check "no Color menu bar yet" sh -c "! ( $(command -v tmux) -L $E2E_SOCK capture-pane -e -p | sed -n 1p | grep -F -q '[46m' )"
+check "menu bar drawn in Mono: black background" wait_colour 0 "48;5;16m"
+check "no Color menu bar yet" sh -c "! ( $(command -v tmux) -L $E2E_SOCK capture-pane -e -p | sed -n 1p | grep -F -q '48;5;37m' )"
 
 keys M-f
 check "Files menu" row_has 24 "Retrieve screen data from disk"
@@ -42,12 +42,14 @@ keys Escape
 
 check "the main screen is built again" wait_for "MOLA for KR-710 -- v 1.00" 5
 check "the dialog is gone" sh -c "! ( $(command -v tmux) -L $E2E_SOCK capture-pane -p | grep -F -q '[Configuration]' )"
-check "menu bar in Color: cyan background" wait_colour 0 "[46m"
-check "message line in Color: red background" wait_colour 24 "[41m"
+check "menu bar in Color: cyan background" wait_colour 0 "48;5;37m"
+check "message line in Color: red background" wait_colour 24 "48;5;124m"
+# The PC's colours in a 256-colour terminal are the palette entries
+# nearest them (black 16, blue 19, cyan 37, red 124, light grey 248).
 # tmux gives colours as changes from the cell before, and a row of erased
 # blanks as nothing: the title's row is the first to show the background.
-check "main area in Color: light grey background" wait_colour 2 "[47m"
-check "labels in Color: blue on grey" wait_colour 4 "[34m"
+check "main area in Color: light grey background" wait_colour 2 "48;5;248m"
+check "labels in Color: blue on grey" wait_colour 4 "38;5;19m"
 check "the data file was not read again" row_has 4 "defaultv.k71"
 check "channel table back" on_screen "CALL"
 

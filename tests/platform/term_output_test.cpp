@@ -104,7 +104,8 @@ TEST(TermWriter, ColourChangesAreDeltas) {
       {0x07, 0x06, "\x1b[33m"},  // brown
       {0x07, 0x17, "\x1b[44m"},  // background only
       {0x07, 0x87, "\x1b[5m"},   // blink
-      {0x87, 0x07, "\x1b[25m"}, {0x1F, 0x4E, "\x1b[93;41m"},
+      {0x87, 0x07, "\x1b[0;37;40m"},  // no entry ends blink alone: a reset
+      {0x1F, 0x4E, "\x1b[93;41m"},
   };
   for (const auto& k : cases) {
     Screen s((cell_t)(k.from << 8 | 'x'));
@@ -116,7 +117,7 @@ TEST(TermWriter, ColourChangesAreDeltas) {
     w.update(s.c, hidden, out);
     EXPECT_EQ(out, std::string("\x1b[1;2H") + k.sgr + "y") << std::hex << k.from << " -> " << k.to;
   }
-  // Eight colours: bright is bold, and leaving it needs 22.
+  // Eight colours: bright is bold, and leaving it needs a reset.
   Screen s(0x0720);
   TermWriter w(8);
   std::string out;
@@ -125,7 +126,7 @@ TEST(TermWriter, ColourChangesAreDeltas) {
   s.at(0, 2) = 0x0642;
   out.clear();
   w.update(s.c, hidden, out);
-  EXPECT_EQ(out, "\x1b[1;2H\x1b[33;1mA\x1b[22mB");
+  EXPECT_EQ(out, "\x1b[1;2H\x1b[33;1mA\x1b[0;33;40mB");
 }
 
 TEST(TermWriter, Cursor) {
@@ -345,7 +346,7 @@ TEST(TermWriter, FullPaintClearsInTheMainColourAndWritesTheRest) {
   MiniTerm t(false, true);
   t.run(out);
   expect_same(t, s, "bce paint");
-  EXPECT_EQ(out.find("\x1b[0;37;44m\x1b[H\x1b[2J"), 0u) << testing::PrintToString(out);
+  EXPECT_EQ(out.find("\x1b[0;37;44m\x1b[H\x1b[J"), 0u) << testing::PrintToString(out);
   EXPECT_LT(out.size(), 80u) << testing::PrintToString(out);
   // The repaint after invalidate is the same again.
   std::string again;
@@ -360,7 +361,7 @@ TEST(TermWriter, FullPaintClearsInTheMainColourAndWritesTheRest) {
   wl.set_abilities(larger);
   out.clear();
   wl.update(s.c, hidden, out);
-  EXPECT_EQ(out.find("\x1b[0m\x1b[H\x1b[2J"), 0u);
+  EXPECT_EQ(out.find("\x1b[0m\x1b[H\x1b[J"), 0u);
   EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
   MiniTerm tl(false, true);
   tl.run(out);

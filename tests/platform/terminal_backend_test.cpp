@@ -33,6 +33,7 @@ protected:
     ASSERT_EQ(unlockpt(master), 0);
     slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave, 0);
+    setenv("TERM", "xterm-256color", 1);
     size(80, 25);
     kbd_reset();
     msm_reset();
@@ -85,7 +86,7 @@ TEST_F(TerminalOnPty, RawModeOnStartAndBackOnStop) {
   std::string on = screen_bytes();
   EXPECT_NE(on.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(on.find("\x1b[?1002h"), std::string::npos);
-  EXPECT_NE(on.find("\x1b[?1003h"), std::string::npos);
+  EXPECT_EQ(on.find("\x1b[?1003h"), std::string::npos);  // no motion without a button
   EXPECT_NE(on.find("\x1b[?1006h"), std::string::npos);
   t.stop();
   ASSERT_EQ(tcgetattr(slave, &tio), 0);
