@@ -9,10 +9,10 @@
 #include "term_output.h"
 
 struct TermInfo {
-  bool found = false;     // the terminal has a terminfo entry
-  bool cup = false;       // it can place the cursor anywhere
-  bool ansi_cup = false;  // ... with the ANSI sequence the writer sends
-  int colors = 0;         // 0 when not said
+  bool found = false;         // the terminal has a terminfo entry
+  bool cup = false;           // it can place the cursor anywhere
+  bool ansi_cup = false;      // ... with the ANSI sequence the writer sends
+  int colors = 0;             // 0 when not said
   bool ansi_colours = false;  // its colours are set with the ANSI codes
   bool direct = false;        // it says it takes red/green/blue colours
   bool mouse = false;         // it reports a mouse (kmous)

@@ -22,10 +22,10 @@ void csi_n(std::string& s, int n, char fin) {
 }
 }  // namespace
 
-const unsigned char vga_rgb[16][3] = {
-    {0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+const unsigned char vga_rgb[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                      {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                      {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                      {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
 const unsigned char vga_nearest256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
 namespace {
@@ -122,9 +122,7 @@ void TermWriter::add_colours(int attr, bool fg_too, bool bg_too, std::string& p)
     switch (mode_) {
       case ColourMode::MONO: break;
       case ColourMode::ANSI8: add((pass == 0 ? 30 : 40) + ansi_of[c & 7]); break;
-      case ColourMode::ANSI16:
-        add(pass == 1 ? 40 + ansi_of[c] : c < 8 ? 30 + ansi_of[c] : 90 + ansi_of[c - 8]);
-        break;
+      case ColourMode::ANSI16: add(pass == 1 ? 40 + ansi_of[c] : c < 8 ? 30 + ansi_of[c] : 90 + ansi_of[c - 8]); break;
       case ColourMode::PALETTE:
         add(pass == 0 ? 38 : 48);
         add(5);

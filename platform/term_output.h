@@ -18,13 +18,13 @@ enum : int { LOOK_BOLD = 1, LOOK_DIM = 2, LOOK_UNDERLINE = 4, LOOK_REVERSE = 8, 
 // What the terminal does beyond cursor motion and colours.  Each is used
 // only where it is there; the sequences are the ANSI ones.
 struct TermAbilities {
-  bool bce = false;            // erasing fills with the current background
-  bool scroll_region = false;  // set scroll region, index, reverse index
-  bool insert_lines = false;   // insert and delete lines
-  bool erase_cells = false;    // erase characters
-  bool erase_line = false;     // erase to end of line
-  bool larger = false;         // the terminal has rows or columns beyond the screen
-  bool relative_moves = true;  // cursor up, down, left, right; LF, BS and CR move it
+  bool bce = false;               // erasing fills with the current background
+  bool scroll_region = false;     // set scroll region, index, reverse index
+  bool insert_lines = false;      // insert and delete lines
+  bool erase_cells = false;       // erase characters
+  bool erase_line = false;        // erase to end of line
+  bool larger = false;            // the terminal has rows or columns beyond the screen
+  bool relative_moves = true;     // cursor up, down, left, right; LF, BS and CR move it
   bool cursor_visibility = true;  // the cursor can be hidden and shown
   int looks = LOOK_ALL;           // the attributes it has (LOOK_*)
 };

@@ -112,16 +112,16 @@ bool term_is(const char* const* kinds, size_t n) {
 // Terminals that understand the bright codes 90-97 even where terminfo says
 // 8 colours.
 bool bright_kind() {
-  static const char* const bright[] = {"xterm", "rxvt",  "screen", "tmux", "putty", "vte",
-                                       "konsole", "alacritty", "kitty", "foot", "gnome", "st-"};
+  static const char* const bright[] = {"xterm",   "rxvt",      "screen", "tmux", "putty", "vte",
+                                       "konsole", "alacritty", "kitty",  "foot", "gnome", "st-"};
   return term_is(bright, sizeof bright / sizeof bright[0]);
 }
 
 // Terminals of a kind known to report a mouse though their entry may not
 // say so.
 bool mouse_kind() {
-  static const char* const mice[] = {"xterm", "rxvt", "screen", "tmux", "putty", "vte", "konsole",
-                                     "alacritty", "kitty", "foot", "gnome", "st-", "wezterm"};
+  static const char* const mice[] = {"xterm",     "rxvt",  "screen", "tmux",  "putty", "vte",    "konsole",
+                                     "alacritty", "kitty", "foot",   "gnome", "st-",   "wezterm"};
   return term_is(mice, sizeof mice / sizeof mice[0]);
 }
 
@@ -509,7 +509,10 @@ std::string terminal_console_problem() {
   for (const char* p = term; *p && name.size() < 40; ++p) name += (*p > 0x20 && *p < 0x7F) ? *p : '?';
   if (f == TerminalBackend::UNKNOWN_TYPE) return "TERM=" + name + ": unknown terminal type (no terminfo entry)" + hint;
   if (f == TerminalBackend::FOREIGN_CURSOR_ADDRESSING)
-    return "TERM=" + name + ": this terminal type places the cursor in a way the program does not speak (it needs ANSI cursor addressing)" + hint;
+    return "TERM=" + name +
+           ": this terminal type places the cursor in a way the program does not speak (it needs ANSI cursor "
+           "addressing)" +
+           hint;
   return "TERM=" + name + ": this terminal type cannot place the cursor" + hint;
 }
 

@@ -98,12 +98,12 @@ TEST(TermWriter, ColourChangesAreDeltas) {
     int from, to;
     const char* sgr;
   } cases[] = {
-      {0x07, 0x0F, "\x1b[97m"},  // bright white foreground only
-      {0x07, 0x01, "\x1b[34m"},  // PC blue is ANSI 4
-      {0x07, 0x04, "\x1b[31m"},  // PC red is ANSI 1
-      {0x07, 0x06, "\x1b[33m"},  // brown
-      {0x07, 0x17, "\x1b[44m"},  // background only
-      {0x07, 0x87, "\x1b[5m"},   // blink
+      {0x07, 0x0F, "\x1b[97m"},       // bright white foreground only
+      {0x07, 0x01, "\x1b[34m"},       // PC blue is ANSI 4
+      {0x07, 0x04, "\x1b[31m"},       // PC red is ANSI 1
+      {0x07, 0x06, "\x1b[33m"},       // brown
+      {0x07, 0x17, "\x1b[44m"},       // background only
+      {0x07, 0x87, "\x1b[5m"},        // blink
       {0x87, 0x07, "\x1b[0;37;40m"},  // no entry ends blink alone: a reset
       {0x1F, 0x4E, "\x1b[93;41m"},
   };
@@ -162,11 +162,35 @@ TEST(TermWriter, Cursor) {
 }
 
 TEST(TermWriter, RandomChangesAlwaysLeaveTheTerminalRight) {
-  std::mt19937 rng(437);
-  for (int colours : {16, 8}) {
+  // Each way of sending colours, and terminals without colours with all
+  // looks or without dim (as a VT100), without cursor visibility, with
+  // absolute moves only.
+  struct Kind {
+    const char* name;
+    ColourMode mode;
+    int looks;
+    bool relative, visibility;
+  } kinds[] = {
+      {"16 colours", ColourMode::ANSI16, LOOK_ALL, true, true},
+      {"8 colours", ColourMode::ANSI8, LOOK_ALL, true, true},
+      {"palette", ColourMode::PALETTE, LOOK_ALL, true, true},
+      {"direct", ColourMode::DIRECT, LOOK_ALL, false, true},
+      {"mono", ColourMode::MONO, LOOK_ALL, true, true},
+      {"mono, no dim, no cursor hiding", ColourMode::MONO, LOOK_ALL & ~LOOK_DIM, true, false},
+      {"mono, absolute moves", ColourMode::MONO, LOOK_REVERSE | LOOK_BOLD, false, true},
+  };
+  for (const Kind& k : kinds) {
+    std::mt19937 rng(437);
     Screen s;
-    TermWriter w(colours);
-    MiniTerm t(colours < 16);
+    TermWriter w;
+    w.set_colour_mode(k.mode);
+    TermAbilities can;
+    can.looks = k.looks;
+    can.relative_moves = k.relative;
+    can.cursor_visibility = k.visibility;
+    w.set_abilities(can);
+    MiniTerm t(k.mode == ColourMode::ANSI8);
+    t.mono = k.mode == ColourMode::MONO;
     std::string out;
     for (int step = 0; step < 400; ++step) {
       int kind = (int)(rng() % 4);
@@ -187,17 +211,83 @@ TEST(TermWriter, RandomChangesAlwaysLeaveTheTerminalRight) {
       t.run(out);
       if (step % 50 == 49) w.invalidate();
       Screen want = s;
-      for (auto& c : want.c)
+      for (auto& c : want.c) {
         if ((c & 0xFF) == 0) c = (cell_t)((c & 0xFF00) | 0x20);
-      expect_same(t, want, "after random changes");
+        if (k.mode == ColourMode::MONO) c = (cell_t)((mono_looks(c >> 8) & k.looks) << 8 | (c & 0xFF));
+      }
+      expect_same(t, want, k.name);
+      if (::testing::Test::HasFatalFailure()) return;
+      if (k.mode != ColourMode::PALETTE) {  // a palette's own colours are only near
+        ASSERT_EQ(t.inexact, 0) << k.name;
+      }
+      if (!k.visibility) {
+        ASSERT_EQ(out.find("\x1b[?25"), std::string::npos) << k.name;
+        continue;
+      }
       bool on = cur.visible && cur.row < DISP_ROWS;
-      ASSERT_EQ(t.cursor_on, on);
+      ASSERT_EQ(t.cursor_on, on) << k.name;
       if (on) {
-        ASSERT_EQ(t.row, cur.row);
-        ASSERT_EQ(t.col, cur.col);
+        ASSERT_EQ(t.row, cur.row) << k.name;
+        ASSERT_EQ(t.col, cur.col) << k.name;
       }
     }
   }
+}
+
+// The looks of the set-ups' attributes where there are no colours.
+TEST(TermWriter, MonochromeLooks) {
+  struct {
+    int attr, looks;
+  } cases[] = {
+      {0x07, 0},
+      {0x70, LOOK_REVERSE},
+      {0x0F, LOOK_BOLD},
+      {0x7F, LOOK_BOLD},  // white on grey: the text is the lighter
+      {0x08, LOOK_DIM},
+      {0x01, LOOK_UNDERLINE},
+      {0x09, LOOK_UNDERLINE | LOOK_BOLD},
+      {0x87, LOOK_BLINK},
+      {0x71, LOOK_REVERSE},
+      {0x1F, LOOK_BOLD},
+      {0x4E, LOOK_BOLD},
+      {0x38, LOOK_REVERSE | LOOK_DIM},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mono_looks(c.attr), c.looks) << std::hex << c.attr;
+  // On a VT100 (no dim), dark grey text is plain, and a look that goes
+  // takes a reset.
+  Screen s(0x0720);
+  TermWriter w;
+  w.set_colour_mode(ColourMode::MONO);
+  TermAbilities vt100;
+  vt100.looks = LOOK_ALL & ~LOOK_DIM;
+  w.set_abilities(vt100);
+  std::string out;
+  w.update(s.c, hidden, out);
+  s.at(0, 1) = 0x7041;
+  s.at(0, 2) = 0x7F42;
+  s.at(0, 3) = 0x0843;
+  out.clear();
+  w.update(s.c, hidden, out);
+  EXPECT_EQ(out, "\x1b[1;2H\x1b[7mA\x1b[0;1mB\x1b[0mC");
+}
+
+// The PC's colours exact where the terminal takes red/green/blue, the
+// nearest palette entries otherwise.
+TEST(TermWriter, PcColoursInPaletteAndDirectColour) {
+  Screen s(0x0720);
+  TermWriter pal, direct;
+  pal.set_colour_mode(ColourMode::PALETTE);
+  direct.set_colour_mode(ColourMode::DIRECT);
+  std::string a, b;
+  pal.update(s.c, hidden, a);
+  direct.update(s.c, hidden, b);
+  s.at(0, 0) = 0x7F41;
+  a.clear();
+  b.clear();
+  pal.update(s.c, hidden, a);
+  direct.update(s.c, hidden, b);
+  EXPECT_EQ(a, "\x1b[H\x1b[38;5;231;48;5;248mA");
+  EXPECT_EQ(b, "\x1b[H\x1b[38;2;255;255;255;48;2;170;170;170mA");
 }
 
 namespace {
@@ -208,6 +298,12 @@ TermAbilities abilities(bool bce, bool region, bool lines, bool erase) {
   a.scroll_region = region;
   a.insert_lines = lines;
   a.erase_cells = a.erase_line = erase;
+  return a;
+}
+
+TermAbilities absolute(TermAbilities a) {
+  a.relative_moves = false;
+  a.cursor_visibility = false;
   return a;
 }
 
@@ -235,6 +331,7 @@ TEST(TermWriter, RandomScrollsAndBlanksComeOutCellForCell) {
       {"scroll region only", abilities(false, true, false, false), false},
       {"insert/delete lines, bce", abilities(true, false, true, false), true},
       {"erase only, bce", abilities(true, false, false, true), true},
+      {"everything, absolute moves", absolute(abilities(true, true, true, true)), true},
   };
   for (const auto& k : kinds) {
     std::mt19937 rng(710);
@@ -273,6 +370,7 @@ TEST(TermWriter, RandomScrollsAndBlanksComeOutCellForCell) {
         if ((c & 0xFF) == 0) c = (cell_t)((c & 0xFF00) | 0x20);
       expect_same(t, want, k.name);
       if (::testing::Test::HasFatalFailure()) return;
+      if (!k.can.cursor_visibility) continue;
       bool on = cur.visible && cur.row < DISP_ROWS;
       ASSERT_EQ(t.cursor_on, on) << k.name;
       if (on) {

@@ -5,7 +5,14 @@
 // that was drawn.  Where erasing takes the background (bce) erased cells get
 // the current colours; without it they get the terminal's own colours, kept
 // as the cell 0x0000, which no screen of blanks and glyphs ever holds.
+// Palette colours (38;5, 48;5, as redefined by OSC 4) and direct colours
+// (38;2, 48;2) come back as the PC colour of that red/green/blue, the
+// nearest within a few steps when not exact (counted in `inexact`).  A
+// terminal without colours (mono) keeps the looks (LOOK_*) as attribute.
 #pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -22,10 +29,29 @@ public:
   int fg = 7, bg = 0, bold = 0, blink = 0;
   int top = 0, bottom = DISP_ROWS - 1;  // scroll region
   std::string problems;
+  bool mono = false;
+  int looks = 0;                  // reverse, underline, dim (and bold in mono)
+  long fg_rgb = -1, bg_rgb = -1;  // a palette or direct colour in force
+  mutable long inexact = 0;       // cells in a colour only near a PC one
+  unsigned char palette[256][3];
 
   explicit MiniTerm(bool bold_is_bright = false, bool erase_in_colour = false)
       : bold_bright(bold_is_bright), bce(erase_in_colour) {
     for (auto& c : cells) c = 0x0720;
+    // xterm's palette: sixteen colours, a 6x6x6 cube, 24 greys.
+    static const unsigned char sixteen[16][3] = {{0, 0, 0},       {205, 0, 0},   {0, 205, 0},   {205, 205, 0},
+                                                 {0, 0, 238},     {205, 0, 205}, {0, 205, 205}, {229, 229, 229},
+                                                 {127, 127, 127}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                                 {92, 92, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    static const unsigned char level[6] = {0, 95, 135, 175, 215, 255};
+    for (int i = 0; i < 256; ++i)
+      for (int k = 0; k < 3; ++k)
+        palette[i][k] = i < 16    ? sixteen[i][k]
+                        : i < 232 ? level[(k == 0   ? (i - 16) / 36
+                                           : k == 1 ? (i - 16) / 6
+                                                    : i - 16) %
+                                          6]
+                                  : static_cast<unsigned char>(8 + 10 * (i - 232));
   }
 
   void run(const std::string& s) {
@@ -79,16 +105,36 @@ public:
   }
 
   int attr() const {
+    if (mono) return looks | (bold ? 1 : 0) | (blink ? 16 : 0);
     static const int pc_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    int f = fg < 8 ? pc_of[fg] : 8 + pc_of[fg - 8];
+    int f = fg_rgb >= 0 ? pc_colour(fg_rgb) : fg < 8 ? pc_of[fg] : 8 + pc_of[fg - 8];
     if (bold_bright && bold) f |= 8;
-    return (blink ? 0x80 : 0) | pc_of[bg] << 4 | f;
+    int b = bg_rgb >= 0 ? pc_colour(bg_rgb) : pc_of[bg];
+    return (blink ? 0x80 : 0) | (b & 7) << 4 | f;
   }
 
 private:
   unsigned char last_ = ' ';  // the last glyph written, for repeats
   bool insert_ = false;       // insert mode: writing shifts the row right
   int saved_row_ = 0, saved_col_ = 0;
+
+  // The PC colour of a red/green/blue value.
+  int pc_colour(long rgb) const {
+    static const int vga[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                   {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                   {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                   {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+    const int c[3] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                      static_cast<int>(rgb & 0xFF)};
+    for (int i = 0; i < 16; ++i) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d += (c[k] > vga[i][k] ? c[k] - vga[i][k] : vga[i][k] - c[k]) > 10 ? 99 : 0;
+      if (d) continue;
+      if (c[0] != vga[i][0] || c[1] != vga[i][1] || c[2] != vga[i][2]) ++inexact;
+      return i;
+    }
+    return 0x10;  // no PC colour: shows as a mismatch
+  }
 
   cell_t erased() const { return bce ? (cell_t)(attr() << 8 | ' ') : (cell_t)0; }
   cell_t& at(int r, int c) { return cells[r * DISP_COLS + c]; }
@@ -141,6 +187,7 @@ private:
     char e = s[i + 1];
     switch (e) {
       case '[': return csi(s, i);
+      case ']': return osc(s, i);
       case 'M':  // reverse index
         if (row == top)
           scroll_down(top, bottom, 1);
@@ -163,6 +210,28 @@ private:
       case '>': return i + 2;
       default: problems += "bad escape; "; return i + 2;
     }
+  }
+
+  // OSC 4;n;rgb:RR/GG/BB (two or four hex digits each) sets a palette
+  // colour; OSC 104 puts them all back.  Ended by BEL or ESC \.
+  size_t osc(const std::string& s, size_t i) {
+    size_t j = i + 2, end = j;
+    while (end < s.size() && s[end] != '\a' && !(s[end] == 0x1b && end + 1 < s.size() && s[end + 1] == '\\')) ++end;
+    std::string body = s.substr(j, end - j);
+    size_t next = end < s.size() && s[end] == '\a' ? end + 1 : end + 2;
+    unsigned n = 0, v[3] = {0, 0, 0};
+    char d[3][5];
+    if (std::sscanf(body.c_str(), "4;%u;rgb:%4[0-9A-Fa-f]/%4[0-9A-Fa-f]/%4[0-9A-Fa-f]", &n, d[0], d[1], d[2]) == 4 &&
+        n < 256) {
+      for (int k = 0; k < 3; ++k) {
+        v[k] = static_cast<unsigned>(std::strtoul(d[k], nullptr, 16));
+        if (std::strlen(d[k]) == 4) v[k] >>= 8;
+        palette[n][k] = static_cast<unsigned char>(v[k]);
+      }
+    } else if (body != "104") {
+      problems += "unknown OSC; ";
+    }
+    return next;
   }
 
   size_t csi(const std::string& s, size_t i) {
@@ -269,14 +338,21 @@ private:
       case 'm':
         if (np == 0) np = 1;
         for (int k = 0; k < np; ++k) {
-          if ((p[k] == 38 || p[k] == 48) && k + 2 < np && p[k + 1] == 5) {
+          if ((p[k] == 38 || p[k] == 48) && k + 2 < np && p[k + 1] == 5 && p[k + 2] < 256) {
             int n = p[k + 2];
+            long rgb = palette[n][0] << 16 | palette[n][1] << 8 | palette[n][2];
             if (p[k] == 38)
-              fg = n < 16 ? n : 7;
+              fg_rgb = rgb;
             else
-              bg = n < 8 ? n : 0;
-            if (n >= (p[k] == 38 ? 16 : 8)) problems += "colour beyond the PC's; ";
+              bg_rgb = rgb;
             k += 2;
+          } else if ((p[k] == 38 || p[k] == 48) && k + 4 < np && p[k + 1] == 2) {
+            long rgb = (p[k + 2] & 0xFF) << 16 | (p[k + 3] & 0xFF) << 8 | (p[k + 4] & 0xFF);
+            if (p[k] == 38)
+              fg_rgb = rgb;
+            else
+              bg_rgb = rgb;
+            k += 4;
           } else {
             sgr(p[k]);
           }
@@ -307,6 +383,10 @@ private:
       bg = 0;
       bold = 0;
       blink = 0;
+      looks = 0;
+      fg_rgb = bg_rgb = -1;
+    } else if (n == 2 || n == 4 || n == 7) {
+      looks |= n == 2 ? 2 : n == 4 ? 4 : 8;
     } else if (n == 1)
       bold = 1;
     else if (n == 22)
@@ -321,13 +401,16 @@ private:
       fg = 7;
     else if (n == 49)
       bg = 0;
-    else if (n >= 30 && n <= 37)
+    else if (n >= 30 && n <= 37) {
       fg = n - 30;
-    else if (n >= 90 && n <= 97)
+      fg_rgb = -1;
+    } else if (n >= 90 && n <= 97) {
       fg = n - 90 + 8;
-    else if (n >= 40 && n <= 47)
+      fg_rgb = -1;
+    } else if (n >= 40 && n <= 47) {
       bg = n - 40;
-    else
+      bg_rgb = -1;
+    } else
       problems += "unknown SGR; ";
   }
 };
