@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/kr710.h"
-#include "files/config.h"
+#include "platform/port_settings.h"
 #include "files/files.h"
 
 const char* const usage_str =

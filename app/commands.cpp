@@ -6,8 +6,8 @@
 #include "editing/chan_commands.h"
 #include "editing/commands.h"
 #include "editing/help_link.h"
-#include "files/config.h"
 #include "files/channel_list_commands.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "print/prnt.h"
 #include "radio/clone.h"
@@ -53,7 +53,7 @@ void menu_help(int code) {
       show_help_topic(h.topic);
       return;
     }
-  if (int topic = table_command_topic(code)) show_help_topic(topic);
+  if (int topic = table_command_topic(code & ~CMD_HELP_FLAG)) show_help_topic(topic);
 }
 
 int run_command(int code) {
@@ -68,9 +68,13 @@ int run_command(int code) {
     case CMD_DOWNLOAD: download(); break;
     case CMD_INFO: about_box(); break;
     case CMD_OTHER: show_help_topic(1); break;
-    default:
-      if (!run_table_command(code)) run_edit_command(code);
-      break;
+    case CMD_HARDWARE: edit_hardware(); break;
+    case CMD_COMMON: edit_common(); break;
+    case CMD_POWER_SAVING: edit_power_saving(); break;
+    case CMD_DTMF: edit_dtmf(); break;
+    case CMD_ALLOCATION: edit_allocation(); break;
+    case CMD_MISC: edit_misc(); break;
+    default: run_table_command(code); break;
   }
   return 0;
 }

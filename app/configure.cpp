@@ -4,6 +4,8 @@
 #include <new>
 #include "app/screen.h"
 #include "files/config.h"
+#include "toolkit/colour_sets.h"
+#include "platform/port_settings.h"
 #include "toolkit/event.h"
 #include "toolkit/screen.h"
 

@@ -1,5 +1,5 @@
 // The hardware values of the main screen's header.
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "model/hardware.h"
 #include "model/misc.h"
 #include "model/names.h"

@@ -1,5 +1,5 @@
 #include "app/screen.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "platform/keycodes.h"
 
 namespace {

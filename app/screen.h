@@ -1,7 +1,7 @@
 // The menu bar data and the screen areas of the main frame.
 #pragma once
 #include "toolkit/bitvec.h"
-#include "toolkit/command_codes.h"
+#include "app/command_codes.h"
 #include "toolkit/mensys.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "app/cmdline.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "platform/console.h"
 #include "toolkit/notice.h"
 

@@ -9,12 +9,11 @@
 #include "editing/chan_marks.h"
 #include "editing/chan_prompt.h"
 #include "editing/table_message.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
 #include "platform/keycodes.h"
 #include "platform/program_reset.h"
-#include "toolkit/command_codes.h"
 #include "toolkit/decision.h"
 #include "toolkit/waits.h"
 
@@ -330,6 +329,6 @@ bool run_table_key(uint16_t code) {
 
 int table_command_topic(int code) {
   for (const TableCommand& c : commands)
-    if ((c.code | CMD_HELP_FLAG) == code) return c.topic;
+    if (c.code == code) return c.topic;
   return 0;
 }

@@ -1,6 +1,6 @@
 // Drawing one channel row of the table.
 #include <cstdio>
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "model/channel.h"
 #include "platform/console.h"
 

@@ -4,7 +4,7 @@
 #include "editing/chan_marks.h"
 #include "editing/chan_view.h"
 #include "editing/help_link.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "model/chanaloc.h"
 #include "platform/console.h"
 #include "platform/keycodes.h"

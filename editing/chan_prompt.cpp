@@ -1,7 +1,7 @@
 #include "editing/chan_prompt.h"
 #include <cstring>
 #include "editing/editor.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "platform/console.h"
 #include "toolkit/box.h"
 

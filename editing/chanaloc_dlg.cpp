@@ -5,7 +5,7 @@
 #include "editing/dialog_util.h"
 #include "editing/dialogs.h"
 #include "editing/editor.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
 #include "platform/console.h"

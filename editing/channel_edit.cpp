@@ -7,7 +7,7 @@
 #include "editing/editor.h"
 #include "editing/table_message.h"
 #include "editing/tone_list.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
 #include "model/hardware.h"

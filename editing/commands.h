@@ -8,6 +8,3 @@ void edit_power_saving();  // 0x203
 void edit_dtmf();          // 0x204
 void edit_allocation();    // 0x205
 void edit_misc();          // 0x206
-
-// Runs one of the six command codes above: 1, or 0 for any other code.
-int run_edit_command(int code);

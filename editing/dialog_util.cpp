@@ -5,7 +5,7 @@
 #include <new>
 #include "editing/dialogs.h"
 #include "editing/help_link.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 
 const zScreenSpec dialog_msg_spec = {24, 0, 1, 80, msg_atr};

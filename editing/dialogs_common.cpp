@@ -4,7 +4,7 @@
 #include "editing/dialog_util.h"
 #include "editing/dialogs.h"
 #include "editing/editor.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "model/common.h"
 #include "model/fields.h"
 #include "model/names.h"

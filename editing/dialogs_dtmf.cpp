@@ -3,7 +3,7 @@
 #include "editing/dialog_util.h"
 #include "editing/dialogs.h"
 #include "editing/editor.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "model/signal.h"
 #include "platform/console.h"
 

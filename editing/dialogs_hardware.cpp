@@ -4,7 +4,7 @@
 #include <new>
 #include "editing/dialog_util.h"
 #include "editing/dialogs.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "model/hardware.h"
 #include "model/names.h"
 #include "toolkit/eq.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/channel_csv.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/csv_values.h"
 #include "files/file_notices.h"
 #include "files/files.h"

@@ -6,29 +6,11 @@
 #include <cstring>
 
 #include "platform/fileio.h"
+#include "platform/port_settings.h"
 #include "platform/program_reset.h"
-
-char main_atr[ATR_SIZE];
-char menu_atr[ATR_SIZE];
-char msg_atr[ATR_SIZE];
-char warning_atr[ATR_SIZE];
-char upload_atr[ATR_SIZE];
-char download_atr[ATR_SIZE];
-char save_atr[ATR_SIZE];
-char retrieve_atr[ATR_SIZE];
-char channel_atr[ATR_SIZE];
-char menu1_atr[ATR_SIZE];
-char menu2_atr[ATR_SIZE];
-char menu3_atr[ATR_SIZE];
-
-char* const colour_sets[12] = {
-    main_atr, menu_atr,     msg_atr,     warning_atr, upload_atr, download_atr,
-    save_atr, retrieve_atr, channel_atr, menu1_atr,   menu2_atr,  menu3_atr,
-};
+#include "toolkit/colour_sets.h"
 
 int16_t vdu_type = VDU_MONO;
-int16_t com_port = 0;
-int16_t lpt = 0;
 
 const char* const config_file_name = "MOLA.CFG";
 
@@ -50,28 +32,6 @@ const char* config_file() {
   return config_path;
 }
 
-const unsigned char mono_tab[12][ATR_STORED] = {
-    {0x00, 0x07, 0x70, 0x70, 0x0F},  // main
-    {0x01, 0x07, 0x70, 0x07, 0x0F},  // menu
-    {0x00, 0x70, 0x70, 0x07, 0x0F},  // msg
-    {0x01, 0x70, 0x7F, 0x07, 0x0F},  // warning
-    {0x00, 0x07, 0x70, 0x07, 0x0F},  // upload
-    {0x00, 0x07, 0x70, 0x07, 0x0F},  // download
-    {0x01, 0x07, 0x70, 0x07, 0x0F},  // save
-    {0x01, 0x07, 0x70, 0x07, 0x0F},  // retrieve
-    {0x00, 0x07, 0x70, 0x08, 0x0F},  // channel
-    {0x00, 0x07, 0x70, 0x07, 0x0F},  // menu1
-    {0x01, 0x07, 0x70, 0x07, 0x0F},  // menu2
-    {0x01, 0x07, 0x70, 0x07, 0x0F},  // menu3
-};
-
-const unsigned char color_tab[12][ATR_STORED] = {
-    {0x00, 0x71, 0x7F, 0x3E, 0x7F}, {0x01, 0x31, 0x13, 0x38, 0x34}, {0x00, 0x4F, 0x1F, 0x00, 0x00},
-    {0x01, 0x5F, 0x5E, 0x00, 0x00}, {0x00, 0x2F, 0xAE, 0x00, 0x00}, {0x00, 0x4F, 0xCE, 0x00, 0x00},
-    {0x01, 0x4F, 0x74, 0x4C, 0x4E}, {0x01, 0x3F, 0x73, 0x3B, 0x3E}, {0x00, 0x71, 0x4F, 0x78, 0x75},
-    {0x00, 0x3E, 0x4E, 0x38, 0x3F}, {0x01, 0x3F, 0x4F, 0x38, 0x3E}, {0x01, 0x1F, 0x4E, 0x19, 0x1E},
-};
-
 int16_t get16(const unsigned char* p) { return (int16_t)(p[0] | (p[1] << 8)); }
 
 void put16(unsigned char* p, int16_t v) {
@@ -87,11 +47,6 @@ void defaults() {
 }
 
 }  // namespace
-
-void set_colour_sets(int16_t mono) {
-  const unsigned char(*tab)[ATR_STORED] = mono ? mono_tab : color_tab;
-  for (int i = 0; i < 12; i++) memcpy(colour_sets[i], tab[i], ATR_STORED);
-}
 
 void read_config() {
   unsigned char buf[CONFIG_FILE_SIZE];
@@ -134,9 +89,8 @@ void write_config() {
 void config_reset() {
   config_path[0] = '\0';
   vdu_type = VDU_MONO;
-  com_port = 0;
-  lpt = 0;
-  for (int i = 0; i < 12; i++) memset(colour_sets[i], 0, ATR_SIZE);
+  port_settings_reset();
+  colour_sets_reset();
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"

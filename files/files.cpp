@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/file_notices.h"
 #include "files/fselect.h"
 #include "model/chanaloc.h"

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "platform/console.h"
 #include "platform/data_dirs.h"
 #include "platform/dirlist.h"

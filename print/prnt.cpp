@@ -6,7 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
+#include "platform/port_settings.h"
 #include "files/criterr.h"
 #include "files/files.h"
 #include "model/chanaloc.h"

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "files/backups.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
+#include "platform/port_settings.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
 #include "model/setup.h"

@@ -1,6 +1,6 @@
 #include "radio/dump.h"
 #include <cstdio>
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "model/image.h"
 #include "platform/keycodes.h"
 #include "toolkit/box.h"

@@ -6,6 +6,7 @@
 
 #include "app/cmdline.h"
 #include "files/config.h"
+#include "platform/port_settings.h"
 #include "files/files.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "files/config.h"
+#include "toolkit/colour_sets.h"
+#include "platform/port_settings.h"
 #include "support/tempdir.h"
 
 namespace {

@@ -15,6 +15,8 @@
 #include "app/screen.h"
 #include "editing/help_link.h"
 #include "files/config.h"
+#include "toolkit/colour_sets.h"
+#include "platform/port_settings.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
 #include "model/image.h"

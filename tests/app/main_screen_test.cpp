@@ -8,7 +8,7 @@
 #include <vector>
 #include "app/kr710.h"
 #include "editing/help_link.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
 #include "model/image.h"

@@ -11,6 +11,8 @@
 #include "editing/chan_view.h"
 #include "editing/help_link.h"
 #include "files/config.h"
+#include "toolkit/colour_sets.h"
+#include "platform/port_settings.h"
 #include "files/criterr.h"
 #include "files/files.h"
 #include "files/fselect.h"

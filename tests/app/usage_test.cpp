@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/cmdline.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "support/headless_fixture.h"

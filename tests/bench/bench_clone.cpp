@@ -18,7 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
+#include "platform/port_settings.h"
 #include "files/files.h"
 #include "model/image.h"
 #include "platform/backend.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "editing/chan_view.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
 #include "model/image.h"

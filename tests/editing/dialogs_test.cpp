@@ -298,7 +298,6 @@ TEST_F(DialogTest, GeneratorsIgnoreItemsOutsideTheirDialog) {
   mola::signal.gen_dtmf_menu(11);
   hardware.gen_opt(6);
   EXPECT_EQ(std::string(common_menu.items[0]), before);
-  EXPECT_EQ(run_edit_command(0x207), 0);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/backups.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/start_dir.h"
 #include "platform/headless.h"
 #include "platform/safe_file.h"

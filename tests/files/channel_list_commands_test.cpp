@@ -6,7 +6,7 @@
 
 #include "files/channel_csv.h"
 #include "files/channel_list_commands.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
 #include "model/image.h"

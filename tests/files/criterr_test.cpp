@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/criterr.h"
 #include "platform/console.h"
 #include "platform/device_error.h"

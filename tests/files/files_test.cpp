@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/criterr.h"
 #include "files/files.h"
 #include "files/fselect.h"

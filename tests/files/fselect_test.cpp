@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/fselect.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "files/start_dir.h"
 #include "files/unsaved.h"

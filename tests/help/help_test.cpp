@@ -11,7 +11,7 @@
 #include <vector>
 #include <utime.h>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "help/help.h"
 #include "platform/console.h"
 #include "platform/headless.h"

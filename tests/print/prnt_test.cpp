@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
+#include "platform/port_settings.h"
 #include "files/criterr.h"
 #include "files/files.h"
 #include "model/chanaloc.h"

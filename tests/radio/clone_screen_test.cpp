@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "model/image.h"
 #include "platform/keyboard.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "files/backups.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "editing/chan_view.h"
 #include "model/chanaloc.h"

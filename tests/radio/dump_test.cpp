@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "model/image.h"
 #include "platform/keycodes.h"
 #include "radio/dump.h"

@@ -30,5 +30,11 @@ for layer in platform toolkit model files editing radio print help cli app; do
     esac
   done
 done
+# A relative path out of the folder would pass by the build's include roots.
+for hit in $(grep -rnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"]*\.\./' \
+               platform toolkit model files radio editing print help cli app \
+               --include='*.cpp' --include='*.h' 2>/dev/null | cut -d: -f1,2); do
+  echo "layers: $hit includes through ../"; bad=1
+done
 [ "$bad" = 0 ] && echo "layers: every folder includes only the layers below it"
 exit "$bad"

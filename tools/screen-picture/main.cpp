@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/kr710.h"
-#include "files/config.h"
+#include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
