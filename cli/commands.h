@@ -28,7 +28,7 @@ struct CliCommand {
   std::function<int()> run;
 };
 
-#define MOLA_CLI_COMMANDS(X) X(read) X(write) X(show) X(diff) X(print) X(export) X(import) X(ports)
+#define MOLA_CLI_COMMANDS(X) X(read) X(write) X(compare) X(show) X(diff) X(print) X(export) X(import) X(ports)
 
 #define MOLA_CLI_DECLARE(name) CliCommand add_##name##_command(CLI::App& parent);
 MOLA_CLI_COMMANDS(MOLA_CLI_DECLARE)

@@ -42,21 +42,6 @@ int load_side(const std::string& name, Side& s) {
   return 1;
 }
 
-// Addresses where the two encoded images differ in bits that the encoding
-// passes through unchanged (found by encoding an all-0 and an all-1 image
-// with the same objects: the bits that come out as they went in).
-std::vector<int> unwritten_differences(const unsigned char* a, const unsigned char* b) {
-  unsigned char zeros[DATA_FILE_SIZE], ones[DATA_FILE_SIZE];
-  std::memset(zeros, 0x00, sizeof zeros);
-  std::memset(ones, 0xFF, sizeof ones);
-  format(zeros);
-  format(ones);
-  std::vector<int> at;
-  for (int i = 0; i < DATA_FILE_SIZE; ++i)
-    if ((a[i] ^ b[i]) & (zeros[i] ^ ones[i])) at.push_back(i);
-  return at;
-}
-
 int run_diff(const DiffOptions& o) {
   auto a = std::make_unique<Side>();
   auto b = std::make_unique<Side>();
@@ -68,12 +53,7 @@ int run_diff(const DiffOptions& o) {
   // Bytes the program never writes go to the radio as they came: a
   // difference there is a difference of set-up too.
   std::vector<int> passed = unwritten_differences(a->sent, b->sent);
-  if (!passed.empty()) {
-    std::printf("%d byte%s the program does not write differ%s (they go to the radio as they are):", (int)passed.size(),
-                passed.size() == 1 ? "" : "s", passed.size() == 1 ? "s" : "");
-    for (size_t i = 0; i < passed.size() && i < 8; ++i) std::printf(" 0x%03X", passed[i]);
-    std::printf("%s\n", passed.size() > 8 ? " ..." : "");
-  }
+  if (!passed.empty()) std::printf("%s\n", unwritten_text(passed).c_str());
 
   if (o.bytes) {
     bool head = false;

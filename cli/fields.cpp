@@ -191,3 +191,29 @@ std::vector<std::string> field_changes(const std::vector<Field>& a, const std::v
   }
   return out;
 }
+
+std::vector<int> unwritten_differences(const unsigned char* a, const unsigned char* b) {
+  // The bits that come out as they went in, found by encoding an all-0 and
+  // an all-1 image with the same objects.
+  unsigned char zeros[EEPROM_SIZE], ones[EEPROM_SIZE];
+  std::memset(zeros, 0x00, sizeof zeros);
+  std::memset(ones, 0xFF, sizeof ones);
+  format(zeros);
+  format(ones);
+  std::vector<int> at;
+  for (int i = 0; i < static_cast<int>(EEPROM_SIZE); ++i)
+    if ((a[i] ^ b[i]) & (zeros[i] ^ ones[i])) at.push_back(i);
+  return at;
+}
+
+std::string unwritten_text(const std::vector<int>& at) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%d byte%s the program does not write differ%s (they go to the radio as they are):",
+                static_cast<int>(at.size()), at.size() == 1 ? "" : "s", at.size() == 1 ? "s" : "");
+  std::string t = buf;
+  for (size_t i = 0; i < at.size() && i < 8; ++i) {
+    std::snprintf(buf, sizeof buf, " 0x%03X", at[i]);
+    t += buf;
+  }
+  return t + (at.size() > 8 ? " ..." : "");
+}

@@ -48,6 +48,13 @@ std::vector<Field> image_fields(const unsigned char* image);
 // diff prints them.
 std::vector<std::string> field_changes(const std::vector<Field>& from, const std::vector<Field>& to);
 
+// Addresses where two encoded images differ in bits that the encoding
+// passes through unchanged: bytes no field holds, which go to the radio as
+// they came.
+std::vector<int> unwritten_differences(const unsigned char* a, const unsigned char* b);
+// "3 bytes the program does not write differ (...): 0x000 0x001 0x574".
+std::string unwritten_text(const std::vector<int>& at);
+
 // Names of the three special channel records.
 extern const char* const mem_names[3];
 

@@ -12,11 +12,17 @@
 
 class SimRunner {
 public:
-  explicit SimRunner(kr710sim::Options o) : sim_((o.quiet = true, o)) {
+  explicit SimRunner(kr710sim::Options o) : repeat_(o.repeat), sim_((o.quiet = true, o)) {
     std::string err;
     ok_ = sim_.open(err) == 1;
     EXPECT_TRUE(ok_) << err;
-    if (ok_) th_ = std::thread([this] { result_ = sim_.run(); });
+    // --repeat: one session after another until stopped, as the program does.
+    if (ok_)
+      th_ = std::thread([this] {
+        result_ = sim_.run();
+        std::string e;
+        while (sim_options_repeat() && !sim_.stop_requested() && sim_.next_session(e)) result_ = sim_.run();
+      });
   }
   ~SimRunner() { stop_and_join(); }
   SimRunner(const SimRunner&) = delete;
@@ -40,6 +46,8 @@ public:
   const kr710sim::Sim& sim() const { return sim_; }
 
 private:
+  bool sim_options_repeat() const { return repeat_; }
+  bool repeat_;
   kr710sim::Sim sim_;
   bool ok_ = false;
   std::thread th_;
