@@ -1,0 +1,190 @@
+// The channel table's commands through their keys: row operations, the
+// clipboard and its question, marks, go to, find, the previous group, the
+// change of a column for all marked channels, and the corrections said.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include "edit_fixture.h"
+#include "editing/chan_marks.h"
+#include "editing/chan_view.h"
+#include "editing/table_message.h"
+#include "model/channel.h"
+#include "platform/console.h"
+#include "platform/headless.h"
+
+namespace {
+
+uint16_t ctrl(char c) { return ascii_key_code(static_cast<unsigned char>(c & 0x1F)); }
+
+class ChanCommandsTest : public EditTest {
+protected:
+  void SetUp() override {
+    EditTest::SetUp();
+    reset_vsb = 1;
+    // Groups of 10, 2 and 1 channels, all in use, each its own frequency.
+    const int counts[GROUP_COUNT] = {10, 2, 1, 0, 0, 0, 0, 0, 0};
+    for (int g = 0; g < GROUP_COUNT; ++g) channels.group_size[g] = static_cast<int8_t>(counts[g]);
+    channels.left = 86;
+    for (int i = 0; i < CHANNEL_COUNT; ++i) {
+      channels.ch[i].in_use = i < 13 ? 1 : 0;
+      channels.ch[i].step = 2;
+      channels.ch[i].set_rx(145.0 + i * 0.0125);
+    }
+    channels.cur_group = 0;
+    channels.init_group();
+    channels.title();
+    channels.draw_page();
+  }
+  void press(uint16_t code) {
+    zEvent e = key_event(code);
+    channels.process_event(e);
+  }
+  static int rx_id(int index) { return static_cast<int>(std::lround((channels.ch[index].rx - 145.0) / 0.0125)); }
+};
+
+TEST_F(ChanCommandsTest, RowKeysWorkTheTableAndSayWhatTheyDid) {
+  channels.cursor = 3;
+  press(K_INS);
+  EXPECT_EQ(channels.group_size[0], 11);
+  EXPECT_EQ(channels.ch[3].in_use, 0);
+  EXPECT_EQ(rx_id(4), 3);
+  EXPECT_EQ(table_take_message(), " Inserted channel 4 (off); group 1 grew by 1 channel (85 left)");
+  EXPECT_EQ(headless::row_text(8, 0, 25), "GROUP 1    ( 11 Channels)");
+
+  press(K_DEL);
+  EXPECT_EQ(channels.group_size[0], 10);
+  EXPECT_EQ(rx_id(3), 3);
+
+  press(ctrl('N'));  // channel 4 down to 5, the cursor with it
+  EXPECT_EQ(rx_id(4), 3);
+  EXPECT_EQ(channels.cursor, 4);
+  press(ctrl('P'));
+  EXPECT_EQ(rx_id(3), 3);
+
+  channels.cursor = 0;
+  press(ctrl('P'));  // the first of its group
+  EXPECT_EQ(table_take_message(), " Refused: a channel moves within its group (1)");
+  EXPECT_GT(headless::beeps(), 0);
+}
+
+TEST_F(ChanCommandsTest, CopyGroupAndPasteAskBeforeWritingOverChannelsInUse) {
+  press(ctrl('W'));
+  EXPECT_EQ(table_take_message(), " Copied group 1, 10 channels: Ctrl+V pastes at the cursor");
+  press(K_F12);  // F12, as Shift+F2 arrives on the Linux console: group 3
+  EXPECT_EQ(channels.cur_group, 2);
+  press(K_SHIFT_F2);
+  EXPECT_EQ(channels.cur_group, 1);
+
+  unsigned char before[EEPROM_SIZE] = {};
+  format(before);
+  headless::key(K_ESC);  // the question: no
+  press(ctrl('V'));
+  EXPECT_EQ(table_take_message(), " Nothing pasted");
+  unsigned char after[EEPROM_SIZE] = {};
+  format(after);
+  EXPECT_EQ(std::memcmp(before, after, EEPROM_SIZE), 0);
+
+  on_idle([] {
+    EXPECT_NE(headless::screen_text().find("Paste over 2 channels"), std::string::npos);
+    headless::key(K_ENTER);
+  });
+  press(ctrl('V'));
+  EXPECT_EQ(channels.group_size[1], 10);  // grew by 8
+  EXPECT_EQ(channels.left, 78);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(rx_id(10 + k), k);
+  EXPECT_EQ(rx_id(20), 12);  // group 3 keeps its channel, now channel 21
+}
+
+TEST_F(ChanCommandsTest, MarksCutAndPasteSeveralChannels) {
+  channels.cursor = 2;
+  press(K_F5);
+  press(K_F5);  // marks 3 and 4, the cursor goes on down
+  EXPECT_EQ(channels.cursor, 4);
+  EXPECT_EQ(headless::ch(14, 1), 0x10);
+  EXPECT_EQ(chan_marks(), (std::vector<int>{2, 3}));
+  press(ctrl('X'));
+  EXPECT_EQ(channels.group_size[0], 8);
+  EXPECT_TRUE(chan_marks().empty());
+  channels.cursor = 7;
+  headless::key(K_ENTER);
+  press(ctrl('V'));  // over channel 8 (in use), and one past the end
+  EXPECT_EQ(channels.group_size[0], 9);
+  EXPECT_EQ(rx_id(7), 2);
+  EXPECT_EQ(rx_id(8), 3);
+
+  press(ctrl('E'));
+  EXPECT_EQ(chan_marks().size(), 9u);
+  press(ctrl('E'));
+  EXPECT_TRUE(chan_marks().empty());
+}
+
+TEST_F(ChanCommandsTest, GoToFindAndFindNext) {
+  headless::type("12\r");
+  press(ctrl('G'));
+  EXPECT_EQ(channels.cur_group, 1);
+  EXPECT_EQ(channels.cursor, 11);
+
+  headless::type("50\r");
+  press(ctrl('G'));
+  EXPECT_EQ(table_take_message(), " Channel 50 is in no group: groups hold channels 1 to 13");
+
+  channels.ch[4].tag_shown = 1;
+  std::snprintf(channels.ch[4].tag, sizeof channels.ch[4].tag, "%s", "RPTA");
+  channels.ch[12].tag_shown = 1;
+  std::snprintf(channels.ch[12].tag, sizeof channels.ch[12].tag, "%s", "RPTB");
+  headless::type("rpt\r");
+  press(K_F7);
+  EXPECT_EQ(channels.cursor, 12);  // from the cursor on: group 3 first
+  EXPECT_EQ(channels.cur_group, 2);
+  press(K_F8);  // wraps round to group 1
+  EXPECT_EQ(channels.cursor, 4);
+  EXPECT_EQ(channels.cur_group, 0);
+
+  headless::type("145.0125\r");
+  press(K_F7);
+  EXPECT_EQ(channels.cursor, 1);
+  headless::type("199\r");
+  press(K_F7);
+  EXPECT_EQ(table_take_message(), " No channel receives or sends on 199.00000 MHz");
+}
+
+TEST_F(ChanCommandsTest, SetMarkedPutsEachChannelThroughTheRules) {
+  channels.ch[2].rx = 145.00625;  // on the 6.25 kHz raster, off the 5 kHz step
+  channels.ch[3].in_use = 0;
+  channels.cursor = 0;
+  channels.column = 10;  // Step: the list opens on it
+  press(ctrl('E'));
+  on_idle([] {
+    std::string s = headless::screen_text();
+    EXPECT_NE(s.find("Step 5.0k for 10 marked channels:"), std::string::npos);
+    EXPECT_NE(s.find("9 changed, 0 already so, 1 refused"), std::string::npos);
+    EXPECT_NE(s.find("Ch 3: RX 145.00625 kept as 145.00500"), std::string::npos);
+    EXPECT_NE(s.find("Ch 4 refused: not in use"), std::string::npos);
+    headless::key(K_ESC);
+  });
+  headless::key(K_ENTER);  // Step
+  headless::key(K_UP);
+  headless::key(K_UP);
+  headless::key(K_ENTER);  // 5.0k, two above 12.5k
+  press(K_F6);
+  EXPECT_EQ(channels.ch[0].step, 0);
+  EXPECT_EQ(channels.ch[3].step, 2);  // refused: not in use
+  EXPECT_NEAR(channels.ch[2].rx, 145.005, 1e-9);
+  EXPECT_EQ(data_edited, 1);
+}
+
+TEST_F(ChanCommandsTest, CorrectionsOfTypedValuesAreSaid) {
+  channels.column = 2;
+  headless::type("80\r");
+  press(ascii_key_code('1'));
+  EXPECT_EQ(table_take_message(), " RX: typed 180, kept 174.00000 - above the band, 134 to 174 MHz");
+  headless::type("46.525\r");
+  press(ascii_key_code('1'));
+  EXPECT_EQ(table_take_message(), "");  // on the 12.5 kHz step: nothing to say
+  headless::type("46.523\r");
+  press(ascii_key_code('1'));
+  EXPECT_EQ(table_take_message(), " RX: typed 146.523, kept 146.52500 - onto the 12.5 kHz channel step");
+}
+
+}  // namespace
