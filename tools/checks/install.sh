@@ -24,6 +24,10 @@ for prog in $programs; do
   check "man page of $prog" test -s "$p/share/man/man1/$prog.1.gz"
 done
 check "help file installed" test -s "$p/share/mola/MOLA.HLP"
+check "zsh completion installed" test -s "$p/share/zsh/vendor-completions/_mola-cli"
+check "bash completion completes commands and options" bash -c "source '$p/share/bash-completion/completions/mola-cli'
+  COMP_WORDS=(mola-cli sh); COMP_CWORD=1; _mola_cli; [ \"\${COMPREPLY[*]}\" = show ] || exit 1
+  COMP_WORDS=(mola-cli diff --b); COMP_CWORD=2; _mola_cli; [ \"\${COMPREPLY[*]}\" = --bytes ]"
 check "JSON schema installed" test -s "$p/share/mola/kr710-setup.schema.json"
 check "README installed" test -s "$p/share/doc/mola/README.md"
 check "copyright installed" grep -q '^License: GPL-3.0+' "$p/share/doc/mola/copyright"
