@@ -125,10 +125,12 @@ void start_up(char* started_on, size_t size) {
   snprintf(started_on, size, "%s", curr_file);
   channels.init();
   unsigned char image[DATA_FILE_SIZE];
-  if (disc_read_into(curr_file, image))
+  if (disc_read_into(curr_file, image)) {
     setup.replace(image, curr_file);
-  else
+  } else {
     setup.rename("<NONE>");
+    setup.mark_unchanged();
+  }
   first_call = 0;
   zEQ.hidemouse();
 }
@@ -190,6 +192,8 @@ int kr710() {
     disp_showcursor();
     int r = tui->source(event, buttons, restore);
     restore = 0;
+    // Whatever this event or command changes is one step to undo.
+    SetupStep step;
     if (r == Z_INTERRUPT) continue;
     if (r == Z_CANCEL) {
       // A menu was closed: its comment gives way to the default text.

@@ -44,6 +44,8 @@ void Channels::gen_nr_menu(int group) {
 }
 
 void Channels::edit_group() {
+  // The whole allocation is one step to undo.
+  SetupStep step;
   std::unique_ptr<zScreenArea> msg(new (std::nothrow) zScreenArea(dialog_msg_spec, 0, 0));
   for (int g = 1; g <= GROUP_COUNT; ++g) gen_nr_menu(g);
   std::unique_ptr<zMenu> menu(new (std::nothrow)
@@ -94,7 +96,6 @@ void Channels::edit_group() {
     }
 
     set_title(*menu, g, left);
-    data_edited = 1;
     gen_nr_menu(g);
     menu->refresh();
   }

@@ -82,7 +82,8 @@ const ProgramReset registered(RESET_UI, "cell_outcome", [] { last_cell_outcome =
 }  // namespace
 
 int Channel::edit(zEvent& ev) {
-  data_edited = 1;
+  // One step: a key that changes nothing leaves the set-up unchanged.
+  SetupStep one_step;
   last_cell_outcome = RuleOutcome();
   tone_bits();
 

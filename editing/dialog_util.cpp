@@ -42,8 +42,10 @@ void run_param_dialog(const ParamDialog& d) {
       continue;
     }
     if (r > d.data->count) continue;  // SPACE: the item + 20
-    d.act(r);
-    data_edited = 1;
+    {
+      SetupStep step;
+      d.act(r);
+    }
     d.regen(r);
     menu->refresh();
   }

@@ -29,6 +29,8 @@ extern int16_t mem_flag;
 
 class Channel {
 public:
+  // Field by field: an undo step is taken only where something differs.
+  bool operator==(const Channel&) const = default;
   double rx = 150.0;
   double tx = 150.0;
   double offset = 0.0;

@@ -10,6 +10,8 @@ enum { TONE_LOCKOUT_CHOICES = 3, LAMP_MODE_CHOICES = 3 };
 
 class CommonParams {
 public:
+  // Field by field: an undo step is taken only where something differs.
+  bool operator==(const CommonParams&) const = default;
   int16_t lighting = 1;
   int16_t tone_lockout = 0;
   int16_t beep = 1;

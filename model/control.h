@@ -4,6 +4,8 @@
 
 class ControlParams {
 public:
+  // Field by field: an undo step is taken only where something differs.
+  bool operator==(const ControlParams&) const = default;
   int16_t vfo_a = 1;
   int16_t vfo_b = 0;
   int16_t mr_mode = 0;

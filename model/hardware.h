@@ -16,6 +16,8 @@ enum { BAND_VHF = 0, BAND_UHF = 1 };
 
 class Hardware {
 public:
+  // Field by field: an undo step is taken only where something differs.
+  bool operator==(const Hardware&) const = default;
   int16_t band = BAND_VHF;
   double xtal = 0.0;
   double first_if = 0.0;

@@ -14,6 +14,8 @@ enum { APO_CHOICES = 4, RX_SAVE_CHOICES = 12, TX_TIMER_CHOICES = 7 };
 
 class MiscParams {
 public:
+  // Field by field: an undo step is taken only where something differs.
+  bool operator==(const MiscParams&) const = default;
   int16_t apo_time = 0;
   int16_t rx_save = 1;
   int16_t tx_timer = 1;

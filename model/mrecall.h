@@ -6,6 +6,8 @@ inline constexpr const char* mr_str[2] = {"Enabled ", "Disabled"};
 
 class MRParams {
 public:
+  // Field by field: an undo step is taken only where something differs.
+  bool operator==(const MRParams&) const = default;
   int16_t mr_skip = 0;
   int16_t mr_rev = 0;
   int16_t mr_scan = 0;

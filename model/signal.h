@@ -7,6 +7,8 @@ enum { DTMF_MEMORIES = 10, DTMF_DIGITS = 15 };
 
 class SignalParams {
 public:
+  // Field by field: an undo step is taken only where something differs.
+  bool operator==(const SignalParams&) const = default;
   // Digits from the start, then "-" up to 15 characters.
   char dtmf_code[DTMF_MEMORIES][DTMF_DIGITS + 1];
 

@@ -278,9 +278,11 @@ void run_download() {
   CloneScreen screen(box, false);
   CloneResult r = clone_download(line(), screen, image);
   char nack[32];
-  if (r.status == CLONE_DONE)
+  if (r.status == CLONE_DONE) {
+    // The radio now holds the set-up: nothing of it is unsaved.
+    setup.sent();
     end_pause(box, DOWNLOAD_END_TICKS);
-  else if (const char* text = clone_download_text(r, nack, sizeof nack))
+  } else if (const char* text = clone_download_text(r, nack, sizeof nack))
     report(box, DOWNLOAD_MSG_COL, text);
 }
 

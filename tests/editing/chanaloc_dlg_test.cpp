@@ -133,14 +133,15 @@ TEST_F(AllocationTest, CountsAreLimitedAndOneChannelStaysAllocated) {
   }
 }
 
-TEST_F(AllocationTest, EscInTheEditorKeepsTheCountButCountsAsAChange) {
+TEST_F(AllocationTest, EscInTheEditorKeepsTheCountAndChangesNothing) {
   type_keys({K_DOWN, K_ENTER});
   headless::type("7");
   type_keys({K_ESC, K_ESC});
   edit_allocation();
   EXPECT_EQ(sizes(), (std::vector<int>{10, 1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(channels.left, 81);
-  EXPECT_EQ(data_edited, 1);
+  EXPECT_EQ(data_edited, 0);
+  EXPECT_FALSE(setup.can_undo());
   EXPECT_EQ(channels.cur_group, 1);
 }
 

@@ -2,6 +2,7 @@
 // frequency and offset cells, the mode and shift cycles and the tone list.
 #include <cstring>
 #include "edit_fixture.h"
+#include "model/setup.h"
 #include "model/channel.h"
 #include "model/hardware.h"
 #include "platform/console.h"
@@ -41,23 +42,25 @@ TEST_F(ChannelEditTest, ChannelCellSwitchesChannelsButNeverChannelOne) {
   Channel& one = channels.ch[0];
   EXPECT_EQ(press(1, 0, K_SPACE), 1);
   EXPECT_EQ(one.in_use, 1);
-  EXPECT_EQ(data_edited, 1);
+  EXPECT_EQ(data_edited, 0);  // nothing changed
 
   Channel& two = channels.ch[1];
   two.tag_shown = 0;
   press(2, 0, K_SPACE);
   EXPECT_EQ(two.in_use, 1);
   EXPECT_EQ(two.tag_shown, 1);  // switching on shows the tag
+  EXPECT_EQ(data_edited, 1);
   right_click(2, 0);
   EXPECT_EQ(two.in_use, 0);
   press(2, 0, ascii_key_code('x'));
   EXPECT_EQ(two.in_use, 0);
 }
 
-TEST_F(ChannelEditTest, AnyKeyMarksTheDataEditedEvenWhenNothingChanges) {
+TEST_F(ChannelEditTest, AKeyThatChangesNothingLeavesTheDataUnchanged) {
   Channel before = channels.ch[0];
   EXPECT_EQ(press(1, 8, ascii_key_code('x')), 1);
-  EXPECT_EQ(data_edited, 1);
+  EXPECT_EQ(data_edited, 0);
+  EXPECT_FALSE(setup.can_undo());
   EXPECT_EQ(channels.ch[0].scan, before.scan);
 }
 

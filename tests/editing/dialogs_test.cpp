@@ -132,14 +132,14 @@ TEST_F(DialogTest, SquelchLevelIsEditedInPlaceAndLimited) {
   format(eeprom_data);
   EXPECT_EQ(eeprom_data[0x04F], 0x08);
 
-  // Esc in the editor keeps the value but still counts as a change.
+  // Esc in the editor keeps the value, and nothing has changed.
   common.sq_level = 3;
-  data_edited = 0;
+  setup.mark_unchanged();
   headless::type("Q5");
   type_keys({K_ESC, K_ESC});
   edit_common();
   EXPECT_EQ(common.sq_level, 3);
-  EXPECT_EQ(data_edited, 1);
+  EXPECT_EQ(data_edited, 0);
 }
 
 TEST_F(DialogTest, SpaceOnAnyDialogChangesNothing) {

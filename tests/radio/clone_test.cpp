@@ -559,7 +559,8 @@ TEST_F(CloneTest, DownloadWritesTheFormattedImageByteForByte) {
   EXPECT_EQ(std::memcmp(eeprom_data, want, sizeof want), 0);
   EXPECT_EQ(out.read(), std::vector<unsigned char>(eeprom_data, eeprom_data + CLONE_IMAGE_LEN));
   EXPECT_NE(std::memcmp(eeprom_data, before, sizeof before), 0);
-  EXPECT_EQ(data_edited, 1);
+  // The radio holds the set-up now: nothing is unsaved.
+  EXPECT_EQ(data_edited, 0);
   EXPECT_STREQ(curr_file, "DEFAULTV.K71");
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(sound_count(), 0);
