@@ -21,7 +21,7 @@ void keep_edits(int) { keep_unsaved_edits(); }
 int main(int argc, char** argv) {
   start_dir_remember();
   // Temporary files of saves that a power cut or a kill -9 cut short.
-  safe_sweep_temporaries(".", ".k71", 24L * 60 * 60);
+  safe_sweep_temporaries(".");
 
   switch (shell_option(argc, argv)) {
     case SHELL_HELP: print_shell_help(stdout); return std::fflush(stdout) == 0 ? 0 : 1;

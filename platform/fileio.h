@@ -22,5 +22,5 @@ long file_read(const char* name, void* buf, size_t len);
 enum { FW_WRITE_FAILED = -1, FW_OPEN_FAILED = 0, FW_OK = 1 };
 int file_write_replace(const char* name, const void* data, size_t len, size_t record);
 
-// Tests: no write or create fault (test_faults.h) left.
+// Tests: the real system calls (sys_calls.h) again.
 void fileio_reset();

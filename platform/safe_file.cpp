@@ -12,11 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/fatal_signals.h"
 #include "platform/device_error.h"
+#include "platform/fatal_signals.h"
 #include "platform/fileio.h"
 #include "platform/path_dir.h"
-#include "platform/test_faults.h"
+#include "platform/sys_calls.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ struct BlockEnds {
   ~BlockEnds() { sigprocmask(SIG_SETMASK, &old, nullptr); }
 };
 
-uid_t user_uid() { return fake_uid >= 0 ? (uid_t)fake_uid : geteuid(); }
+uid_t user_uid() { return fake_uid >= 0 ? static_cast<uid_t>(fake_uid) : geteuid(); }
 
 int ask(const SafeFile& f, int err) {
   if (!(f.flags & SF_ASK)) return CE_FAIL;
@@ -77,18 +77,7 @@ bool may_follow(const char* path, const struct stat& link) {
 int write_all(SafeFile& f, const unsigned char* buf, size_t len) {
   size_t done = 0;
   while (done < len) {
-    size_t chunk = len - done;
-    ssize_t n;
-    long& after = test_faults.write_after;
-    if (after >= 0 && f.sent >= after) {
-      // Once, as a real failure would come: asked about like one.
-      test_faults.write_after = -1;
-      errno = test_faults.write_errno;
-      n = -1;
-    } else {
-      if (after >= 0 && (long)chunk > after - f.sent) chunk = (size_t)(after - f.sent);
-      n = write(f.fd, buf + done, chunk);
-    }
+    ssize_t n = sys_calls.write(f.fd, buf + done, len - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
@@ -100,7 +89,7 @@ int write_all(SafeFile& f, const unsigned char* buf, size_t len) {
       errno = ENOSPC;
       return -1;
     }
-    done += (size_t)n;
+    done += static_cast<size_t>(n);
     f.sent += n;
   }
   return 0;
@@ -111,14 +100,14 @@ void disarm(SafeFile& f) {
   f.slot = -1;
 }
 
-}  // namespace
+bool fits(int n, size_t size) { return n >= 0 && static_cast<size_t>(n) < size; }
 
-SafeFile::~SafeFile() { safe_discard(*this); }
-
-int safe_create(SafeFile& f, const char* name, int flags) {
-  safe_discard(f);
+// The checks of a target before anything is made: the name to write in
+// f.target (a followed link resolved), the mode a new file gets in f.mode.
+// An existing regular file must be writable: that check may ask the
+// device-error handler when f.flags has SF_ASK.
+int resolve_target(SafeFile& f, const char* name, int flags) {
   f.flags = flags;
-  f.sent = 0;
   if (name == nullptr || name[0] == '\0') {
     errno = ENOENT;
     return -1;
@@ -130,7 +119,7 @@ int safe_create(SafeFile& f, const char* name, int flags) {
       return -1;
     }
     if (realpath(name, f.target) == nullptr) return -1;
-  } else if (snprintf(f.target, sizeof f.target, "%s", name) >= (int)(sizeof f.target)) {
+  } else if (!fits(snprintf(f.target, sizeof f.target, "%s", name), sizeof f.target)) {
     errno = ENAMETOOLONG;
     return -1;
   }
@@ -141,36 +130,78 @@ int safe_create(SafeFile& f, const char* name, int flags) {
     umask(mask);
     f.mode = 0666 & ~mask;
   }
-  if (lstat(f.target, &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return -1;
-    }
-    if (S_ISREG(st.st_mode)) {
-      // A file that could not be opened for writing is not replaced either;
-      // a read-only medium is a device failure, as creating would be.
-      for (;;) {
-        int err;
-        if (test_faults.create_errno != 0) {
-          err = test_faults.create_errno;  // as the medium would answer
-          test_faults.create_errno = 0;
-        } else if (access(f.target, W_OK) == 0) {
-          break;
-        } else {
-          err = errno;
-        }
-        if (err == EINTR) continue;
-        if (ask(f, err) != CE_RETRY) {
-          errno = err;
-          return -1;
-        }
-      }
-      f.mode = st.st_mode & 07777;
-    } else if (!S_ISLNK(st.st_mode)) {
-      errno = EINVAL;  // a device, FIFO or socket is never replaced
-      return -1;
-    }
+  if (lstat(f.target, &st) != 0) return 0;
+  if (flags & SF_NEW) {
+    errno = EEXIST;
+    return -1;
   }
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  if (S_ISREG(st.st_mode)) {
+    // A file that could not be opened for writing is not replaced either;
+    // a read-only medium is a device failure, as creating would be.
+    for (;;) {
+      if (sys_calls.access(f.target, W_OK) == 0) break;
+      int err = errno;
+      if (err == EINTR) continue;
+      if (ask(f, err) != CE_RETRY) {
+        errno = err;
+        return -1;
+      }
+    }
+    f.mode = st.st_mode & 07777;
+  } else if (!S_ISLNK(st.st_mode)) {
+    errno = EINVAL;  // a device, FIFO or socket is never replaced
+    return -1;
+  }
+  return 0;
+}
+
+// The temporary files of a directory are swept once a run, at its first
+// write there.
+constexpr int SWEPT_DIRS = 8;
+char swept[SWEPT_DIRS][PATH_MAX];
+int n_swept = 0;
+
+void sweep_once(const char* target) {
+  char dir[PATH_MAX];
+  dir_of(target, dir, sizeof dir);
+  char real[PATH_MAX];
+  const char* key = realpath(dir, real) ? real : dir;
+  for (int i = 0; i < n_swept; ++i)
+    if (strcmp(swept[i], key) == 0) return;
+  snprintf(swept[n_swept % SWEPT_DIRS], PATH_MAX, "%s", key);
+  if (n_swept < SWEPT_DIRS) ++n_swept;
+  safe_sweep_temporaries(dir);
+}
+
+bool random_part(const char* s, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (!isalnum(static_cast<unsigned char>(s[i]))) return false;
+  return true;
+}
+
+// ".NAME" SAFE_TEMP_MARK "XXXXXX", or as earlier versions left them after a
+// save: ".NAME.k71.XXXXXX".
+bool temporary_name(const char* nm) {
+  size_t n = strlen(nm);
+  size_t mark = strlen(SAFE_TEMP_MARK);
+  if (nm[0] != '.' || n < 2 + mark + 6 || !random_part(nm + n - 6, 6)) return false;
+  if (strncmp(nm + n - 6 - mark, SAFE_TEMP_MARK, mark) == 0) return true;
+  return n >= 1 + 1 + 4 + 7 && nm[n - 7] == '.' && strncasecmp(nm + n - 11, ".k71", 4) == 0;
+}
+
+}  // namespace
+
+SafeFile::~SafeFile() { safe_discard(*this); }
+
+int safe_create(SafeFile& f, const char* name, int flags) {
+  safe_discard(f);
+  f.sent = 0;
+  if (resolve_target(f, name, flags) != 0) return -1;
+  sweep_once(f.target);
 
   int n = dir_len(f.target);
   if (!cleanup_added) cleanup_added = fatal_cleanup_add(unlink_temporaries);
@@ -182,22 +213,15 @@ int safe_create(SafeFile& f, const char* name, int flags) {
     }
   for (;;) {
     // A failed mkstemp may leave its template spent, so a retry starts afresh.
-    if (snprintf(f.tmp, sizeof f.tmp, "%.*s.%s.XXXXXX", n, f.target, f.target + n) >= (int)(sizeof f.tmp)) {
+    if (!fits(snprintf(f.tmp, sizeof f.tmp, "%.*s.%s" SAFE_TEMP_MARK "XXXXXX", n, f.target, f.target + n),
+              sizeof f.tmp)) {
       errno = ENAMETOOLONG;
       return -1;
     }
     int err = 0;
     {
       BlockEnds quiet;
-      f.fd = mkstemp(f.tmp);
-      if (f.fd >= 0 && test_faults.create_errno != 0) {
-        // As a real failure would: the template is used up.
-        close(f.fd);
-        unlink(f.tmp);
-        f.fd = -1;
-        errno = test_faults.create_errno;
-        test_faults.create_errno = 0;
-      }
+      f.fd = sys_calls.mkstemp(f.tmp);
       err = errno;
       if (f.fd >= 0 && slot >= 0) {
         memcpy(slots[slot].name, f.tmp, sizeof f.tmp);
@@ -217,12 +241,21 @@ int safe_create(SafeFile& f, const char* name, int flags) {
   return 0;
 }
 
+int safe_set_mode(SafeFile& f, mode_t mode) {
+  if (f.fd < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  f.mode = mode & 07777;
+  return fchmod(f.fd, f.mode);
+}
+
 int safe_write(SafeFile& f, const void* data, size_t len) {
   if (f.fd < 0) {
     errno = EBADF;
     return -1;
   }
-  return write_all(f, (const unsigned char*)data, len);
+  return write_all(f, static_cast<const unsigned char*>(data), len);
 }
 
 int safe_commit(SafeFile& f) {
@@ -232,7 +265,7 @@ int safe_commit(SafeFile& f) {
   }
   bool ok = true;
   int err = 0;
-  while (fsync(f.fd) != 0) {
+  while (sys_calls.fsync(f.fd) != 0) {
     if (errno == EINTR) continue;
     if (errno == EINVAL || errno == EROFS) break;  // no sync on this kind of file
     err = errno;
@@ -241,19 +274,23 @@ int safe_commit(SafeFile& f) {
       break;
     }
   }
-  if (close(f.fd) != 0 && errno != EINTR && ok) {
+  // A failed close may be the first word of a lost write (network file
+  // systems): the file is not taken then.
+  if (sys_calls.close(f.fd) != 0 && errno != EINTR && ok) {
     err = errno;
     ok = false;
   }
   f.fd = -1;
-  test_faults.write_after = -1;
   {
     BlockEnds quiet;
-    if (ok && rename(f.tmp, f.target) != 0) {
-      err = errno;
-      ok = false;
+    if (ok) {
+      int r = (f.flags & SF_NEW) ? sys_calls.rename_new(f.tmp, f.target) : sys_calls.rename(f.tmp, f.target);
+      if (r != 0) {
+        err = errno;
+        ok = false;
+      }
     }
-    if (!ok) unlink(f.tmp);
+    if (!ok) sys_calls.unlink(f.tmp);
     disarm(f);
   }
   f.tmp[0] = '\0';
@@ -264,10 +301,10 @@ int safe_commit(SafeFile& f) {
   // Make the rename itself durable.
   char dir[PATH_MAX];
   dir_of(f.target, dir, sizeof dir);
-  int dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = sys_calls.open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (dfd >= 0) {
-    (void)fsync(dfd);
-    close(dfd);
+    (void)sys_calls.fsync(dfd);
+    sys_calls.close(dfd);
   }
   return 0;
 }
@@ -275,17 +312,30 @@ int safe_commit(SafeFile& f) {
 void safe_discard(SafeFile& f) {
   int e = errno;
   if (f.fd >= 0) {
-    close(f.fd);
+    sys_calls.close(f.fd);
     f.fd = -1;
-    test_faults.write_after = -1;
   }
   if (f.tmp[0]) {
     BlockEnds quiet;
-    unlink(f.tmp);
+    sys_calls.unlink(f.tmp);
     disarm(f);
     f.tmp[0] = '\0';
   }
   errno = e;
+}
+
+int safe_check_target(const char* name, int flags) {
+  SafeFile f;
+  if (resolve_target(f, name, flags & ~SF_ASK) != 0) return -1;
+  char dir[PATH_MAX];
+  dir_of(f.target, dir, sizeof dir);
+  struct stat st;
+  if (stat(dir, &st) != 0) return -1;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return -1;
+  }
+  return access(dir, W_OK | X_OK);
 }
 
 namespace {
@@ -299,7 +349,7 @@ int open_output(const char* path, int extra, int keep) {
   for (;;) {
     if (lstat(path, &st) != 0) {
       if (errno != ENOENT) return -1;
-      int fd = open(path, base | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+      int fd = sys_calls.open(path, base | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
       if (fd >= 0 || errno != EEXIST) return fd;
       continue;  // it appeared meanwhile: look again
     }
@@ -309,18 +359,18 @@ int open_output(const char* path, int extra, int keep) {
         return -1;
       }
       struct stat t;
-      if (stat(path, &t) != 0) return errno == ENOENT ? open(path, base | O_CREAT, 0666) : -1;
+      if (stat(path, &t) != 0) return errno == ENOENT ? sys_calls.open(path, base | O_CREAT, 0666) : -1;
       if (S_ISDIR(t.st_mode)) {
         errno = EISDIR;
         return -1;
       }
-      return open(path, base | (S_ISREG(t.st_mode) ? keep : 0));
+      return sys_calls.open(path, base | (S_ISREG(t.st_mode) ? keep : 0), 0);
     }
     if (S_ISDIR(st.st_mode)) {
       errno = EISDIR;
       return -1;
     }
-    return open(path, base | O_NOFOLLOW | (S_ISREG(st.st_mode) ? keep : 0));
+    return sys_calls.open(path, base | O_NOFOLLOW | (S_ISREG(st.st_mode) ? keep : 0), 0);
   }
 }
 }  // namespace
@@ -336,7 +386,7 @@ int safe_open_read(const char* path) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    errno = EINVAL;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -371,7 +421,7 @@ int safe_dir_check(const char* dir) {
 
 int safe_dir_make(const char* dir) {
   char path[PATH_MAX];
-  if (snprintf(path, sizeof path, "%s", dir) >= (int)(sizeof path)) {
+  if (!fits(snprintf(path, sizeof path, "%s", dir), sizeof path)) {
     errno = ENAMETOOLONG;
     return -1;
   }
@@ -387,28 +437,37 @@ int safe_dir_make(const char* dir) {
   return safe_dir_check(path);
 }
 
+int safe_dir_make_fresh(const char* prefix, char* out, size_t size) {
+  if (!fits(snprintf(out, size, "%s-XXXXXX", prefix), size)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  // mkdtemp makes it 0700 under a name nobody can have taken.
+  if (mkdtemp(out) == nullptr) return -1;
+  return safe_dir_check(out);
+}
+
 void safe_fake_uid(long uid) { fake_uid = uid; }
 
-int safe_sweep_temporaries(const char* dir, const char* suffix, long age) {
+int safe_sweep_temporaries(const char* dir, long age) {
   DIR* d = opendir(dir && *dir ? dir : ".");
   if (!d) return 0;
-  size_t sl = strlen(suffix);
   time_t now = time(nullptr);
   int removed = 0;
   while (struct dirent* e = readdir(d)) {
     const char* nm = e->d_name;
-    size_t n = strlen(nm);
-    // ".NAME.XXXXXX": NAME ends with suffix, XXXXXX as mkstemp makes it.
-    if (nm[0] != '.' || n < 1 + sl + 7 || nm[n - 7] != '.') continue;
-    bool rnd = true;
-    for (size_t i = n - 6; i < n; ++i)
-      if (!isalnum((unsigned char)nm[i])) rnd = false;
-    if (!rnd || n - 8 <= sl || strncasecmp(nm + n - 7 - sl, suffix, sl) != 0) continue;
+    if (!temporary_name(nm)) continue;
     struct stat st;
     if (fstatat(dirfd(d), nm, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != user_uid()) continue;
     if (now - st.st_mtime <= age) continue;
-    if (unlinkat(dirfd(d), nm, 0) == 0) ++removed;
+    // One of ours still being written would be armed here.
+    bool live = false;
+    for (const Slot& s : slots) {
+      const char* base = strrchr(s.name, '/');
+      if (s.armed && strcmp(base ? base + 1 : s.name, nm) == 0) live = true;
+    }
+    if (!live && unlinkat(dirfd(d), nm, 0) == 0) ++removed;
   }
   closedir(d);
   return removed;
@@ -416,6 +475,6 @@ int safe_sweep_temporaries(const char* dir, const char* suffix, long age) {
 
 void safe_file_reset() {
   fake_uid = -1;
-  test_faults.create_errno = 0;
-  test_faults.fail_writes(-1, 0);
+  n_swept = 0;
+  sys_calls_reset();
 }

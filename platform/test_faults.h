@@ -1,20 +1,12 @@
-// Failures that tests ask for, all in one place.  The program reads each one
+// Memory that tests refuse, all in one place.  The program reads each one
 // through a single check where the real failure would come; outside tests
-// they stay off.
+// they stay off.  (File failures come through platform/sys_calls.h.)
 #pragma once
 
 struct TestFaults {
   int screen_copies = 0;  // the next n saved-screen buffers of screen areas are refused
   int bit_vectors = 0;    // the next n bit-vector stores are refused
   int editor_copies = 0;  // the next n entry-text copies of line editors are refused
-  long write_after = -1;  // the next safe file's writes fail once past this many bytes
-  int write_errno = 0;    // ... with this error
-  int create_errno = 0;   // the next safe file's creation fails once with this error
-
-  void fail_writes(long after_bytes, int err) {
-    write_after = after_bytes;
-    write_errno = err;
-  }
 };
 
 extern TestFaults test_faults;

@@ -16,7 +16,7 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/safe_file.h"
-#include "platform/test_faults.h"
+#include "support/sys_faults.h"
 #include "support/headless_fixture.h"
 #include "support/tempdir.h"
 #include "toolkit/criterr.h"
@@ -196,7 +196,7 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
   memcpy(eeprom_data, pattern_image(EEPROM_SIZE, 7).data(), EEPROM_SIZE);
 
   // The disk fills up half-way through the write.
-  test_faults.fail_writes(1024, ENOSPC);
+  sys_faults::fail_writes(1024, ENOSPC);
   choose("radio.k71");
   headless::type("y");
   headless::set_stall_handler(capture_and_stop);
@@ -225,7 +225,7 @@ TEST_F(FilesTest, ReadOnlyMediumAsksTheSameForNewAndExistingNames) {
     if (exists) {
       ASSERT_TRUE(TempDir::write("radio.k71", pattern_image(EEPROM_SIZE, 3)));
     }
-    test_faults.create_errno = EROFS;
+    sys_faults::fail_create(EROFS);
     choose("radio.k71");
     if (exists) headless::type("y");
     stalled_screen.clear();

@@ -12,7 +12,7 @@
 #include "platform/dirlist.h"
 #include "platform/fileio.h"
 #include "platform/safe_file.h"
-#include "platform/test_faults.h"
+#include "support/sys_faults.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -200,13 +200,13 @@ TEST(FileIo, FailedWriteKeepsOldFile) {
   auto fresh = bytes(2048, 2);
   for (long after : {0L, 1L, 511L, 512L, 1500L, 2047L}) {
     SCOPED_TRACE(after);
-    test_faults.fail_writes(after, ENOSPC);
+    sys_faults::fail_writes(after, ENOSPC);
     EXPECT_EQ(file_write_replace("keep.k71", fresh.data(), fresh.size(), 512), FW_WRITE_FAILED);
     EXPECT_EQ(TempDir::read("keep.k71"), old);
     EXPECT_EQ(names(), std::vector<std::string>{"keep.k71"});
   }
   // A failure with no old file leaves nothing behind.
-  test_faults.fail_writes(1024, EIO);
+  sys_faults::fail_writes(1024, EIO);
   EXPECT_EQ(file_write_replace("new.k71", fresh.data(), fresh.size(), 512), FW_WRITE_FAILED);
   EXPECT_FALSE(TempDir::exists("new.k71"));
   // The fault lasts one write only.
@@ -244,7 +244,7 @@ TEST(FileIo, RetryAfterAFailedCreateMakesTheFile) {
   asked = 0;
   set_crit_error_hook([](int, int) -> int { return ++asked == 1 ? CE_RETRY : CE_FAIL; });
   auto data = bytes(2048, 3);
-  test_faults.create_errno = EROFS;
+  sys_faults::fail_create(EROFS);
   EXPECT_EQ(file_write_replace("retry.k71", data.data(), data.size(), 512), FW_OK);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(TempDir::read("retry.k71"), data);

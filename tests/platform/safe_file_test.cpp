@@ -14,7 +14,7 @@
 
 #include "platform/fatal_signals.h"
 #include "platform/safe_file.h"
-#include "platform/test_faults.h"
+#include "support/sys_faults.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST_F(SafeFileTest, DiscardAndFailuresLeaveOnlyTheOldFile) {
     EXPECT_EQ(entries(), 2);
   }  // destroyed unfinished
   EXPECT_EQ(entries(), 1);
-  test_faults.fail_writes(1, ENOSPC);
+  sys_faults::fail_writes(1, ENOSPC);
   SafeFile f;
   ASSERT_EQ(safe_create(f, "a.k71", 0), 0);
   EXPECT_EQ(safe_write(f, "xx", 2), -1);
@@ -200,22 +200,89 @@ TEST_F(SafeFileTest, DirectoryChecks) {
 }
 
 TEST_F(SafeFileTest, SweepRemovesOnlyOurOldTemporaries) {
-  const char* old_ours[] = {".DEFAULTV.K71.aB3xZ9", ".my.k71.000000"};
-  const char* kept[] = {".x.K71.fresh1", ".bashrc.backup", ".k71.abcdef",
-                        ".a.k71.abc",    "DEFAULTV.K71",   ".a.k71.ab-def"};
+  const char* old_ours[] = {".DEFAULTV.K71.aB3xZ9", ".my.k71.000000", ".out.csv.mola-Zq09aB", ".MOLA.CFG.mola-123456"};
+  const char* kept[] = {".x.K71.fresh1", ".bashrc.backup", ".k71.abcdef",   ".a.k71.abc",
+                        "DEFAULTV.K71",  ".a.k71.ab-def",  ".a.txt.abcdef", ".mola-abcdef"};
   for (const char* n : old_ours) ASSERT_TRUE(TempDir::write(n, text("t")));
   for (const char* n : kept) ASSERT_TRUE(TempDir::write(n, text("t")));
-  for (const char* n : old_ours) age(n, 2 * 86400);
+  for (const char* n : old_ours) age(n, SAFE_TEMP_AGE + 60);
   for (const char* n : kept)
     if (strcmp(n, ".x.K71.fresh1") != 0) age(n, 2 * 86400);
+  ASSERT_TRUE(TempDir::write(".young.k71.mola-abcdef", text("t")));
+  age(".young.k71.mola-abcdef", SAFE_TEMP_AGE - 60);
   ASSERT_EQ(symlink("DEFAULTV.K71", ".l.k71.qwerty"), 0);
   age(".l.k71.qwerty", 2 * 86400);
   safe_fake_uid(4242);  // someone else's are left alone
-  EXPECT_EQ(safe_sweep_temporaries(".", ".k71", 86400), 0);
+  EXPECT_EQ(safe_sweep_temporaries("."), 0);
   safe_fake_uid(-1);
-  EXPECT_EQ(safe_sweep_temporaries(".", ".k71", 86400), 2);
+  EXPECT_EQ(safe_sweep_temporaries("."), 4);
   for (const char* n : old_ours) EXPECT_FALSE(TempDir::exists(n)) << n;
   for (const char* n : kept) EXPECT_TRUE(TempDir::exists(n)) << n;
+  EXPECT_TRUE(TempDir::exists(".young.k71.mola-abcdef"));
   struct stat st;
   EXPECT_EQ(lstat(".l.k71.qwerty", &st), 0);
+}
+
+// Every program that writes into a directory sweeps it, once a run.
+TEST_F(SafeFileTest, TheFirstWriteIntoADirectorySweepsIt) {
+  ASSERT_EQ(mkdir("out", 0700), 0);
+  ASSERT_TRUE(TempDir::write("out/.report.txt.mola-aB3xZ9", text("left by a kill")));
+  age("out/.report.txt.mola-aB3xZ9", SAFE_TEMP_AGE + 60);
+  SafeFile f;
+  ASSERT_EQ(safe_create(f, "out/report.txt", 0), 0);
+  EXPECT_FALSE(TempDir::exists("out/.report.txt.mola-aB3xZ9"));
+  ASSERT_EQ(safe_write(f, "r", 1), 0);
+  ASSERT_EQ(safe_commit(f), 0);
+  EXPECT_EQ(TempDir::names("out"), std::vector<std::string>{"report.txt"});
+}
+
+// Each step of a replace can fail as a medium or a network file system
+// makes it fail: the old file stays, no temporary file is left, the error
+// is the one given.
+TEST_F(SafeFileTest, EveryFailingStepKeepsTheOldFile) {
+  struct Case {
+    const char* what;
+    void (*plant)(int);
+    int err;
+  } cases[] = {
+      {"create", sys_faults::fail_create, EROFS}, {"write", [](int e) { sys_faults::fail_writes(2, e); }, ENOSPC},
+      {"fsync", sys_faults::fail_fsync, EIO},     {"close", sys_faults::fail_close, EDQUOT},
+      {"rename", sys_faults::fail_rename, EXDEV},
+  };
+  ASSERT_TRUE(TempDir::write("a.k71", text("old")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.plant(c.err);
+    SafeFile f;
+    errno = 0;
+    int r = safe_create(f, "a.k71", 0);
+    if (r == 0) r = safe_write(f, "new text", 8);
+    if (r == 0) r = safe_commit(f);
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(errno, c.err);
+    safe_discard(f);
+    EXPECT_EQ(TempDir::read("a.k71"), text("old"));
+    EXPECT_EQ(entries(), 1);
+    safe_file_reset();
+  }
+}
+
+TEST_F(SafeFileTest, ANewFileNeverReplacesOne) {
+  ASSERT_TRUE(TempDir::write("taken", text("old")));
+  ASSERT_EQ(symlink("taken", "link"), 0);
+  for (const char* name : {"taken", "link"}) {
+    SafeFile f;
+    EXPECT_EQ(safe_create(f, name, SF_NEW), -1) << name;
+    EXPECT_EQ(errno, EEXIST) << name;
+  }
+  // One that appears between the create and the commit is kept too.
+  SafeFile f;
+  ASSERT_EQ(safe_create(f, "late", SF_NEW), 0);
+  ASSERT_TRUE(TempDir::write("late", text("theirs")));
+  ASSERT_EQ(safe_write(f, "mine", 4), 0);
+  EXPECT_EQ(safe_commit(f), -1);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(TempDir::read("late"), text("theirs"));
+  EXPECT_EQ(TempDir::read("taken"), text("old"));
+  EXPECT_EQ(entries(), 3);
 }

@@ -15,7 +15,7 @@
 #include "platform/safe_file.h"
 #include "toolkit/criterr.h"
 #include "platform/printer.h"
-#include "platform/test_faults.h"
+#include "support/sys_faults.h"
 #include "support/proc_group.h"
 #include "support/tempdir.h"
 
@@ -98,7 +98,7 @@ TEST(Printer, FailuresReachTheHookAsPrinterErrors) {
     SCOPED_TRACE(k.env);
     setenv("MOLA_LPT2", k.env, 1);
     asked = 0;
-    test_faults.fail_writes(k.full_after, ENOSPC);
+    sys_faults::fail_writes(k.full_after, ENOSPC);
     EXPECT_EQ(lpt_print(2, "x\r\n", 3), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(last_code, k.code);

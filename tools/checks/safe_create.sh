@@ -1,6 +1,7 @@
 #!/bin/sh
 # Every file and directory the programs create goes through
-# platform/safe_file.{h,cpp}.  This fails on any other place in the program
+# platform/safe_file.{h,cpp} (and the system calls it reaches through
+# platform/sys_calls.cpp).  This fails on any other place in the program
 # folders that could create one: fopen/freopen with a "w" or "a" mode,
 # C++ file streams for output, creat(), open/openat with O_CREAT but
 # without O_EXCL, mkstemp/mkdtemp/tmpfile/tmpnam, and mkdir().
@@ -8,12 +9,12 @@
 # (.cpp and .h, comments left out).  Not covered: tests/ and tools/, which
 # write their fixtures and simulator files as they like.
 cd "$(dirname "$0")/../.."
-helper=platform/safe_file.cpp
+helpers="platform/safe_file.cpp platform/sys_calls.cpp"
 hits=$(
   for layer in app cli editing files help model platform print radio toolkit; do
     [ -d "$layer" ] || continue
     for f in $(find "$layer" \( -name '*.cpp' -o -name '*.h' \) | sort); do
-      [ "$f" = "$helper" ] && continue
+      case " $helpers " in *" $f "*) continue ;; esac
       # Line comments and comment-only lines are no code.
       sed -e 's://.*$::' -e 's:^[[:space:]]*/\*.*$::' -e 's:^[[:space:]]*\*.*$::' "$f" |
         grep -nE \
