@@ -33,7 +33,7 @@ void end_by(int sig) {
   _exit(128 + sig);
 }
 
-void on_deadline(int) { end_by(deferred ? (int)deferred : SIGTERM); }
+void on_deadline(int) { end_by(deferred ? static_cast<int>(deferred) : SIGTERM); }
 
 // The deadline starts once, with the first request.
 void start_deadline(int sig) {
@@ -49,6 +49,10 @@ void start_deadline(int sig) {
 
 void on_fatal(int sig);
 
+// The signals that end the program from outside, as a hang-up, a shutdown
+// or a kill -INT would: with deferred work, each of them gets it done.
+bool ends_from_outside(int sig) { return sig == SIGHUP || sig == SIGTERM || sig == SIGINT || sig == SIGQUIT; }
+
 void keep_handler(int sig) {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
@@ -61,7 +65,7 @@ void keep_handler(int sig) {
 void on_fatal(int sig) {
   int e = errno;
   fatal_wake_fn wake = defer_wake;
-  if ((sig == SIGHUP || sig == SIGTERM) && defer_work && wake) {
+  if (ends_from_outside(sig) && defer_work && wake) {
     start_deadline(sig);
     keep_handler(sig);  // reset on entry: the next one must find us too
     wake(sig);
@@ -119,6 +123,8 @@ void fatal_finish(int sig) {
   sigemptyset(&set);
   sigaddset(&set, SIGHUP);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGQUIT);
   sigprocmask(SIG_BLOCK, &set, nullptr);
   if (fatal_work_fn work = defer_work) work(sig);
   end_by(sig);

@@ -22,9 +22,9 @@ void fatal_signals_remove();
 // must leave things as a signal would).
 void fatal_cleanup_run();
 
-// The deferred end of SIGHUP and SIGTERM, for work that must not be lost
+// The deferred end of SIGHUP, SIGTERM, SIGINT and SIGQUIT, for work that must not be lost
 // when the program is ended from outside (unsaved edits) but cannot be done
-// inside a handler.  With both a work function and a waker set, these two
+// inside a handler.  With both a work function and a waker set, these
 // signals only note themselves, call the waker (async-signal-safe: it wakes
 // the program's wait, e.g. through a self-pipe) and start a deadline of
 // `seconds` (FATAL_DEFER_SECONDS unless told); more of them meanwhile are the same request.  The

@@ -355,6 +355,8 @@ void TerminalBackend::handle_signal(char what) {
     case SIGCONT: enter_mode(); break;
     case SIGHUP:
     case SIGTERM:
+    case SIGINT:
+    case SIGQUIT:
       // Ended from outside: the deferred work, then the terminal back.
       fatal_finish(fatal_deferred());
       return;

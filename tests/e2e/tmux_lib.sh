@@ -68,6 +68,11 @@ row_has() { row "$1" | grep -F -q -- "$2"; }
 e2e_demo_dir() {
   work=$(mktemp -d)
   trap 'e2e_cleanup; rm -rf "$work"' EXIT
+  # The user's own configuration, cache and rescues stay out of it, and it
+  # leaves none there.
+  mkdir -m 700 "$work/.xdg"
+  XDG_CONFIG_HOME="$work/.xdg/config" XDG_CACHE_HOME="$work/.xdg/cache" XDG_DATA_HOME="$work/.xdg/data"
+  export XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
   "$DEMO" "$work/${1:-DEFAULTV.K71}" >/dev/null || { echo "FAIL - demo image"; exit 1; }
 }
 

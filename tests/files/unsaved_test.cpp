@@ -64,22 +64,38 @@ protected:
   std::vector<unsigned char> loaded;
 };
 
-TEST_F(UnsavedTest, EditsGoBesideTheDataFileNeverOverIt) {
+std::string stamp(time_t t) {
+  struct tm lt;
+  char buf[32];
+  localtime_r(&t, &lt);
+  strftime(buf, sizeof buf, "%Y%m%dT%H%M%S", &lt);
+  return buf;
+}
+
+const time_t when = 1798900000;  // a fixed second for the names
+
+TEST_F(UnsavedTest, EditsGoBesideTheDataFileNeverOverItNorOverAnEarlierRescue) {
   ASSERT_EQ(mkdir("data", 0700), 0);
   ASSERT_TRUE(TempDir::write("data/radio.k71", loaded));
+  ASSERT_EQ(chmod("data/radio.k71", 0600), 0);
   start_dir_remember();
+  unsaved_fake_time(when);
   snprintf(curr_file, sizeof curr_file, "data/radio.k71");
   EXPECT_EQ(keep_unsaved_edits(), 0);  // nothing edited: nothing kept
-  EXPECT_FALSE(TempDir::exists("data/radio.k71.save"));
+  EXPECT_EQ(TempDir::names("data"), std::vector<std::string>{"radio.k71"});
 
   data_edited = 1;
   // A change the image does not hold yet: only the objects have it.
   channels.ch[0].power ^= 1;
   const std::vector<unsigned char> want = formatted();
   ASSERT_NE(want, loaded);
-  // Wherever the file dialog has gone since the name was set: beside the
-  // file named, from the start directory or from where Open or Save was.
   const std::string data = std::string(dir.path()) + "/data";
+  const std::string first = data + "/radio.k71." + stamp(when) + ".save";
+  // Wherever the file dialog has gone since the name was set: beside the
+  // file named, from the start directory or from where Open or Save was;
+  // a second hang-up in the same second keeps the first rescue.
+  const std::string second = data + "/radio.k71." + stamp(when) + "_2.save";
+  const mode_t old_mask = umask(022);
   for (int noted = 0; noted < 2; ++noted) {
     SCOPED_TRACE(noted);
     if (noted) {
@@ -91,75 +107,107 @@ TEST_F(UnsavedTest, EditsGoBesideTheDataFileNeverOverIt) {
     char path[PATH_MAX] = "";
     EXPECT_EQ(keep_unsaved_edits(path, sizeof path), 1);
     ASSERT_EQ(chdir(dir.path()), 0);
-    EXPECT_EQ(std::string(path), data + "/radio.k71.save");
-    EXPECT_EQ(TempDir::read("data/radio.k71.save"), want);
-    EXPECT_EQ(TempDir::read("data/radio.k71"), loaded);
-    unlink("data/radio.k71.save");
+    EXPECT_EQ(std::string(path), noted ? second : first);
+    EXPECT_EQ(TempDir::read(path), want);
+    // The rescue of a private file is private too.
+    struct stat st;
+    ASSERT_EQ(stat(path, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
   }
+  umask(old_mask);
+  EXPECT_EQ(TempDir::read("data/radio.k71"), loaded);
+  EXPECT_EQ(TempDir::read(first.c_str()), want);
   // The image in memory is not the program's to change here.
   EXPECT_EQ(std::vector<unsigned char>(eeprom_data, eeprom_data + EEPROM_SIZE), loaded);
 }
 
-TEST_F(UnsavedTest, WithNoFileNamedTheStartDirectoryThenHome) {
+TEST_F(UnsavedTest, WithNoPlaceBesideAFileTheRescueDirectory) {
   ASSERT_EQ(mkdir("start", 0700), 0);
-  ASSERT_EQ(mkdir("home", 0700), 0);
-  ASSERT_EQ(mkdir("elsewhere", 0700), 0);
-  const std::string start = std::string(dir.path()) + "/start";
-  const std::string home_dir = std::string(dir.path()) + "/home";
-  setenv("HOME", home_dir.c_str(), 1);
-  ASSERT_EQ(chdir(start.c_str()), 0);
+  const std::string xdg = std::string(dir.path()) + "/xdg";
+  const std::string rescues = xdg + "/mola/rescues";
+  setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  ASSERT_EQ(chdir("start"), 0);
   start_dir_remember();
   ASSERT_EQ(chdir(dir.path()), 0);
+  unsaved_fake_time(when);
   data_edited = 1;
   const std::vector<unsigned char> want = formatted();
 
   struct Case {
     const char* curr;
-    bool start_gone;
     std::string want;
   };
   const Case cases[] = {
-      {"<NONE>", false, start + "/MOLA.save.k71"},
-      {"            ", false, start + "/MOLA.save.k71"},  // after an upload
-      {"elsewhere/gone/radio.k71", false, start + "/MOLA.save.k71"},
-      {"<NONE>", true, home_dir + "/MOLA.save.k71"},
+      {"<NONE>", rescues + "/unnamed." + stamp(when) + ".save"},
+      {"            ", rescues + "/unnamed." + stamp(when) + "_2.save"},  // after an upload
+      {"elsewhere/gone/radio.k71", rescues + "/radio.k71." + stamp(when) + ".save"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.curr);
     snprintf(curr_file, sizeof curr_file, "%s", c.curr);
-    if (c.start_gone) {
-      ASSERT_EQ(rmdir(start.c_str()), 0);
-    }
     char path[PATH_MAX] = "";
     EXPECT_EQ(keep_unsaved_edits(path, sizeof path), 1);
     EXPECT_EQ(std::string(path), c.want);
     EXPECT_EQ(TempDir::read(c.want.c_str()), want);
-    unlink(c.want.c_str());
   }
+  struct stat st;
+  ASSERT_EQ(stat(rescues.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // Nothing in the start directory any more.
+  EXPECT_TRUE(TempDir::names("start").empty());
   // Nowhere at all: said, not pretended.
-  setenv("HOME", (std::string(dir.path()) + "/no-such-home").c_str(), 1);
+  ASSERT_TRUE(TempDir::write("xdg-file", loaded));
+  setenv("XDG_DATA_HOME", (std::string(dir.path()) + "/xdg-file").c_str(), 1);
   EXPECT_EQ(keep_unsaved_edits(), -1);
+  unsetenv("XDG_DATA_HOME");
 }
 
-TEST_F(UnsavedTest, TheStartNoticeNamesANewerSaveOnly) {
+TEST_F(UnsavedTest, TheStartNoticeNamesEveryNewerRescue) {
+  const std::string xdg = std::string(dir.path()) + "/xdg";
+  setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  ASSERT_EQ(mkdir("xdg", 0700), 0);
+  ASSERT_EQ(mkdir("xdg/mola", 0700), 0);
+  ASSERT_EQ(mkdir("xdg/mola/rescues", 0700), 0);
   ASSERT_TRUE(TempDir::write("radio.k71", loaded));
-  unsaved_edits_notice("radio.k71");  // no .save: nothing shown, no wait
-  ASSERT_TRUE(TempDir::write("radio.k71.save", loaded));
+  unsaved_edits_notice("radio.k71");  // no rescue: nothing shown, no wait
+  const char* older[] = {"radio.k71.save", "radio.k71.20260101T000000.save"};
+  const char* newer[] = {"radio.k71.save", "radio.k71.20270102T120000.save", "radio.k71.20270102T120000_2.save",
+                         "xdg/mola/rescues/radio.k71.20270102T130000.save",
+                         "xdg/mola/rescues/unnamed.20250101T000000.save"};
+  const char* not_rescues[] = {"radio.k71.2027.save", "radio.k71.20270102T120000_.save", "other.k71.save",
+                               "xdg/mola/rescues/other.k71.20270102T130000.save"};
   set_mtime("radio.k71", 1000000);
-  set_mtime("radio.k71.save", 999999);
+  for (const char* n : older) {
+    ASSERT_TRUE(TempDir::write(n, loaded));
+    set_mtime(n, 999999);
+  }
   unsaved_edits_notice("radio.k71");  // older than the data file: nothing
+  for (const char* n : not_rescues) {
+    ASSERT_TRUE(TempDir::write(n, loaded));
+    set_mtime(n, 1000005);
+  }
+  time_t t = 1000001;
+  for (const char* n : newer) {
+    ASSERT_TRUE(TempDir::write(n, loaded));
+    set_mtime(n, t++);
+  }
+  std::vector<std::string> want;
+  for (const char* n : newer) want.push_back(n[0] == 'x' ? std::string(dir.path()) + "/" + n : n);
+  EXPECT_EQ(rescues_of("radio.k71"), want);
 
-  set_mtime("radio.k71.save", 1000001);
   headless::set_stall_handler(capture_and_stop);
   EXPECT_THROW(unsaved_edits_notice("radio.k71"), std::runtime_error);
   EXPECT_NE(stalled_screen.find("Newer unsaved edits are kept in"), std::string::npos);
-  EXPECT_NE(stalled_screen.find("    radio.k71.save"), std::string::npos);
+  for (const char* n : {"    radio.k71.save", "    radio.k71.20270102T120000_2.save", "unnamed.20250101T000000.save"})
+    EXPECT_NE(stalled_screen.find(n), std::string::npos) << n;
+  EXPECT_EQ(stalled_screen.find("other.k71"), std::string::npos);
   // Any key closes it; nothing was loaded or removed.
   headless::key(0x3920);
   unsaved_edits_notice("radio.k71");
-  EXPECT_TRUE(TempDir::exists("radio.k71.save"));
+  EXPECT_TRUE(TempDir::exists("radio.k71.20270102T120000.save"));
   EXPECT_EQ(std::vector<unsigned char>(eeprom_data, eeprom_data + EEPROM_SIZE), loaded);
   EXPECT_EQ(headless::script_left(), 0u);
+  unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

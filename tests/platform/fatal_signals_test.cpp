@@ -90,7 +90,7 @@ void wake_up(int sig) {
   (void)!write(g_wake[1], &c, 1);
 }
 void keep_work(int sig) {
-  char c = sig == SIGHUP ? 'H' : 'T';
+  char c = sig == SIGHUP ? 'H' : sig == SIGINT ? 'I' : sig == SIGQUIT ? 'Q' : 'T';
   (void)!write(g_out, &c, 1);
 }
 
@@ -105,7 +105,14 @@ void defer_in_child() {
 }  // namespace
 
 TEST(FatalSignals, DeferredEndRunsTheWorkOutsideTheHandlerThenTheCleanups) {
-  for (int sig : {SIGTERM, SIGHUP}) {
+  // kill -INT and kill -QUIT from outside too: in the terminal both keys
+  // are plain bytes, so these come only from another program.
+  const struct {
+    int sig;
+    const char* got;
+  } cases[] = {{SIGTERM, "-Ta"}, {SIGHUP, "-Ha"}, {SIGINT, "-Ia"}, {SIGQUIT, "-Qa"}};
+  for (const auto& k : cases) {
+    const int sig = k.sig;
     int termsig = 0;
     static int s;
     s = sig;
@@ -124,7 +131,7 @@ TEST(FatalSignals, DeferredEndRunsTheWorkOutsideTheHandlerThenTheCleanups) {
           fatal_finish(fatal_deferred());
         },
         &termsig);
-    EXPECT_EQ(got, sig == SIGHUP ? "-Ha" : "-Ta") << sig;
+    EXPECT_EQ(got, k.got) << sig;
     EXPECT_EQ(termsig, sig);
   }
 }
