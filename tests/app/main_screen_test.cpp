@@ -10,6 +10,7 @@
 #include "editing/help_link.h"
 #include "toolkit/colour_sets.h"
 #include "files/files.h"
+#include "files/unsaved.h"
 #include "model/chanaloc.h"
 #include "model/image.h"
 #include "platform/backend.h"
@@ -293,13 +294,13 @@ TEST_F(MainScreenTest, WithoutItsFrameTheMainScreenEndsKeepingTheEdits) {
   ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
   headless::key(K_CTRL_F1);
   ASSERT_EQ(run(), 1);
-  ASSERT_FALSE(TempDir::exists("DEFAULTV.K71.save"));
+  ASSERT_TRUE(rescues_of("DEFAULTV.K71").empty());
 
   data_edited = 1;
   refuse_size = sizeof(zTUI);
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(refuse_size, 0u);
-  EXPECT_TRUE(TempDir::exists("DEFAULTV.K71.save"));
+  EXPECT_EQ(rescues_of("DEFAULTV.K71").size(), 1u);
 }
 
 }  // namespace
