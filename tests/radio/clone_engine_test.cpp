@@ -10,7 +10,7 @@
 #include "radio/clone_engine.h"
 #include "radio/clone_fixture.h"
 #include "radio/clone_frame.h"
-#include "radio/scripted_line.h"
+#include "support/scripted_line.h"
 
 namespace {
 

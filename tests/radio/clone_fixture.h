@@ -12,7 +12,7 @@
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "radio/clone_frame.h"
-#include "radio/scripted_line.h"
+#include "support/scripted_line.h"
 
 namespace clone_fixture {
 

@@ -14,7 +14,7 @@
 #include "platform/sound.h"
 #include "radio/clone.h"
 #include "radio/clone_fixture.h"
-#include "radio/scripted_line.h"
+#include "support/scripted_line.h"
 #include "support/headless_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "radio/scripted_line.h"
+#include "support/scripted_line.h"
 #include "platform/keyboard.h"
 
 namespace {
