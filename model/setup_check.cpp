@@ -96,7 +96,9 @@ void check_groups(const unsigned char* img, std::vector<SetupProblem>& out) {
     at += static_cast<std::size_t>(
         std::snprintf(counts + at, sizeof counts - at, i ? " %d" : "%d", static_cast<int8_t>(g[i])));
   char line[SETUP_PROBLEM_WIDTH + 1];
-  std::snprintf(line, sizeof line, "group counts not valid (sum %d), the defaults go: %s", sum, counts);
+  // A long list of counts is cut at the line's width.
+  if (std::snprintf(line, sizeof line, "group counts not valid (sum %d), the defaults go: %s", sum, counts) < 0)
+    line[0] = '\0';
   out.push_back({SetupProblem::GROUPS, line});
 }
 
