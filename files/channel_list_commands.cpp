@@ -113,6 +113,8 @@ void import_channel_list() {
 
   char shown[80];
   short_name(name, shown, sizeof shown, 40);
+  // The whole import, even with its question, is one step to undo.
+  SetupStep step;
   CsvImportOptions opt;
   CsvImportResult res;
   csv_import(text.data(), text.size(), opt, res);

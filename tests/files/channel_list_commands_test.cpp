@@ -38,6 +38,7 @@ protected:
     channels.init();
     format(eeprom_data);
     extract(eeprom_data);
+    setup.mark_unchanged();  // as a set-up just loaded
     redraws = 0;
     setup.listen([](SetupEvent e) { redraws += e == SETUP_CHANGED; });
   }
@@ -87,6 +88,9 @@ TEST_F(ChannelListCommands, ImportShowsTheReportAndAsksBeforeTakingPartOfAList) 
   EXPECT_EQ(data_edited, 0);
   EXPECT_EQ(redraws, 0);
 
+  unsigned char start[EEPROM_SIZE];
+  setup.encode(start);
+  const std::vector<unsigned char> before(start, start + EEPROM_SIZE);
   // OK takes the rows that can be taken, into the objects only.
   choose("mixed.csv");
   headless::key(K_ENTER);
@@ -101,6 +105,14 @@ TEST_F(ChannelListCommands, ImportShowsTheReportAndAsksBeforeTakingPartOfAList) 
   EXPECT_EQ(data_edited, 1);
   EXPECT_EQ(redraws, 1);
   EXPECT_LT(file_size("DEFAULTV.K71"), 0) << "the import never writes the data file";
+
+  // One step to undo: the image and the flag as before the import.
+  EXPECT_TRUE(setup.undo());
+  unsigned char now[EEPROM_SIZE];
+  setup.encode(now);
+  EXPECT_EQ(std::vector<unsigned char>(now, now + EEPROM_SIZE), before);
+  EXPECT_EQ(data_edited, 0);
+  EXPECT_FALSE(setup.can_undo());
 }
 
 TEST_F(ChannelListCommands, ImportOfAGoodListTakesItAtOnce) {
