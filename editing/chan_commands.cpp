@@ -76,8 +76,11 @@ bool show_channel(int index) {
   if (g < 0) {
     chirp();
     char t[80];
-    std::snprintf(t, sizeof t, " Channel %d is in no group: groups hold channels 1 to %d", index + 1,
-                  channels.allocated() < 0 ? 0 : channels.allocated());
+    if (channels.allocated() < 0)
+      std::snprintf(t, sizeof t, " The group counts are odd; set them in Channel Allocation");
+    else
+      std::snprintf(t, sizeof t, " Channel %d is in no group: groups hold channels 1 to %d", index + 1,
+                    channels.allocated());
     table_say(t);
     return false;
   }

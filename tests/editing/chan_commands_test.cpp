@@ -12,6 +12,8 @@
 #include "model/channel.h"
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "platform/mouse.h"
+#include "toolkit/eq.h"
 
 namespace {
 
@@ -117,6 +119,27 @@ TEST_F(ChanCommandsTest, MarksCutAndPasteSeveralChannels) {
   EXPECT_EQ(chan_marks().size(), 9u);
   press(ctrl('E'));
   EXPECT_TRUE(chan_marks().empty());
+}
+
+TEST_F(ChanCommandsTest, ClickAndDragDownTheChannelNumbersMark) {
+  auto mouse = [](int col, int row, int code) {
+    zEvent e(EV_MOUSE, col, row, code, 0);
+    channels.process_event(e);
+  };
+  mouse(3, 13, M_LEFT_DOWN);  // Ch# of channel 2
+  EXPECT_EQ(chan_marks(), (std::vector<int>{1}));
+  zEQ.mouse_buttons = MSM_LEFT;
+  mouse(4, 14, M_MOVE);
+  mouse(5, 15, M_MOVE);
+  mouse(30, 16, M_MOVE);  // off the Ch# column
+  zEQ.mouse_buttons = 0;
+  mouse(5, 15, M_LEFT_UP);
+  mouse(4, 17, M_MOVE);  // the button is up: no mark
+  EXPECT_EQ(chan_marks(), (std::vector<int>{1, 2, 3}));
+  mouse(30, 13, M_LEFT_DOWN);  // a click elsewhere moves the cursor only
+  EXPECT_EQ(chan_marks().size(), 3u);
+  mouse(3, 13, M_LEFT_DOWN);
+  EXPECT_EQ(chan_marks(), (std::vector<int>{2, 3}));
 }
 
 TEST_F(ChanCommandsTest, GoToFindAndFindNext) {
