@@ -1,4 +1,7 @@
 #include "app/kr710.h"
+#include <pthread.h>
+#include <signal.h>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -41,20 +44,70 @@ bool calibrated = false;  // the Clock Index is shown once it is measured
 
 // Passes of a clock-reading loop per centisecond.  A clock that does not
 // move (the virtual one of the tests) ends each loop after a fixed count.
-void calibrate() {
+int32_t calibrate(long (*cs)()) {
   const long limit = 1L << 22;
-  long t0 = clock_cs();
-  for (long n = 0; clock_cs() - t0 < 1 && n < limit; ++n) {
+  long t0 = cs();
+  for (long n = 0; cs() - t0 < 1 && n < limit; ++n) {
   }
-  t0 = clock_cs();
+  t0 = cs();
   int32_t count = 0;
   for (;;) {
-    if (clock_cs() - t0 >= 11 || count >= limit) break;
+    if (cs() - t0 >= 11 || count >= limit) break;
     ++count;
   }
-  long elapsed = clock_cs() - t0;
+  long elapsed = cs() - t0;
   if (elapsed < 11) elapsed = 11;
-  count_10ms = count / (int32_t)elapsed;
+  return count / static_cast<int32_t>(elapsed);
+}
+
+// On the terminal the measurement runs on a thread of its own, so that
+// keys are read and answered from the first moment; its value joins the
+// status fields at the first tick after it is there at which only the main
+// screen shows.  The thread is left to end by itself: it touches nothing
+// but the host clock and the result.
+std::atomic<int32_t> measured{-1};
+bool measuring = false;
+zTUI* main_frame = nullptr;  // the frame whose loop waits, when it shows alone
+
+int show_measured_index() {
+  const int32_t v = measured.load();
+  if (v < 0 || !main_frame || (main_frame->menus && main_frame->menus->pulldown)) return 0;
+  count_10ms = v;
+  calibrated = true;
+  measuring = false;
+  int_restore(VEC_TICK, show_measured_index);
+  disp_params();
+  return 0;
+}
+
+void* measure(void*) {
+  measured = calibrate(clock_monotonic_cs);
+  return nullptr;
+}
+
+void start_calibration() {
+  if (!backend().host_clock()) {
+    // A virtual clock is the main thread's alone.
+    count_10ms = calibrate(clock_cs);
+    calibrated = true;
+    return;
+  }
+  measured = -1;
+  // Signals stay with the main thread.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  pthread_t t;
+  const bool started = pthread_create(&t, nullptr, measure, nullptr) == 0;
+  if (started) pthread_detach(t);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (!started) {
+    count_10ms = calibrate(clock_monotonic_cs);
+    calibrated = true;
+    return;
+  }
+  measuring = true;
+  int_intercept(VEC_TICK, show_measured_index, 256);
 }
 
 void redraw_table() {
@@ -87,6 +140,9 @@ bool show_table_message(zTUI& tui) {
 
 void kr710_reset() {
   first_call = 1;
+  if (measuring) int_restore(VEC_TICK, show_measured_index);
+  measuring = false;
+  main_frame = nullptr;
   calibrated = false;
   count_10ms = 0;
   reset_vsb = 0;
@@ -174,13 +230,12 @@ int kr710() {
   redraw_table();
   table_follows_setup();
   disp_params();
-  if (!calibrated) {
-    // The measurement keeps the program busy for a moment: the screen is
-    // shown first and the Clock Index joins it after.
+  if (!calibrated && !measuring) {
+    // The measurement takes a moment: the screen is shown first and the
+    // Clock Index joins it after.
     console_present();
-    calibrate();
-    calibrated = true;
-    disp_params();
+    start_calibration();
+    if (calibrated) disp_params();
   }
   zEQ.showmouse();
   if (started_on[0]) unsaved_edits_notice(started_on);
@@ -190,7 +245,9 @@ int kr710() {
   int result = 1;
   for (;;) {
     disp_showcursor();
+    main_frame = tui.get();
     int r = tui->source(event, buttons, restore);
+    main_frame = nullptr;
     restore = 0;
     // Whatever this event or command changes is one step to undo.
     SetupStep step;

@@ -20,6 +20,9 @@ public:
   virtual void beep(int freq, int ms) = 0;
   // Clocks: monotonic milliseconds and local time of day in milliseconds.
   virtual long now_ms() = 0;
+  // now_ms is the host's monotonic clock (clock_monotonic_cs), which any
+  // thread may read; a virtual clock is not.
+  virtual bool host_clock() const { return false; }
   virtual long time_of_day_ms() = 0;
 };
 

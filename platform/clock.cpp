@@ -1,4 +1,5 @@
 #include "clock.h"
+#include <time.h>
 #include <vector>
 #include "backend.h"
 #include "platform/program_reset.h"
@@ -61,6 +62,12 @@ void int_restore(int vector, int_handler handler) {
 }
 
 long clock_ms() { return backend().now_ms(); }
+
+long clock_monotonic_cs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 100L + ts.tv_nsec / 10000000L;
+}
 long clock_cs() { return clock_ms() / 10; }
 
 uint32_t bios_ticks() {

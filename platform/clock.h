@@ -30,6 +30,9 @@ long tick_sleep_ms(long limit_ms);
 uint32_t bios_ticks();  // tick count since midnight
 long clock_cs();        // monotonic clock in hundredths of a second
 long clock_ms();        // monotonic clock in milliseconds
+// The host's monotonic clock in hundredths of a second, whatever the
+// backend; safe from any thread.
+long clock_monotonic_cs();
 
 // Runs the tick hooks for the ticks elapsed since the last call.  Called by
 // the pollers; safe to call often.

@@ -30,6 +30,7 @@ public:
   int wait_input(int timeout_ms, int extra_fd) override;
   void beep(int freq, int ms) override;
   long now_ms() override;
+  bool host_clock() const override { return true; }
   long time_of_day_ms() override;
 
   bool started() const { return started_; }
