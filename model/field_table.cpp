@@ -26,6 +26,11 @@ constexpr ValueTable modes = value_table(available_str);
 constexpr ValueTable mr_values = value_table(mr_str);
 constexpr ValueTable yes = value_table(yes_no);
 
+FieldValue int_value(long v) {
+  FieldValue f;
+  f.num = v;
+  return f;
+}
 FieldValue real_value(double v) {
   FieldValue f;
   f.real = v;
@@ -166,12 +171,7 @@ constexpr BlockField<L> channels_table[] = {
     {own_field("group_size", "Group %d channels", image_offset(IA_GROUP_COUNTS), 0, 8)
          .signed_bits()
          .array(GROUP_COUNT, 1),
-     nullptr,
-     [](const L& c, int g) {
-       FieldValue v;
-       v.num = c.group_size[g];
-       return v;
-     }},
+     nullptr, [](const L& c, int g) { return int_value(c.group_size[g]); }},
     {free_field("left", "Channels not in a group"), &L::left},
     {own_field("mem", "", image_offset(IA_SPECIAL_RECORDS), 0, 8 * CHANNEL_RECORD)
          .with_values(value_table(mem_names))
@@ -225,14 +225,14 @@ void visit_block(FieldVisitor& v, const char* block, const T& obj, FieldTable<T>
         bool special = f.info.elements != Elements::numbered;
         for (const BlockField<Channel>& c : channel_fields) {
           if (special && c.info.numbered_only) continue;
-          FieldValue val = c.member ? FieldValue{rec.*c.member} : c.value(rec, i);
+          FieldValue val = c.member ? int_value(rec.*c.member) : c.value(rec, i);
           v.field({block, f.info.name, i}, c.info, &f.info, val);
         }
       }
     } else if (f.info.count) {
       for (int i = 0; i < f.info.count; ++i) v.field({block, f.info.name, i}, f.info, nullptr, f.value(obj, i));
     } else {
-      FieldValue val = f.member ? FieldValue{obj.*f.member} : f.value(obj, 0);
+      FieldValue val = f.member ? int_value(obj.*f.member) : f.value(obj, 0);
       v.field({block, "", -1}, f.info, nullptr, val);
     }
   }
