@@ -19,13 +19,12 @@ struct HelpEntry {
   int code, topic;
 };
 const HelpEntry help_table[] = {
-    {CMD_HELP_FLAG | CMD_OPEN, 2},          {CMD_HELP_FLAG | CMD_SAVE, 3},
-    {CMD_HELP_FLAG | CMD_PRINT, 4},         {CMD_HELP_FLAG | CMD_CONFIGURE, 5},
-    {CMD_HELP_FLAG | CMD_HARDWARE, 7},      {CMD_HELP_FLAG | CMD_COMMON, 9},
-    {CMD_HELP_FLAG | CMD_POWER_SAVING, 10}, {CMD_HELP_FLAG | CMD_DTMF, 11},
-    {CMD_HELP_FLAG | CMD_ALLOCATION, 12},   {CMD_HELP_FLAG | CMD_MISC, 14},
-    {CMD_HELP_FLAG | CMD_UPLOAD, 18},       {CMD_HELP_FLAG | CMD_DOWNLOAD, 19},
-    {CMD_HELP_FLAG | CMD_IMPORT_LIST, 150}, {CMD_HELP_FLAG | CMD_EXPORT_LIST, 151},
+    {CMD_HELP_FLAG | CMD_OPEN, 2},          {CMD_HELP_FLAG | CMD_SAVE, 3},      {CMD_HELP_FLAG | CMD_PRINT, 4},
+    {CMD_HELP_FLAG | CMD_CONFIGURE, 5},     {CMD_HELP_FLAG | CMD_HARDWARE, 7},  {CMD_HELP_FLAG | CMD_COMMON, 9},
+    {CMD_HELP_FLAG | CMD_POWER_SAVING, 10}, {CMD_HELP_FLAG | CMD_DTMF, 11},     {CMD_HELP_FLAG | CMD_ALLOCATION, 12},
+    {CMD_HELP_FLAG | CMD_MISC, 14},         {CMD_HELP_FLAG | CMD_UNDO, 15},     {CMD_HELP_FLAG | CMD_REDO, 16},
+    {CMD_HELP_FLAG | CMD_UPLOAD, 18},       {CMD_HELP_FLAG | CMD_DOWNLOAD, 19}, {CMD_HELP_FLAG | CMD_IMPORT_LIST, 150},
+    {CMD_HELP_FLAG | CMD_EXPORT_LIST, 151},
 };
 
 }  // namespace
@@ -74,6 +73,8 @@ int run_command(int code) {
     case CMD_DTMF: edit_dtmf(); break;
     case CMD_ALLOCATION: edit_allocation(); break;
     case CMD_MISC: edit_misc(); break;
+    case CMD_UNDO: edit_undo(); break;
+    case CMD_REDO: edit_redo(); break;
     default: run_table_command(code); break;
   }
   return 0;

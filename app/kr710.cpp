@@ -11,9 +11,11 @@
 #include "app/commands.h"
 #include "app/screen.h"
 #include "editing/chan_view.h"
+#include "editing/commands.h"
 #include "editing/table_message.h"
 #include "toolkit/colour_sets.h"
 #include "platform/port_settings.h"
+#include "files/backups.h"
 #include "files/criterr.h"
 #include "files/files.h"
 #include "files/unsaved.h"
@@ -121,7 +123,8 @@ int quit_check(zTUI& tui) {
   if (!data_edited) return 1;
   tui.main->cursor();
   zDecision d(8, 25, "Data changed,\nQuit without saving?", warning_atr, 1);
-  return d.choice();
+  // Nothing is lost: the dropped set-up is kept among the backups.
+  return d.choice() && keep_discarded_setup();
 }
 
 // A line the table had to say stays on the message line until the next
@@ -269,7 +272,12 @@ int kr710() {
             disp_params();
             restore = 1;
             break;
-          default: channels.process_event(event); break;
+          default:
+            if (run_history_key(event.code))
+              disp_params();
+            else
+              channels.process_event(event);
+            break;
         }
       } else {
         if (event.type == EV_MOUSE && event.code == M_MOVE) restore = 0;

@@ -25,11 +25,21 @@ const char* const file_cmts[] = {"Retrieve screen data from disk",
 const uint16_t file_hot[] = {'O', 'S', 0, 'I', 'E', 0, 'P', 0, 'C', 0, 0x0100 | 'X'};
 #undef LINE
 
-const char* const data_opts[] = {"Hardware", "Common", "Power Saving", "DTMF", "Channel Allocation", "Miscellaneous"};
-const char* const common_cmts[] = {"Hardware dependent data", "Common Data",
-                                   "Power Saving parameters", "DTMF String for Auto Dialing",
-                                   "Channel Allocation",      "Miscellaneous parameters/options"};
-const uint16_t common_hot[] = {'H', 'C', 'P', 'D', 0x0800 | 'A', 'M'};
+#define LINE18 "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+const char* const data_opts[] = {"Hardware",           "Common",        "Power Saving", "DTMF",
+                                 "Channel Allocation", "Miscellaneous", LINE18,         "Undo        Ctrl+U",
+                                 "Redo        Ctrl+R"};
+#undef LINE18
+const char* const common_cmts[] = {"Hardware dependent data",
+                                   "Common Data",
+                                   "Power Saving parameters",
+                                   "DTMF String for Auto Dialing",
+                                   "Channel Allocation",
+                                   "Miscellaneous parameters/options",
+                                   "",
+                                   "Undo the last change to the set-up",
+                                   "Make the change undone last again"};
+const uint16_t common_hot[] = {'H', 'C', 'P', 'D', 0x0800 | 'A', 'M', 0, 'U', 'R'};
 
 const char* const radio_opts[] = {"Upload", "Download"};
 const char* const radio_cmts[] = {"Read data from radio", "Program radio with data"};
@@ -84,13 +94,13 @@ const uint16_t help_hot[] = {'I', 'O'};
 
 const zMenuData mbar = {5, top_line, nullptr, tlab};
 const zMenuData file_menu = {11, file_opts, file_cmts, file_hot};
-const zMenuData data_menu = {6, data_opts, common_cmts, common_hot};
+const zMenuData data_menu = {9, data_opts, common_cmts, common_hot};
 const zMenuData radio_menu = {2, radio_opts, radio_cmts, radio_hot};
 const zMenuData help_menu = {2, help_opts, help_cmts, help_hot};
 const zMenuData chan_menu = {18, chan_opts, chan_cmts, chan_hot};
 
 zBitVec16 file_act(0x55B);
-zBitVec16 com_act(0x3F);
+zBitVec16 com_act(0x1BF);
 zBitVec16 radio_act(0x03);
 zBitVec16 help_act(0x03);
 // Every item but the three separator lines (5, 10 and 14).

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kind_names[] = {"read", "write", "replaced"};
+const char* const kind_names[] = {"read", "write", "replaced", "discarded"};
 enum { MOST_SAME_SECOND = 999 };
 
 time_t fake_time = 0;

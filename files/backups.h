@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <ctime>
 
-enum BackupKind { BACKUP_READ, BACKUP_WRITE, BACKUP_REPLACED };
+enum BackupKind { BACKUP_READ, BACKUP_WRITE, BACKUP_REPLACED, BACKUP_DISCARDED };
 enum { BACKUP_FAILED = -1, BACKUP_OFF = 0, BACKUP_OK = 1 };
 
 struct BackupFailure {
@@ -48,6 +48,14 @@ bool backup_take_failure(BackupFailure& f);
 // Shows a failure waiting in backup_take_failure as a notice naming the
 // reason and the directory, and waits for a key; nothing when there is none.
 void backup_failure_notice();
+
+// The user has said to drop the unsaved set-up (quitting, or opening another
+// file, without saving): it is kept first as a "discarded" backup.  Where
+// the backups directory takes nothing it goes where unsaved edits are
+// rescued (files/unsaved.h), and a notice says where.  true when the
+// set-up may go: nothing unsaved, kept, or backups turned off; false after
+// a notice said it could be kept nowhere.
+bool keep_discarded_setup();
 
 // Tests: the time the names are made from (0: the clock), and the starting
 // state.

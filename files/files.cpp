@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/colour_sets.h"
+#include "files/backups.h"
 #include "files/file_notices.h"
 #include "files/fselect.h"
 #include "model/chanaloc.h"
@@ -134,6 +135,7 @@ void disc_load() {
   if (!choose_file(retrieve_atr, FSEL_OPEN, load_pattern, name)) return;
   unsigned char image[DATA_FILE_SIZE];
   if (!disc_read_into(name, image)) return;
+  if (!keep_discarded_setup()) return;
   note_curr_file_dir();
   setup.replace(image, name);
 }
