@@ -1,4 +1,5 @@
 #include "serial_ports.h"
+#include "platform/device_db.h"
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,24 +82,6 @@ std::string resolve(const std::string& root, const std::string& link) {
   return p;
 }
 
-// KEY=value of a udev database entry, "" when missing.
-std::string udev_value(const std::string& entry, const char* key) {
-  std::string out;
-  if (FILE* f = std::fopen(entry.c_str(), "r")) {
-    char buf[512];
-    const size_t klen = std::strlen(key);
-    while (std::fgets(buf, sizeof buf, f)) {
-      if (std::strncmp(buf, "E:", 2) == 0 && std::strncmp(buf + 2, key, klen) == 0 && buf[2 + klen] == '=') {
-        out = buf + 3 + klen;
-        break;
-      }
-    }
-    std::fclose(f);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
 std::string join(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
@@ -106,7 +89,9 @@ std::string join(const std::string& a, const std::string& b) {
 }
 
 // Maker and model of a USB tty: the strings the device reports (sysfs),
-// else the names of the udev database; the USB ids in brackets.
+// else the names of the system's device database; the USB ids in brackets.
+// A machine of the tests' own (MOLA_SERIAL_ROOT) has no database of its
+// own: the real one is not asked about it.
 std::string usb_description(const std::string& root, const std::string& tty) {
   const std::string cls = root + "/sys/class/tty/" + tty;
   std::string maker, model, ids;
@@ -125,17 +110,11 @@ std::string usb_description(const std::string& root, const std::string& tty) {
       dir = dir.substr(0, dir.rfind('/'));
     }
   }
-  if (maker.empty() || model.empty()) {
-    const std::string dev = read_line(cls + "/dev");
-    if (!dev.empty()) {
-      const std::string entry = root + "/run/udev/data/c" + dev;
-      if (maker.empty()) maker = udev_value(entry, "ID_VENDOR_FROM_DATABASE");
-      if (model.empty()) model = udev_value(entry, "ID_MODEL_FROM_DATABASE");
-      if (ids == ":" || ids.empty()) {
-        std::string v = udev_value(entry, "ID_VENDOR_ID"), m = udev_value(entry, "ID_MODEL_ID");
-        if (!v.empty()) ids = v + ":" + m;
-      }
-    }
+  if ((maker.empty() || model.empty()) && (root.empty() || device_db_replaced())) {
+    const DeviceDbNames db = device_db_tty(tty);
+    if (maker.empty()) maker = db.vendor;
+    if (model.empty()) model = db.model;
+    if ((ids == ":" || ids.empty()) && !db.vendor_id.empty()) ids = db.vendor_id + ":" + db.model_id;
   }
   std::string d = join(maker, model);
   if (d.empty()) d = "USB serial device";

@@ -8,8 +8,9 @@
 // COM n alone.
 //
 // MOLA_SERIAL_ROOT names a directory that stands for "/" in every look-up
-// (dev/, sys/, run/udev/), so that tests can build a machine of their own;
-// the paths reported are then the ones that machine would show.
+// (dev/, sys/), so that tests can build a machine of their own; the paths
+// reported are then the ones that machine would show, and the system's
+// device database is not asked about it.
 #pragma once
 #include <string>
 #include <vector>

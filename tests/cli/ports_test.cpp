@@ -109,14 +109,17 @@ TEST(CliPorts, UsbLeadsComeFirstInByIdOrderThenRealUarts) {
   EXPECT_NE(r.out.find("COM2 is /dev/pts/9 (set by MOLA_COM2)\n"), std::string::npos) << r.out;
 }
 
-TEST(CliPorts, DescriptionFromUdevWhenTheDeviceGivesNoStrings) {
+// The names of the device database come from the system's library (see
+// the platform tests); a machine of the tests' own has none, and udev's
+// private files are never read, whatever they say.
+TEST(CliPorts, ADeviceWithoutStringsIsAUsbSerialDevice) {
   TempDir dir;
   FakeMachine m(dir.path());
   m.usb("ttyACM0", "", "", "");
   m.file("run/udev/data/c188:0",
          "E:ID_VENDOR_FROM_DATABASE=Example Devices Ltd\nE:ID_MODEL_FROM_DATABASE=Serial Bridge\n");
   CliResult r = run_cli({"ports"}, with(no_overrides, m.env()));
-  EXPECT_EQ(r.out, "/dev/ttyACM0  COM1  - Example Devices Ltd Serial Bridge (0403:6001)\n") << r.err;
+  EXPECT_EQ(r.out, "/dev/ttyACM0  COM1  - USB serial device (0403:6001)\n") << r.err;
 }
 
 }  // namespace

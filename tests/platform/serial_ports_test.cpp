@@ -4,7 +4,9 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "platform/device_db.h"
 #include "platform/serial.h"
 #include "platform/serial_ports.h"
 #include "support/tempdir.h"
@@ -73,6 +75,30 @@ TEST_F(SerialPortsTest, PortErrorListsThePortsWithTheirComNumbers) {
   unlink("dev/ttyUSB3");
   serial_list_devices(buf, sizeof buf);
   EXPECT_STREQ(buf, "/dev/ttyS0 (COM1)");
+}
+
+// A lead that reports no strings is named from the device database.
+DeviceDbNames example_db(const std::string& tty) {
+  DeviceDbNames n;
+  if (tty == "ttyUSB3") n = {"Example Devices Ltd", "Serial Bridge", "0403", "6001"};
+  return n;
+}
+
+TEST_F(SerialPortsTest, ALeadWithoutStringsIsNamedByTheDeviceDatabase) {
+  EXPECT_EQ(serial_ports_find().at(0).description, "USB serial device");  // not asked for a made-up machine
+  device_db_set_lookup(example_db);
+  const std::vector<SerialPortInfo> found = serial_ports_find();
+  device_db_set_lookup(nullptr);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found[0].device, "/dev/ttyUSB3");
+  EXPECT_EQ(found[0].description, "Example Devices Ltd Serial Bridge (0403:6001)");
+}
+
+// The system's database through its library: a tty it does not know gives
+// no names, and nothing breaks where there is no database at all.
+TEST(DeviceDb, UnknownTtyHasNoNames) {
+  const DeviceDbNames n = device_db_tty("ttyNoSuchPort99");
+  EXPECT_EQ(n.vendor + n.model + n.vendor_id + n.model_id, "");
 }
 
 TEST(SerialPortNames, ComNamesAsArguments) {
