@@ -140,8 +140,9 @@ TEST_F(CliPipes, FailedWritesToStdoutAreTold) {
   CliResult d = shell("$C diff a.k71 b.k71 > /dev/full");
   EXPECT_EQ(d.status, 2);
   EXPECT_EQ(d.err, "mola-cli: Problem writing to standard output: No space left on device\n");
-  // A closed pipe with SIGPIPE ignored: the write's reason, once.
-  CliResult p = shell("trap \"\" PIPE; $C show a.k71 a.k71 a.k71 a.k71 | head -c 1 >/dev/null; echo ${PIPESTATUS[0]}");
+  // A closed pipe with SIGPIPE ignored: the write's reason, once.  More
+  // than a pipe's buffer, so the reader is gone before the writing ends.
+  CliResult p = shell("trap \"\" PIPE; $C show $(printf \"a.k71 %.0s\" {1..100}) | true; echo ${PIPESTATUS[0]}");
   EXPECT_EQ(p.out, "1\n");
   EXPECT_EQ(p.err, "mola-cli: Problem writing to standard output: Broken pipe\n");
 }
