@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   fatal_defer_work(keep_edits);
 
   read_config();
+  config_passed_over_notice();
   help.open();
   int reason = parse_command_line(argc, argv);
   if (reason != CMD_RUN) show_usage(reason);

@@ -393,6 +393,27 @@ int safe_open_read(const char* path) {
   return fd;
 }
 
+int safe_trusted(const char* path) {
+  struct stat st;
+  if (lstat(path, &st) != 0) return TRUST_MISSING;
+  if (S_ISLNK(st.st_mode)) return TRUST_LINK;
+  if (!S_ISREG(st.st_mode)) return TRUST_NOT_REGULAR;
+  if (st.st_uid != user_uid() && st.st_uid != 0) return TRUST_OWNER;
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return TRUST_WRITABLE;
+  return TRUST_OK;
+}
+
+const char* safe_trust_text(int why) {
+  switch (why) {
+    case TRUST_OK: return "it can be trusted";
+    case TRUST_MISSING: return "it is not there";
+    case TRUST_LINK: return "it is a symbolic link";
+    case TRUST_NOT_REGULAR: return "it is not a regular file";
+    case TRUST_OWNER: return "it belongs to another user";
+    default: return "others may write to it";
+  }
+}
+
 int safe_dir_check(const char* dir) {
   struct stat st;
   if (lstat(dir, &st) != 0) return -1;

@@ -67,6 +67,14 @@
 //   directory, EINVAL for the rest); the
 //   descriptor is left in blocking mode.  -1 on failure.
 //
+// Files of fixed names found in the current directory (MOLA.CFG, MOLA.HLP,
+// MOLA.HDX) are taken only when the user can trust them:
+//   safe_trusted(path) answers TRUST_OK for a regular file (no link) that
+//   belongs to the user or to root and that neither group nor others may
+//   write; else why not (TRUST_MISSING when there is none);
+//   safe_trust_text(why) says it in the user's words ("it belongs to
+//   another user").
+//
 // Directories of ours (a cache, backups):
 //   safe_dir_check(dir) answers 0 when dir is a directory owned by the user
 //     and writable by nobody else; else -1 with errno ENOTDIR, EPERM (owned
@@ -119,6 +127,10 @@ int safe_check_target(const char* path, int flags);
 int safe_open_output(const char* path, int extra_flags);
 int safe_open_append(const char* path);
 int safe_open_read(const char* path);
+
+enum { TRUST_OK = 0, TRUST_MISSING, TRUST_LINK, TRUST_NOT_REGULAR, TRUST_OWNER, TRUST_WRITABLE };
+int safe_trusted(const char* path);
+const char* safe_trust_text(int why);
 
 int safe_dir_check(const char* dir);
 int safe_dir_make(const char* dir);

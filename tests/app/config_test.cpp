@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "files/config.h"
 #include "toolkit/colour_sets.h"
 #include "platform/port_settings.h"
+#include "platform/safe_file.h"
+#include "support/scoped_env.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -16,6 +21,8 @@ protected:
     ASSERT_TRUE(dir.ok());
     config_reset();
   }
+  // The user's own MOLA.CFG, where a first run keeps it.
+  std::string user_cfg() const { return std::string(dir.path()) + "/xdg/mola/MOLA.CFG"; }
   void TearDown() override { config_reset(); }
 
   static std::vector<unsigned char> set_bytes(const char* set) {
@@ -27,6 +34,7 @@ protected:
     return out;
   }
   TempDir dir;
+  ScopedEnv xdg{"XDG_CONFIG_HOME", std::string(dir.path()) + "/xdg"};
 };
 
 // A whole file: display type, the sets from `fill`, then the ports.
@@ -49,7 +57,13 @@ TEST_F(ConfigTest, FirstRunCreatesMonoFile) {
   EXPECT_EQ(set_bytes(main_atr), v({0x00, 0x07, 0x70, 0x70, 0x0F}));
   EXPECT_EQ(set_bytes(warning_atr), v({0x01, 0x70, 0x7F, 0x07, 0x0F}));
   EXPECT_EQ(set_bytes(channel_atr), v({0x00, 0x07, 0x70, 0x08, 0x0F}));
-  auto f = TempDir::read("MOLA.CFG");
+  // Not into the directory the program was started in.
+  EXPECT_FALSE(TempDir::exists("MOLA.CFG"));
+  EXPECT_EQ(std::string(config_path_used()), user_cfg());
+  struct stat st;
+  ASSERT_EQ(stat((std::string(dir.path()) + "/xdg/mola").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  auto f = TempDir::read(user_cfg().c_str());
   ASSERT_EQ(f.size(), 66u);
   EXPECT_EQ(f[0], 0x01);
   EXPECT_EQ(f[1], 0x00);
@@ -66,7 +80,7 @@ TEST_F(ConfigTest, ColourFileLoadsAsStored) {
   lpt = 1;
   menu3_atr[4] = 0x5A;  // differs from the table
   write_config();
-  auto stored = TempDir::read("MOLA.CFG");
+  auto stored = TempDir::read(user_cfg().c_str());
   ASSERT_EQ(stored.size(), 66u);
   EXPECT_EQ(stored[0], 0x00);
   EXPECT_EQ(stored[61], 0x5A);
@@ -82,7 +96,7 @@ TEST_F(ConfigTest, ColourFileLoadsAsStored) {
   EXPECT_EQ(set_bytes(download_atr), v({0x00, 0x4F, 0xCE, 0x00, 0x00}));
   EXPECT_EQ(set_bytes(menu3_atr), v({0x01, 0x1F, 0x4E, 0x19, 0x5A}));
   // Reading does not rewrite a good file.
-  EXPECT_EQ(TempDir::read("MOLA.CFG"), stored);
+  EXPECT_EQ(TempDir::read(user_cfg().c_str()), stored);
 }
 
 TEST_F(ConfigTest, ShortFileIsReplacedByDefaults) {
@@ -158,7 +172,8 @@ TEST_F(ConfigTest, UnwritableDirectoryKeepsValuesQuietly) {
 
 namespace {
 
-TEST_F(ConfigTest, WritesGoToTheStartDirectoryAfterAChdir) {
+TEST_F(ConfigTest, WritesGoWhereTheFileWasReadAfterAChdir) {
+  ASSERT_TRUE(TempDir::write("MOLA.CFG", config_image(1, 0, 0, 0x07)));
   read_config();
   ASSERT_EQ(mkdir("elsewhere", 0755), 0);
   ASSERT_EQ(chdir("elsewhere"), 0);
@@ -169,6 +184,51 @@ TEST_F(ConfigTest, WritesGoToTheStartDirectoryAfterAChdir) {
   std::vector<unsigned char> f = TempDir::read("MOLA.CFG");
   ASSERT_EQ(f.size(), (size_t)CONFIG_FILE_SIZE);
   EXPECT_EQ(f[62], 2);
+  EXPECT_FALSE(TempDir::exists(user_cfg().c_str()));
+}
+
+// A MOLA.CFG here that someone else could have put or changed: the user's
+// own is read and written, and the planted one (or what a link names) is
+// never touched.
+TEST_F(ConfigTest, AnUntrustedFileHereIsPassedOverAndNeverWritten) {
+  const auto planted = config_image(0, 3, 1, 0x00);  // black on black, COM4
+  const auto mine = config_image(1, 1, 0, 0x07);
+  struct Case {
+    const char* what;
+    int (*plant)();
+    const char* reason;
+  } cases[] = {
+      {"group-writable", [] { return chmod("MOLA.CFG", 0664); }, "others may write to it"},
+      {"world-writable", [] { return chmod("MOLA.CFG", 0606); }, "others may write to it"},
+      {"another user's", [] { return geteuid() == 0 ? chown("MOLA.CFG", 65534, 65534) : -2; },
+       "it belongs to another user"},
+      {"a link", [] { return rename("MOLA.CFG", "victim") != 0 ? -1 : symlink("victim", "MOLA.CFG"); },
+       "it is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove("MOLA.CFG");
+    remove("victim");
+    ASSERT_TRUE(TempDir::write("MOLA.CFG", planted));
+    const int planted_ok = c.plant();
+    if (planted_ok == -2) {
+      // Without root no file of another owner can be made here.
+      continue;
+    }
+    ASSERT_EQ(planted_ok, 0);
+    ASSERT_EQ(safe_dir_make((std::string(dir.path()) + "/xdg/mola").c_str()), 0);
+    ASSERT_TRUE(TempDir::write(user_cfg().c_str(), mine));
+    config_reset();
+    read_config();
+    EXPECT_EQ(std::string(config_passed_over()), c.reason);
+    EXPECT_EQ(std::string(config_path_used()), user_cfg());
+    EXPECT_EQ(com_port, 1);
+    EXPECT_EQ(set_bytes(menu_atr), v({0x07, 0x07, 0x07, 0x07, 0x07}));
+    lpt = 1;
+    write_config();
+    EXPECT_EQ(TempDir::read(user_cfg().c_str())[64], 1);
+    EXPECT_EQ(TempDir::read(strcmp(c.what, "a link") == 0 ? "victim" : "MOLA.CFG"), planted);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/keycodes.h"
 #include "platform/test_faults.h"
 #include "support/headless_fixture.h"
+#include "support/scoped_env.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -37,9 +38,13 @@ const std::vector<unsigned char> color_menu3 = {0x01, 0x1F, 0x4E, 0x19, 0x1E};
 
 std::vector<unsigned char> stored(const char* set) { return std::vector<unsigned char>(set, set + ATR_STORED); }
 
+// Where a first run keeps MOLA.CFG: the user's configuration directory.
+std::string cfg_file;
+
 class ConfigureTest : public HeadlessTest {
 protected:
   TempDir dir;
+  ScopedEnv xdg{"XDG_CONFIG_HOME", std::string(dir.path()) + "/xdg"};
 
   // Steps run one at a time whenever the program waits with the script
   // used up: each looks at the screen and scripts what comes next.
@@ -60,6 +65,7 @@ protected:
   void SetUp() override {
     HeadlessTest::SetUp();
     ASSERT_TRUE(dir.ok());
+    cfg_file = std::string(dir.path()) + "/xdg/mola/MOLA.CFG";
     set_colour_sets(VDU_MONO);
     topics.clear();
     help_hook = record_topic;
@@ -79,7 +85,7 @@ protected:
   // Text of item i of the dialog, from the column after its leading blank.
   static std::string item(int i, int len) { return headless::row_text(CONFIG_ROW + i, CONFIG_COL + 2, len); }
   static std::string message() { return headless::row_text(24, 0, 80); }
-  static std::vector<unsigned char> file() { return TempDir::read("MOLA.CFG"); }
+  static std::vector<unsigned char> file() { return TempDir::read(cfg_file.c_str()); }
   static int word(const std::vector<unsigned char>& f, int at) { return f[at] | f[at + 1] << 8; }
 };
 
@@ -133,7 +139,7 @@ TEST_F(ConfigureTest, DialogAsDrawnAndEscLeavesEverything) {
     headless::key(K_ESC);
   });
   EXPECT_EQ(configure(), 0);
-  EXPECT_FALSE(TempDir::exists("MOLA.CFG"));
+  EXPECT_FALSE(TempDir::exists(cfg_file.c_str()));
   EXPECT_EQ(com_port, 1);
   EXPECT_EQ(lpt, 1);
   EXPECT_EQ(vdu_type, VDU_MONO);
@@ -171,7 +177,7 @@ TEST_F(ConfigureTest, ChoicesAndWhatTheyLeave) {
     SCOPED_TRACE(c.name);
     headless_reset();
     headless::set_stall_handler(idle);
-    remove("MOLA.CFG");
+    remove(cfg_file.c_str());
     config_reset();
     set_colour_sets(VDU_MONO);
     com_port = c.com_start;
@@ -180,7 +186,7 @@ TEST_F(ConfigureTest, ChoicesAndWhatTheyLeave) {
     EXPECT_EQ(vdu_type, c.type);
     EXPECT_EQ(com_port, c.com);
     EXPECT_EQ(lpt, c.printer);
-    EXPECT_EQ(TempDir::exists("MOLA.CFG"), c.result == 1);
+    EXPECT_EQ(TempDir::exists(cfg_file.c_str()), c.result == 1);
     EXPECT_EQ(stored(main_atr), c.type == VDU_MONO ? mono_main : color_main);
   }
   EXPECT_TRUE(topics.empty());
@@ -295,7 +301,7 @@ TEST_F(ConfigureTest, NoScreenCopyNoDialog) {
   test_faults.screen_copies = 1;
   EXPECT_EQ(configure(), 0);
   EXPECT_EQ(headless::row_text(CONFIG_ROW, CONFIG_COL, 20), std::string(20, ' '));
-  EXPECT_FALSE(TempDir::exists("MOLA.CFG"));
+  EXPECT_FALSE(TempDir::exists(cfg_file.c_str()));
 }
 
 TEST_F(ConfigureTest, MainScreenComesBackInColour) {
