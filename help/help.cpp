@@ -142,7 +142,8 @@ void Help::reset(const char* new_name) {
   if (hdx) fclose(hdx);
   hlp = hdx = nullptr;
   opened = false;
-  hlp_path[0] = hdx_path[0] = '\0';
+  hlp_path[0] = hdx_path[0] = passed_over[0] = '\0';
+  drop_fresh_dir();
   first_line = line_count = 0;
   if (!new_name) return;
   snprintf(name, sizeof name, "%s", new_name);
@@ -159,8 +160,11 @@ int Help::find_help_file(uint16_t& date, uint16_t& time) {
   char dirs[1 + DATA_DIRS_MAX][PATH_MAX];
   int ndirs = 0;
   const char* base = name;
+  from_user = true;
+  passed_over[0] = '\0';
   if (slash) {
-    snprintf(dirs[ndirs++], PATH_MAX, "%.*s", (int)(slash - name) + (slash == name ? 1 : 0), name);  // name < 80
+    snprintf(dirs[ndirs++], PATH_MAX, "%.*s", static_cast<int>(slash - name) + (slash == name ? 1 : 0),
+             name);  // name < 80
     base = slash + 1;
   } else {
     snprintf(dirs[ndirs++], PATH_MAX, ".");
@@ -168,10 +172,20 @@ int Help::find_help_file(uint16_t& date, uint16_t& time) {
   }
   for (int i = 0; i < ndirs; ++i) {
     char pattern[PATH_MAX];
-    if (snprintf(pattern, sizeof pattern, "%s/%s", dirs[i], base) >= (int)sizeof pattern) continue;
+    if (snprintf(pattern, sizeof pattern, "%s/%s", dirs[i], base) >= static_cast<int>(sizeof pattern)) continue;
     Found f = {};
     if (dir_scan(pattern, 0, take_first, &f) != 0 || !f.any) continue;
-    if (snprintf(hlp_path, sizeof hlp_path, "%s/%s", dirs[i], f.name) >= (int)sizeof hlp_path) continue;
+    if (snprintf(hlp_path, sizeof hlp_path, "%s/%s", dirs[i], f.name) >= static_cast<int>(sizeof hlp_path)) continue;
+    // The current directory may be anybody's: a help file there that
+    // someone else could have put or changed is passed over.
+    if (i == 0 && !slash) {
+      const int why = safe_trusted(hlp_path);
+      if (why != TRUST_OK) {
+        snprintf(passed_over, sizeof passed_over, "%s", safe_trust_text(why));
+        continue;
+      }
+    }
+    from_user = i == 0;
     date = f.date;
     time = f.time;
     return 1;
@@ -180,47 +194,78 @@ int Help::find_help_file(uint16_t& date, uint16_t& time) {
   return 0;
 }
 
-// The index lies beside the help file; where that directory cannot be
-// written, an index shipped beside it is used while it is current, else
-// one in the user's cache directory.
+// The index lies beside a help file of the user's own (found here or named
+// with its path) in a directory the user may write.  For any other, such as
+// the installed one, an index shipped beside it is used while it is current
+// and can be trusted, else one in the user's cache directory; where that
+// cannot be used either, one in a fresh private directory for this run.
+// Nothing is ever written beside the installed help.
 void Help::choose_index_path() {
   const char* slash = strrchr(hlp_path, '/');
-  int dirlen = slash ? (int)(slash - hlp_path) : 0;
+  int dirlen = slash ? static_cast<int>(slash - hlp_path) : 0;
   const char* base = slash ? slash + 1 : hlp_path;
   const char* dot = strrchr(base, '.');
-  int stem = dot ? (int)(dot - base) : (int)strlen(base);
+  int stem = dot ? static_cast<int>(dot - base) : static_cast<int>(strlen(base));
   // A path that does not fit is no path: the index then cannot be made.
-  if (snprintf(hdx_path, sizeof hdx_path, "%.*s/%.*s.HDX", dirlen, hlp_path, stem, base) >= (int)sizeof hdx_path)
+  if (snprintf(hdx_path, sizeof hdx_path, "%.*s/%.*s.HDX", dirlen, hlp_path, stem, base) >=
+      static_cast<int>(sizeof hdx_path))
     hdx_path[0] = '\0';
 
   char dir[PATH_MAX];
-  if (snprintf(dir, sizeof dir, "%.*s", dirlen ? dirlen : 1, dirlen ? hlp_path : "/") >= (int)sizeof dir) return;
-  if (access(dir, W_OK) == 0) return;
+  if (snprintf(dir, sizeof dir, "%.*s", dirlen ? dirlen : 1, dirlen ? hlp_path : "/") >= static_cast<int>(sizeof dir))
+    return;
   struct stat st;
-  if (stat(hdx_path, &st) == 0 && access(hdx_path, R_OK) == 0) {
+  if (from_user && stat(hlp_path, &st) == 0 && st.st_uid == geteuid() && access(dir, W_OK) == 0) return;
+  if (hdx_path[0] && safe_trusted(hdx_path) == TRUST_OK && access(hdx_path, R_OK) == 0) {
     Found f = {};
     if (dir_scan(hlp_path, 0, take_first, &f) == 0 && f.any && index_current(hdx_path, f.date, f.time)) return;
   }
 
   char cache[PATH_MAX];
   if (help_cache_dir(cache, sizeof cache) != 0) {
-    hdx_path[0] = '\0';
+    // Someone else's /tmp/mola-<uid>, say: a directory nobody else can
+    // have made, removed again once the index is open.
+    const char* tmp = getenv("TMPDIR");
+    char prefix[PATH_MAX];
+    snprintf(prefix, sizeof prefix, "%s/mola-help-%d", tmp && tmp[0] == '/' ? tmp : "/tmp",
+             static_cast<int>(geteuid()));
+    if (safe_dir_make_fresh(prefix, fresh_dir, sizeof fresh_dir) != 0 ||
+        snprintf(hdx_path, sizeof hdx_path, "%s/%.*s.HDX", fresh_dir, stem, base) >=
+            static_cast<int>(sizeof hdx_path)) {
+      fresh_dir[0] = hdx_path[0] = '\0';
+    }
     return;
   }
   // Help files of different directories get different indexes.
   char real[PATH_MAX];
   const char* key = realpath(dir, real) ? real : dir;
   uint32_t h = 2166136261u;
-  for (const char* p = key; *p; ++p) h = (h ^ (unsigned char)*p) * 16777619u;
-  if (snprintf(hdx_path, sizeof hdx_path, "%s/%.*s-%08x.HDX", cache, stem, base, (unsigned)h) >= (int)sizeof hdx_path)
+  for (const char* p = key; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  if (snprintf(hdx_path, sizeof hdx_path, "%s/%.*s-%08x.HDX", cache, stem, base, static_cast<unsigned>(h)) >=
+      static_cast<int>(sizeof hdx_path))
     hdx_path[0] = '\0';
+}
+
+void Help::drop_fresh_dir() {
+  if (!fresh_dir[0]) return;
+  // The open index lives on without its name.
+  if (hdx_path[0]) unlink(hdx_path);
+  rmdir(fresh_dir);
+  fresh_dir[0] = '\0';
 }
 
 int Help::open() {
   if (opened) return hlp && hdx;
   opened = true;
   uint16_t hdate = 0, htime = 0;
-  if (!find_help_file(hdate, htime)) {
+  const bool found = find_help_file(hdate, htime) != 0;
+  if (passed_over[0]) {
+    char text[256];
+    snprintf(text, sizeof text, "%s in this directory is not used:\n  %s.\n%s", name, passed_over,
+             found ? "  The installed help is shown." : "");
+    tell(help_boot_atr, text);
+  }
+  if (!found) {
     tell(help_boot_atr, "Sorry, no help file available\nCheck your distrubution disc\n     for 'MOLA.HLP'");
     return 0;
   }
@@ -230,13 +275,18 @@ int Help::open() {
     return 0;
   }
   choose_index_path();
-  if (!index_current(hdx_path, hdate, htime) && make_new_indx(hdx_path) == -1) {
+  // An index that could have been put or changed by someone else is made
+  // anew.
+  const bool current = safe_trusted(hdx_path) == TRUST_OK && index_current(hdx_path, hdate, htime);
+  if (!current && make_new_indx(hdx_path) == -1) {
+    drop_fresh_dir();
     tell(help_boot_atr, "Cannot build help");
     fclose(hlp);
     hlp = nullptr;
     return 0;
   }
   hdx = open_regular(hdx_path);
+  drop_fresh_dir();
   if (!hdx) {
     tell(help_boot_atr, "Cannot open help files");
     fclose(hlp);
@@ -252,9 +302,17 @@ int Help::make_new_indx(const char* index_name) {
   // index that looks current.
   SafeFile out;
   if (!index_name || !*index_name || safe_create(out, index_name, 0) != 0) {
+    // The progress box goes first: a piece of it under the next notice
+    // would look left behind.
+    progress.reset();
     tell(help_boot_atr, "Can't create Help Index");
     return -1;
   }
+  // Not the rights of one it replaces, which others may have been able to
+  // write.
+  const mode_t mask = umask(0);
+  umask(mask);
+  safe_set_mode(out, 0666 & ~mask);
   bool ok = hlp != nullptr;
   if (ok) {
     rewind(hlp);
@@ -268,6 +326,7 @@ int Help::make_new_indx(const char* index_name) {
   }
   if (!ok || safe_commit(out) != 0) {
     safe_discard(out);
+    progress.reset();
     tell(help_boot_atr, "Can't create Help Index");
     return -1;
   }

@@ -1,6 +1,10 @@
 // The help viewer: numbered topics of a text file shown in a scrollable
 // box, found through an index file (".HDX") that is rebuilt whenever it is
-// missing or older than the help file.
+// missing or older than the help file.  A help file in the current
+// directory is taken only when it can be trusted (the user's or root's, no
+// link, not writable by others); else the installed one.  Its index goes
+// beside it only for a help file of the user's own: for the installed one
+// it goes to the user's cache directory, never into the install tree.
 #pragma once
 #include <climits>
 #include <cstdint>
@@ -56,14 +60,21 @@ public:
   // Where the files were found (empty until open).
   const char* help_path() const { return hlp_path; }
   const char* index_path() const { return hdx_path; }
+  // Why a help file in the current directory was passed over ("" when none
+  // was): one that could have been put or changed by someone else.
+  const char* passed_over_reason() const { return passed_over; }
 
 private:
   bool opened = false;
+  bool from_user = false;  // found here or by the path named, not installed
   char hlp_path[PATH_MAX] = "";
   char hdx_path[PATH_MAX] = "";
+  char fresh_dir[PATH_MAX] = "";  // a private directory of this run's index
+  char passed_over[64] = "";
 
   int find_help_file(uint16_t& date, uint16_t& time);
   void choose_index_path();
+  void drop_fresh_dir();
   void show_topic();
 };
 

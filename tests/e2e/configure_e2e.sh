@@ -8,7 +8,8 @@ DEMO=$(realpath "$2")
 . "$(dirname "$0")/tmux_lib.sh"
 
 e2e_demo_dir
-cfg="$work/MOLA.CFG"
+# A first run keeps it in the user's configuration directory.
+cfg="$XDG_CONFIG_HOME/mola/MOLA.CFG"
 
 # The screen with its colours, as tmux keeps it.
 colour_row() { tm capture-pane -e -p 2>/dev/null | sed -n "$(($1 + 1))p"; }
@@ -27,6 +28,7 @@ wait_colour() {
 e2e_start "$work" "$MOLA"
 check "main screen comes up" wait_for "MOLA for KR-710 -- v 1.00" 10
 check "first run writes a Mono MOLA.CFG" sh -c "[ \"\$(od -An -tx1 -N2 '$cfg' | tr -d ' ')\" = 0100 ]"
+check "and none in the start directory" test ! -e "$work/MOLA.CFG"
 check "menu bar drawn in Mono: black background" wait_colour 0 "48;5;16m"
 check "no Color menu bar yet" sh -c "! ( $(command -v tmux) -L $E2E_SOCK capture-pane -e -p | sed -n 1p | grep -F -q '48;5;37m' )"
 

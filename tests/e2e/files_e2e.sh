@@ -7,7 +7,12 @@ MOLA=$(realpath "$1")
 DEMO=$(realpath "$2")
 . "$(dirname "$0")/tmux_lib.sh"
 WORK=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$WORK"' EXIT INT TERM
+trap 'e2e_cleanup; rm -rf "$WORK" "$XDG_CONFIG_HOME"' EXIT INT TERM
+# A first run keeps MOLA.CFG in the user's configuration directory, never in
+# the directory it was started in.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+CFG="$XDG_CONFIG_HOME/mola/MOLA.CFG"
 # Replaces the file dialog's name field and takes the name.
 type_name() {
   keys M-n
@@ -26,8 +31,9 @@ check "bad option shows its line" wait_for "***   Bad Option   ***"
 check "usage text follows" wait_for "-c : Specify COM port to use"
 keys Space
 check "usage ends with status 1" wait_for "status=1"
-check "the configuration is read, and made, before the options" sh -c "[ -f '$WORK/MOLA.CFG' ]"
-rm -f "$WORK/MOLA.CFG"
+check "the configuration is read, and made, before the options" sh -c "[ -f '$CFG' ]"
+check "and not in the start directory" test ! -e "$WORK/MOLA.CFG"
+rm -f "$CFG"
 
 # First run: no DEFAULTV.K71, a new MOLA.CFG in Mono with COM1 and LPT1.
 keys clear Enter
@@ -36,9 +42,9 @@ check "missing start-up file is reported" wait_for "Problem opening file"
 keys Space
 check "main screen" wait_for "MOLA for KR-710 -- v 1.00"
 check "COM port from the command line" wait_for "COM3"
-check "MOLA.CFG is 66 bytes" sh -c "[ \$(wc -c < '$WORK/MOLA.CFG') -eq 66 ]"
+check "MOLA.CFG is 66 bytes" sh -c "[ \$(wc -c < '$CFG') -eq 66 ]"
 check "MOLA.CFG starts 01 00 and keeps COM1" sh -c \
-  "[ \"\$(od -An -tx1 -N2 '$WORK/MOLA.CFG' | tr -d ' ')\" = 0100 ] && [ \"\$(od -An -tx1 -j62 -N2 '$WORK/MOLA.CFG' | tr -d ' ')\" = 0000 ]"
+  "[ \"\$(od -An -tx1 -N2 '$CFG' | tr -d ' ')\" = 0100 ] && [ \"\$(od -An -tx1 -j62 -N2 '$CFG' | tr -d ' ')\" = 0000 ]"
 
 # Open the demo file through the dialog.
 keys M-f
@@ -65,6 +71,6 @@ keys n
 keys M-f
 keys x
 check "quits with status 0" wait_for "status=0"
-check "no temporary file left" sh -c "[ \$(ls -A '$WORK' | wc -l) -eq 3 ]"
+check "no temporary file left, nor any file of the program's own" sh -c "[ \$(ls -A '$WORK' | wc -l) -eq 2 ]"
 
 e2e_finish

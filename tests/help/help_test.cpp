@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include <utime.h>
 
@@ -196,8 +197,9 @@ TEST_F(HelpTest, IndexThatCannotBeBuiltAtOpenLeavesHelpUnavailable) {
   EXPECT_EQ(h.open(), 0);
   ASSERT_EQ(snaps.size(), 2u);
   EXPECT_EQ(row_of(snaps[0], 11, 27, 23), "Can't create Help Index");
-  // The progress notice at (11, 30) is still up under the first message.
-  EXPECT_EQ(row_of(snaps[0], 13, 32, 11), "Please wait");
+  // The progress notice at (11, 30) is gone: no piece of it under the
+  // first message.
+  EXPECT_EQ(snaps[0].find("Please wait"), std::string::npos);
   EXPECT_EQ(row_of(snaps[1], 11, 27, 17), "Cannot build help");
   EXPECT_EQ(snaps[1].find("Please wait"), std::string::npos);
   EXPECT_EQ(headless::screen_text(), before);
@@ -267,6 +269,93 @@ TEST_F(HelpTest, CacheDirectoryOfAnotherOwnerOrOpenToOthersIsRefused) {
   snprintf(want, sizeof want, "/tmp/mola-%d", (int)getuid());
   EXPECT_STREQ(out, want);
   EXPECT_EQ(got, safe_dir_check(want));
+}
+
+// A help file here that someone else could have put or changed is passed
+// over, and the notice says why.
+TEST_F(HelpTest, AnUntrustedHelpFileHereIsPassedOver) {
+  struct Case {
+    const char* what;
+    int (*plant)();
+    const char* reason;
+  } cases[] = {
+      {"group-writable", [] { return chmod("TEST.HLP", 0664); }, "others may write to it"},
+      {"another user's", [] { return geteuid() == 0 ? chown("TEST.HLP", 65534, 65534) : -2; },
+       "it belongs to another user"},
+      {"a link", [] { return rename("TEST.HLP", "their.txt") != 0 ? -1 : symlink("their.txt", "TEST.HLP"); },
+       "it is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove("TEST.HLP");
+    remove("TEST.HDX");
+    write_help("TEST.HLP", {"\\1", "planted text"});
+    const int r = c.plant();
+    if (r == -2) continue;  // no other owner without root
+    ASSERT_EQ(r, 0);
+    snaps.clear();
+    Help h("TEST", menu3_atr);
+    EXPECT_EQ(h.open(), 0);
+    EXPECT_STREQ(h.passed_over_reason(), c.reason);
+    EXPECT_TRUE(saw("TEST.HLP in this directory is not used:"));
+    EXPECT_TRUE(saw(c.reason));
+    EXPECT_TRUE(saw("Sorry, no help file available"));  // nothing installed beside the tests
+    EXPECT_FALSE(TempDir::exists("TEST.HDX"));
+  }
+}
+
+// The index of a help file that is not the user's own never goes beside
+// it; where the cache cannot be used, help still works from a private
+// directory of its own, which is gone again once the index is open.
+TEST_F(HelpTest, IndexPlacesForHelpThatIsNotTheUsers) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a help file of another owner";
+  ASSERT_EQ(mkdir("shared", 0755), 0);
+  write_help("shared/TEST.HLP", {"\\1", "x"});
+  ASSERT_EQ(chown("shared/TEST.HLP", 65534, 65534), 0);
+  setenv("XDG_CACHE_HOME", (std::string(dir.path()) + "/cache").c_str(), 1);
+  {
+    Help h("shared/TEST.HLP", menu3_atr);
+    EXPECT_EQ(h.open(), 1);
+    EXPECT_EQ(std::string(h.index_path()).rfind(std::string(dir.path()) + "/cache/mola/TEST-", 0), 0u)
+        << h.index_path();
+    EXPECT_FALSE(TempDir::exists("shared/TEST.HDX"));
+  }
+  // A cache directory of someone else's, as another user's /tmp/mola-<uid>.
+  ASSERT_EQ(chown("cache/mola", 65534, 65534), 0);
+  ASSERT_EQ(mkdir("tmp", 0700), 0);
+  const char* old_tmp = getenv("TMPDIR");
+  const std::string saved_tmp = old_tmp ? old_tmp : "";
+  setenv("TMPDIR", (std::string(dir.path()) + "/tmp").c_str(), 1);
+  snaps.clear();
+  Help h("shared/TEST.HLP", menu3_atr);
+  EXPECT_EQ(h.open(), 1);
+  if (old_tmp)
+    setenv("TMPDIR", saved_tmp.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_TRUE(snaps.empty());
+  EXPECT_TRUE(TempDir::names("tmp").empty());
+  snaps.clear();
+  next_keys.push_back({ESC});
+  h.display(1);
+  EXPECT_TRUE(saw("x"));
+  EXPECT_FALSE(saw("Sorry"));
+}
+
+TEST_F(HelpTest, AnIndexOthersMayWriteIsMadeAnew) {
+  write_help("TEST.HLP", {"\\5", "a"});
+  set_mtime("TEST.HLP", 1000000);
+  FILE* f = fopen("TEST.HDX", "w");
+  ASSERT_NE(f, nullptr);
+  fputs("5, 999999\n", f);
+  fclose(f);
+  ASSERT_EQ(chmod("TEST.HDX", 0666), 0);
+  Help h("TEST", menu3_atr);
+  EXPECT_EQ(h.open(), 1);
+  EXPECT_EQ(read_text("TEST.HDX"), "5, 4\n");
+  struct stat st;
+  ASSERT_EQ(stat("TEST.HDX", &st), 0);
+  EXPECT_EQ(st.st_mode & 022, 0u);
 }
 
 TEST_F(HelpTest, ErrorsWhenShowingATopic) {
