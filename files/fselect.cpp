@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/fileio.h"
 #include "platform/keycodes.h"
+#include "platform/shown_name.h"
 #include "platform/sound.h"
 #include "platform/trim.h"
 #include "toolkit/button.h"
@@ -132,24 +133,53 @@ void LineField::set(const char* s) {
 
 int LineField::length() const { return (int)strlen(text); }
 
+namespace {
+// The text is UTF-8; the window counts characters.
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+int next_char(const char* t, int i, int len) {
+  if (i >= len) return len;
+  ++i;
+  while (i < len && continuation(t[i])) ++i;
+  return i;
+}
+int prev_char(const char* t, int i) {
+  if (i <= 0) return 0;
+  --i;
+  while (i > 0 && continuation(t[i])) --i;
+  return i;
+}
+int chars_between(const char* t, int from, int to) {
+  int n = 0;
+  for (int i = from; i < to; ++i) n += !continuation(t[i]);
+  return n;
+}
+}  // namespace
+
 void LineField::follow() {
   int len = length();
-  if (cursor > len) cursor = (int16_t)len;
+  if (cursor > len) cursor = static_cast<int16_t>(len);
   if (cursor < 0) cursor = 0;
-  int most = std::max(0, len - width);
-  if (offset > most) offset = (int16_t)most;
+  while (cursor > 0 && continuation(text[cursor])) --cursor;
+  while (offset > 0 && continuation(text[offset])) --offset;
+  // No blank room at the end while text lies left of the window.
+  while (offset > 0 && chars_between(text, prev_char(text, offset), len) <= width)
+    offset = static_cast<int16_t>(prev_char(text, offset));
   if (cursor < offset) offset = cursor;
-  if (cursor - offset > width) offset = (int16_t)(cursor - width);
-  if (cursor - offset == width && cursor < len) offset++;
+  while (chars_between(text, offset, cursor) > width) offset = static_cast<int16_t>(next_char(text, offset, len));
+  if (chars_between(text, offset, cursor) == width && cursor < len)
+    offset = static_cast<int16_t>(next_char(text, offset, len));
 }
 
 void LineField::place(int column) {
-  cursor = (int16_t)(std::min(offset + std::max(column, 0), length()));
+  int len = length(), k = offset;
+  for (int i = 0; i < column && k < len; ++i) k = next_char(text, k, len);
+  cursor = static_cast<int16_t>(k);
   follow();
 }
 
 int LineField::key(int code, int path_keys) {
   LineBuffer line(text, max_length, insert, path_keys ? LineBuffer::PATH : LineBuffer::PLAIN);
+  line.utf8 = true;
   line.cursor = cursor;
   // Enter, Up, Down and Esc are the dialog's.
   if (line.key(code) == LineBuffer::REFUSED) return 0;
@@ -162,18 +192,26 @@ int LineField::key(int code, int path_keys) {
 int LineField::draw(int row, int col, int attr, int marks) {
   follow();
   int len = length();
+  // Each character as the status field shows a name.
+  int k = offset;
   for (int i = 0; i < width; i++) {
-    int k = offset + i;
-    unsigned char ch = k < len ? shown_char(text[k]) : ' ';
+    unsigned char ch = ' ';
+    if (k < len) {
+      int e = next_char(text, k, len);
+      char one[8], shown[4];
+      std::snprintf(one, sizeof one, "%.*s", e - k, text + k);
+      if (shown_name(one, shown, sizeof shown) > 0) ch = static_cast<unsigned char>(shown[0]);
+      k = e;
+    }
     disp_pokew(row, col + i, (cell_t)((attr << 8) | ch));
   }
   if (marks) {
     cell_t keep_l = disp_peekw(row, col - 1) & 0xFF00;
     cell_t keep_r = disp_peekw(row, col + width) & 0xFF00;
     disp_pokew(row, col - 1, (cell_t)(keep_l | (offset > 0 ? int{CH_MORE_LEFT} : ' ')));
-    disp_pokew(row, col + width, (cell_t)(keep_r | (len > offset + width ? int{CH_MORE_RIGHT} : ' ')));
+    disp_pokew(row, col + width, (cell_t)(keep_r | (k < len ? int{CH_MORE_RIGHT} : ' ')));
   }
-  return col + cursor - offset;
+  return col + chars_between(text, offset, cursor);
 }
 
 // ---------------------------------------------------------------- Path
@@ -189,22 +227,25 @@ void Path::set(const char* current) {
 }
 
 void Path::gen_path() {
-  int len = (int)strlen(path);
+  // Shortened as shown, one character a cell.
+  char seen[sizeof path];
+  shown_name(path, seen, sizeof seen);
+  int len = (int)strlen(seen);
   int room = width - 1;  // one column stays free, as for the cursor
   if (len <= room) {
-    copy_str(shown, sizeof shown, path);
+    copy_str(shown, sizeof shown, seen);
     return;
   }
   // Beginning up to the first separator, "...", then the end, starting at
   // a separator where one lies in reach so the last directories show whole.
-  const char* first = strchr(path, '/');
-  int head = first ? (int)(first - path) + 1 : 0;
+  const char* first = strchr(seen, '/');
+  int head = first ? (int)(first - seen) + 1 : 0;
   int tail_len = room - 5;  // 29 for the usual width
   int from = len - tail_len;
-  const char* sep = strchr(path + from, '/');
-  const char* tail = sep ? sep : path + from;
+  const char* sep = strchr(seen + from, '/');
+  const char* tail = sep ? sep : seen + from;
   if (head + 3 + (int)strlen(tail) > room) head = 0;
-  memcpy(shown, path, (size_t)head);
+  memcpy(shown, seen, (size_t)head);
   memcpy(shown + head, "...", 3);
   copy_str(shown + head + 3, sizeof shown - (size_t)head - 3, tail);
 }
@@ -417,10 +458,12 @@ void FileSelect::disp_file(int index) {
   }
   const FileEntry& e = dir->entry[k];
   put_cell(r, LIST_COL, attr_normal(), (e.attrib & FA_DIREC) ? int{CH_DIR} : ' ');
-  int len = (int)strlen(e.name);
+  // As the status field shows names: one cell a character.
+  char shown[FSEL_NAME_MAX + 1];
+  int len = static_cast<int>(shown_name(e.name, shown, sizeof shown));
   for (int i = 0; i < LIST_NAME; i++) {
     unsigned char ch = ' ';
-    if (i < len) ch = shown_char(e.name[i]);
+    if (i < len) ch = static_cast<unsigned char>(shown[i]);
     // A longer name is cut, with a mark in its last shown place.
     if (i == LIST_NAME - 1 && len > LIST_NAME) ch = CH_CUT;
     put_cell(r, LIST_COL + 1 + i, attr_normal(), ch);

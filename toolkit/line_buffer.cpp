@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/keycodes.h"
 
 LineBuffer::LineBuffer(char* t, int max, int ins, Flavour f)
@@ -12,10 +13,33 @@ void LineBuffer::changed(int from, int to) {
   changed_to = to > from ? to : from;
 }
 
-void LineBuffer::remove_at(int i) {
-  std::memmove(text + i, text + i + 1, (size_t)(len - i));
+void LineBuffer::remove_at(int i, int n) {
+  std::memmove(text + i, text + i + n, static_cast<size_t>(len - i - n + 1));
   changed(i, len);
-  --len;
+  len -= n;
+}
+
+namespace {
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The letters of code page 437 beyond ASCII: accented Latin and Greek.
+bool cp437_letter(unsigned char c) {
+  return (c >= 0x80 && c <= 0x9A) || (c >= 0xA0 && c <= 0xA5) || (c >= 0xE0 && c <= 0xEE && c != 0xEC);
+}
+}  // namespace
+
+int LineBuffer::next(int i) const {
+  if (i >= len) return len;
+  ++i;
+  while (utf8 && i < len && continuation(text[i])) ++i;
+  return i;
+}
+
+int LineBuffer::prev(int i) const {
+  if (i <= 0) return 0;
+  --i;
+  while (utf8 && i > 0 && continuation(text[i])) --i;
+  return i;
 }
 
 void LineBuffer::trim() {
@@ -37,18 +61,21 @@ LineBuffer::Answer LineBuffer::key(int code, Accept accept, void* ctx) {
 
   switch (code) {
     case K_BACKSPACE:
-    case K_BACKSPACE_CHAR:
+    case K_BACKSPACE_CHAR: {
       if (cursor == 0) return USED;
-      --cursor;
+      const int at = prev(cursor), n = cursor - at;
+      cursor = at;
       if (insert || path) {
-        remove_at(cursor);
+        remove_at(cursor, n);
       } else {
+        if (n > 1) remove_at(cursor + 1, n - 1);
         text[cursor] = ' ';
-        changed(cursor, cursor + 1);
+        changed(cursor, n > 1 ? len + n - 1 : cursor + 1);
       }
       return USED;
+    }
     case K_DEL:
-      if (cursor < len) remove_at(cursor);
+      if (cursor < len) remove_at(cursor, next(cursor) - cursor);
       return USED;
     case K_CTRL_HOME:
       if (path) return USED;
@@ -66,11 +93,11 @@ LineBuffer::Answer LineBuffer::key(int code, Accept accept, void* ctx) {
     case K_INS: insert = !insert; return USED;
     case K_LEFT:
       if (cursor == 0) return REFUSED;
-      --cursor;
+      cursor = prev(cursor);
       return USED;
     case K_RIGHT:
       if (cursor >= len) return REFUSED;
-      ++cursor;
+      cursor = next(cursor);
       return USED;
     case K_HOME: cursor = 0; return USED;
     case K_END: cursor = len; return USED;
@@ -102,8 +129,24 @@ LineBuffer::Answer LineBuffer::key(int code, Accept accept, void* ctx) {
 
 LineBuffer::Answer LineBuffer::type(char c, Accept accept, void* ctx) {
   unsigned char u = (unsigned char)c;
-  int ok = accept ? accept(ctx, c, text, cursor) : (u >= 0x20 && u <= 0x7E);
+  int ok = accept ? accept(ctx, c, text, cursor) : (u >= 0x20 && u <= 0x7E) || (utf8 && cp437_letter(u));
   if (!ok) return REFUSED;
+  if (utf8 && u >= 0x80) {
+    // The letter goes in as UTF-8, over the whole character under the
+    // cursor in overwrite mode.
+    char bytes[4];
+    const int n = static_cast<int>(cp437_utf8(u, bytes));
+    const int over = insert || cursor == len ? 0 : next(cursor) - cursor;
+    if (len - over + n > maxlen) return REFUSED;
+    const int old_len = len;
+    std::memmove(text + cursor + n, text + cursor + over, static_cast<size_t>(len - cursor - over) + 1);
+    std::memcpy(text + cursor, bytes, static_cast<size_t>(n));
+    len += n - over;
+    changed(cursor, len > old_len ? len : old_len);
+    cursor += n;
+    return USED;
+  }
+  if (utf8 && !insert && cursor < len && next(cursor) - cursor > 1) remove_at(cursor + 1, next(cursor) - cursor - 1);
   if (insert || cursor == len) {
     // A text longer than the field (a wide number) may shrink, never grow.
     if (len >= maxlen) return REFUSED;

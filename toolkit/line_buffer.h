@@ -19,6 +19,9 @@ public:
   int maxlen;
   int insert;  // 1 insert, 0 overwrite
   Flavour flavour;
+  // The text is UTF-8: the cursor steps over whole characters, and the
+  // letters of code page 437 beyond ASCII may be typed (as UTF-8).
+  bool utf8 = false;
   // The places the last key changed, [changed_from, changed_to): a shell
   // shows text there below len and blanks from len on.
   int changed_from = 0;
@@ -34,6 +37,8 @@ public:
 
 private:
   Answer type(char c, Accept accept, void* ctx);
-  void remove_at(int i);
+  void remove_at(int i, int n = 1);
+  int next(int i) const;  // the start of the character after the one at i
+  int prev(int i) const;  // the start of the character before i
   void changed(int from, int to);
 };

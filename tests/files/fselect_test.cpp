@@ -519,3 +519,43 @@ TEST(LineFieldKeys, EditingKeys) {
 }
 
 }  // namespace
+
+// Names in UTF-8 show as the status field shows them, a cell a character,
+// and the name field takes the letters of code page 437 as UTF-8.
+TEST_F(FselectTest, NamesAsTheUserTypedThem) {
+  touch("Z\xC3\xBCrich.k71");                             // Zürich
+  touch("\xC3\xA9t\xC3\xA9-\xC3\xA0-Gen\xC3\xA8ve.k71");  // été-à-Genève, cut in the list
+  FileSelect fs(R, C, save_atr, warning_atr, FSEL_SAVE, pattern, 16);
+  EXPECT_EQ(line(1), " Z\x81rich.k71  ");
+  EXPECT_EQ(line(2), " \x82t\x82-\x85-Gen\x8Av\xAF");
+  int buttons = 0;
+  zEvent down(EV_KEY, 0, 0, K_DOWN, 0);
+  fs.process_event(down, buttons);
+  fs.process_event(down, buttons);
+  // The field's window counts characters: the end of the name, its cursor
+  // after the last one.
+  EXPECT_EQ(name_field(), "\x85-Gen\x8Ave.k71");
+
+  // é typed (as the terminal delivers it: code page 437 0x82), moved over
+  // and deleted as one character.
+  type_name("r");
+  headless::key(0x0082);
+  headless::type("seau");
+  headless::key(K_LEFT);
+  headless::key(K_LEFT);
+  headless::key(K_LEFT);
+  headless::key(K_LEFT);
+  headless::key(K_BACKSPACE);  // the é
+  headless::key(0x0082);       // back again
+  headless::key(K_END);
+  headless::key(K_ENTER);
+  std::string chosen;
+  EXPECT_EQ(run(FSEL_SAVE, &chosen), 1);
+  EXPECT_EQ(chosen, "r\xC3\xA9seau");
+  // A box-drawing character is no letter of a name.
+  type_name("a");
+  headless::key(0x00C4);
+  headless::key(K_ENTER);
+  EXPECT_EQ(run(FSEL_SAVE, &chosen), 1);
+  EXPECT_EQ(chosen, "a");
+}
