@@ -116,11 +116,13 @@ TEST(Kr710SimTool, HelpAndUsageErrors) {
       {"upload", 2, "upload needs the image file"},
       {"download --nack 8", 2, "bad value for --nack"},
       {"download --hangup", 2, "--hangup goes with --stop"},
-      {"download --bogus", 2, "unknown option '--bogus'"},
+      {"download --bogus", 2, "not expected: --bogus"},
+      {"download a.k71 b.k71", 2, "not expected: b.k71"},
       {"upload /nonexistent/image.k71", 1, "/nonexistent/image.k71"},
       {"upload /dev/null", 1, "exactly 2048 bytes"},
       {"upload /dev/null --repeat", 2, "--repeat with upload needs --wait-enter or --delay"},
-      {"download --link", 2, "--link needs a path"},
+      {"download --link", 2, "--link: 1 required TEXT missing"},
+      {"download --link ''", 2, "bad value for --link"},
   };
   for (const Case& c : cases) {
     std::string cmd = bin + " " + c.args + " 2>&1";

@@ -1,4 +1,5 @@
 #include "sim.h"
+#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -121,110 +122,97 @@ const char* usage() {
 
 int parse_args(int argc, char** argv, Options& o, std::string& err) {
   o = Options();
-  int i = 1;
   for (int j = 1; j < argc; ++j) {
     if (!std::strcmp(argv[j], "-h") || !std::strcmp(argv[j], "--help")) return 2;
     if (!std::strcmp(argv[j], "--version")) return 3;
   }
-  if (i >= argc) {
+  if (argc < 2) {
     err = "say upload or download";
     return 0;
   }
-  if (!std::strcmp(argv[i], "upload")) {
-    o.mode = MODE_UPLOAD;
-    if (++i >= argc || argv[i][0] == '-') {
-      err = "upload needs the image file to send";
-      return 0;
-    }
-    o.image_path = argv[i++];
-  } else if (!std::strcmp(argv[i], "download")) {
-    o.mode = MODE_DOWNLOAD;
-    ++i;
-    if (i < argc && argv[i][0] != '-') o.out_path = argv[i++];
-  } else {
-    err = std::string("unknown mode '") + argv[i] + "': say upload or download";
+  if (std::strcmp(argv[1], "upload") != 0 && std::strcmp(argv[1], "download") != 0) {
+    err = std::string("unknown mode '") + argv[1] + "': say upload or download";
     return 0;
   }
-  for (; i < argc; ++i) {
-    const char* a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    auto need = [&](const char* what) {
-      if (!v) err = std::string(a) + " needs " + what;
-      return v != nullptr;
-    };
-    bool ok = true;
-    if (!std::strcmp(a, "--noise")) {
-      if (!need("a count")) return 0;
-      int n = 0, b = 0;
-      ok = two_numbers(v, '@', n, b) && n <= 1000 && b < BLOCKS;
-      o.noise = n;
-      o.noise_block = b;
-      ++i;
-    } else if (!std::strcmp(a, "--bad-check")) {
-      if (!need("a block number")) return 0;
-      ok = number(v, 0, BLOCKS - 1, o.bad_check_block);
-      ++i;
-    } else if (!std::strcmp(a, "--nack")) {
-      if (!need("a block number")) return 0;
-      int b = 0, n = 0;
-      ok = two_numbers(v, '@', b, n) && b < BLOCKS;
-      o.nack_block = b;
-      o.nack_session = n;
-      ++i;
-    } else if (!std::strcmp(a, "--wrong-byte")) {
-      if (!need("an address")) return 0;
-      ok = number(v, 0, IMAGE_LEN - 1, o.wrong_byte);
-      ++i;
-    } else if (!std::strcmp(a, "--read-back")) {
-      o.read_back = true;
-    } else if (!std::strcmp(a, "--stop")) {
-      if (!need("a block number")) return 0;
-      int b = 0, k = o.stop_after;
-      ok = two_numbers(v, ':', b, k) && b < BLOCKS && k < FRAME_LEN;
-      o.stop_block = b;
-      o.stop_after = k;
-      ++i;
-    } else if (!std::strcmp(a, "--silent")) {
-      o.silent = true;
-    } else if (!std::strcmp(a, "--hangup")) {
-      o.hangup = true;
-    } else if (!std::strcmp(a, "--fast")) {
-      o.fast = true;
-    } else if (!std::strcmp(a, "--wait-enter")) {
-      o.wait_enter = true;
-    } else if (!std::strcmp(a, "--quiet")) {
-      o.quiet = true;
-    } else if (!std::strcmp(a, "--spacing-list")) {
-      o.spacing_list = true;
-    } else if (!std::strcmp(a, "--repeat")) {
-      o.repeat = true;
-    } else if (!std::strcmp(a, "--link")) {
-      if (!need("a path")) return 0;
-      o.link_path = v;
-      ok = *v != 0;
-      ++i;
-    } else if (!std::strcmp(a, "--spacing")) {
-      if (!need("a file name")) return 0;
-      o.spacing_path = v;
-      ++i;
-    } else if (!std::strcmp(a, "--delay")) {
-      if (!need("milliseconds")) return 0;
-      ok = number(v, 0, 100000, o.delay_ms);
-      ++i;
-    } else if (!std::strcmp(a, "--reply-timeout")) {
-      if (!need("milliseconds")) return 0;
-      ok = number(v, 1, 100000, o.reply_timeout_ms);
-      ++i;
-    } else if (!std::strcmp(a, "--idle-timeout")) {
-      if (!need("milliseconds")) return 0;
-      ok = number(v, 1, 100000, o.idle_timeout_ms);
-      ++i;
-    } else {
-      err = std::string("unknown option '") + a + "'";
-      return 0;
-    }
-    if (!ok) {
-      err = std::string("bad value for ") + a + ": '" + (v ? v : "") + "'";
+
+  // The options go with either mode; the values of the faults and times are
+  // read below, so that a bad one is named with its option.
+  CLI::App app{"kr710-sim", "kr710-sim"};
+  app.set_help_flag();
+  app.fallthrough();
+  CLI::App* up = app.add_subcommand("upload");
+  CLI::App* down = app.add_subcommand("download");
+  up->add_option("IMAGE", o.image_path);
+  down->add_option("OUT", o.out_path);
+  std::string noise, bad_check, nack, stop, delay, reply_timeout, idle_timeout;
+  app.add_option("--noise", noise);
+  app.add_option("--bad-check", bad_check);
+  app.add_option("--nack", nack);
+  app.add_option("--stop", stop);
+  app.add_option("--delay", delay);
+  app.add_option("--reply-timeout", reply_timeout);
+  app.add_option("--idle-timeout", idle_timeout);
+  app.add_option("--link", o.link_path);
+  app.add_option("--spacing", o.spacing_path);
+  app.add_flag("--silent", o.silent);
+  app.add_flag("--hangup", o.hangup);
+  app.add_flag("--fast", o.fast);
+  app.add_flag("--wait-enter", o.wait_enter);
+  app.add_flag("--quiet", o.quiet);
+  app.add_flag("--spacing-list", o.spacing_list);
+  app.add_flag("--repeat", o.repeat);
+  // The argument library reports a usage error by throwing; it stops here.
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    err = e.what();
+    return 0;
+  }
+  o.mode = up->parsed() ? MODE_UPLOAD : MODE_DOWNLOAD;
+  if (o.mode == MODE_UPLOAD && o.image_path.empty()) {
+    err = "upload needs the image file to send";
+    return 0;
+  }
+  if (app.count("--link") && o.link_path.empty()) {
+    err = "bad value for --link: ''";
+    return 0;
+  }
+
+  struct Value {
+    const char* option;
+    const std::string& text;
+    bool (*read)(const std::string&, Options&);
+  };
+  const Value values[] = {
+      {"--noise", noise,
+       [](const std::string& v, Options& x) {
+         int n = 0, b = 0;
+         const bool ok = two_numbers(v.c_str(), '@', n, b) && n <= 1000 && b < BLOCKS;
+         x.noise = n;
+         x.noise_block = b;
+         return ok;
+       }},
+      {"--bad-check", bad_check,
+       [](const std::string& v, Options& x) { return number(v.c_str(), 0, BLOCKS - 1, x.bad_check_block); }},
+      {"--nack", nack, [](const std::string& v, Options& x) { return number(v.c_str(), 0, BLOCKS - 1, x.nack_block); }},
+      {"--stop", stop,
+       [](const std::string& v, Options& x) {
+         int b = 0, k = x.stop_after;
+         const bool ok = two_numbers(v.c_str(), ':', b, k) && b < BLOCKS && k < FRAME_LEN;
+         x.stop_block = b;
+         x.stop_after = k;
+         return ok;
+       }},
+      {"--delay", delay, [](const std::string& v, Options& x) { return number(v.c_str(), 0, 100000, x.delay_ms); }},
+      {"--reply-timeout", reply_timeout,
+       [](const std::string& v, Options& x) { return number(v.c_str(), 1, 100000, x.reply_timeout_ms); }},
+      {"--idle-timeout", idle_timeout,
+       [](const std::string& v, Options& x) { return number(v.c_str(), 1, 100000, x.idle_timeout_ms); }},
+  };
+  for (const Value& v : values) {
+    if (!app.count(v.option)) continue;
+    if (!v.read(v.text, o)) {
+      err = std::string("bad value for ") + v.option + ": '" + v.text + "'";
       return 0;
     }
   }
