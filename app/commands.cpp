@@ -23,7 +23,8 @@ const HelpEntry help_table[] = {
     {CMD_HELP_FLAG | CMD_CONFIGURE, 5},     {CMD_HELP_FLAG | CMD_HARDWARE, 7},  {CMD_HELP_FLAG | CMD_COMMON, 9},
     {CMD_HELP_FLAG | CMD_POWER_SAVING, 10}, {CMD_HELP_FLAG | CMD_DTMF, 11},     {CMD_HELP_FLAG | CMD_ALLOCATION, 12},
     {CMD_HELP_FLAG | CMD_MISC, 14},         {CMD_HELP_FLAG | CMD_UNDO, 15},     {CMD_HELP_FLAG | CMD_REDO, 16},
-    {CMD_HELP_FLAG | CMD_UPLOAD, 18},       {CMD_HELP_FLAG | CMD_DOWNLOAD, 19}, {CMD_HELP_FLAG | CMD_IMPORT_LIST, 150},
+    {CMD_HELP_FLAG | CMD_UPLOAD, 18},       {CMD_HELP_FLAG | CMD_DOWNLOAD, 19},
+    {CMD_HELP_FLAG | CMD_COMPARE, 20}, {CMD_HELP_FLAG | CMD_IMPORT_LIST, 150},
     {CMD_HELP_FLAG | CMD_EXPORT_LIST, 151},
 };
 
@@ -65,6 +66,7 @@ int run_command(int code) {
     case CMD_CONFIGURE: return configure();
     case CMD_UPLOAD: upload(); break;
     case CMD_DOWNLOAD: download(); break;
+    case CMD_COMPARE: compare(); break;
     case CMD_INFO: about_box(); break;
     case CMD_OTHER: show_help_topic(1); break;
     case CMD_HARDWARE: edit_hardware(); break;

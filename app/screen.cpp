@@ -41,9 +41,10 @@ const char* const common_cmts[] = {"Hardware dependent data",
                                    "Make the change undone last again"};
 const uint16_t common_hot[] = {'H', 'C', 'P', 'D', 0x0800 | 'A', 'M', 0, 'U', 'R'};
 
-const char* const radio_opts[] = {"Upload", "Download"};
-const char* const radio_cmts[] = {"Read data from radio", "Program radio with data"};
-const uint16_t radio_hot[] = {'U', 'D'};
+const char* const radio_opts[] = {"Upload", "Download", "Compare"};
+const char* const radio_cmts[] = {"Read data from radio", "Program radio with data",
+                                  "Show what a Download would change in the radio"};
+const uint16_t radio_hot[] = {'U', 'D', 'C'};
 
 #define LINE23 "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
 const char* const chan_opts[] = {"Insert Channel      Ins",
@@ -95,7 +96,7 @@ const uint16_t help_hot[] = {'I', 'O'};
 const zMenuData mbar = {5, top_line, nullptr, tlab};
 const zMenuData file_menu = {11, file_opts, file_cmts, file_hot};
 const zMenuData data_menu = {9, data_opts, common_cmts, common_hot};
-const zMenuData radio_menu = {2, radio_opts, radio_cmts, radio_hot};
+const zMenuData radio_menu = {3, radio_opts, radio_cmts, radio_hot};
 const zMenuData help_menu = {2, help_opts, help_cmts, help_hot};
 const zMenuData chan_menu = {18, chan_opts, chan_cmts, chan_hot};
 

@@ -20,7 +20,12 @@
 #include "radio/clone_engine.h"
 #include "radio/clone_frame.h"
 #include "radio/clone_text.h"
+#include "model/setup_check.h"
+#include "platform/shown_name.h"
+#include "platform/sound.h"
+#include "radio/setup_diff.h"
 #include "toolkit/box.h"
+#include "toolkit/list_box.h"
 #include "toolkit/decision.h"
 #include "toolkit/eq.h"
 #include "toolkit/notice.h"
@@ -56,6 +61,10 @@ CloneLine& line() {
 }
 
 int spinner_pos = 0;
+
+// What the radio last gave in this run: its own hardware values.
+unsigned char radio_seen[CLONE_IMAGE_LEN];
+bool radio_seen_set = false;
 
 int init_port() { return line().open(com_port); }
 
@@ -216,9 +225,12 @@ void end_pause(zScreenArea& box, int ticks) {
   zEQ.flush(EV_TIMER);
 }
 
-// The upload inside its box.  1 when the image in buf is complete and may
-// replace the current one.
-int receive_image(unsigned char* buf) {
+int ask_overwrite();
+
+// The radio's image into buf, inside the upload's box.  1 when all eight
+// blocks came and were checked (and, when asked, the user let them replace
+// unsaved edits: the question comes over the box).
+int read_radio(unsigned char* buf, bool replacing = false) {
   zBox box(6, 20, 9, 38, upload_atr, 1);
   put_at(box, 1, 3, UPLOAD_TITLE);
   if (!ask_clone_mode()) return 0;
@@ -229,7 +241,14 @@ int receive_image(unsigned char* buf) {
     if (const char* text = clone_upload_text(r)) report(box, UPLOAD_MSG_COL, text);
     return 0;
   }
+  std::memcpy(radio_seen, buf, sizeof radio_seen);
+  radio_seen_set = true;
   end_pause(box, UPLOAD_END_TICKS);
+  return replacing ? ask_overwrite() : 1;
+}
+
+// 1 when an upload may replace the set-up.
+int ask_overwrite() {
   if (!data_edited) return 1;
   zDecision ask(10, 25, "Overwrite original data", warning_atr, 0);
   if (!ask.choice()) return 0;  // the edits stay, and still need saving
@@ -241,6 +260,92 @@ int receive_image(unsigned char* buf) {
   return 1;
 }
 
+// A yes-or-no question in the middle of the screen.
+int ask_centred(int row, const char* text) {
+  const char* nl = std::strchr(text, '\n');
+  const int first = nl ? static_cast<int>(nl - text) : static_cast<int>(std::strlen(text));
+  const int second = nl ? static_cast<int>(std::strlen(nl + 1)) : 0;
+  const int w = (first > second ? first : second) + 4;
+  zDecision ask(row, w >= DISP_COLS ? 0 : (DISP_COLS - w) / 2, text, warning_atr, 1);
+  return ask.choice();
+}
+
+// "Program the radio with <file>?"; a set-up read from the radio has no
+// file name.
+int ask_program() {
+  char name[CURR_FILE_SIZE];
+  shown_name(curr_file, name, sizeof name);
+  const char* n = name + std::strspn(name, " ");
+  char text[120];
+  const int room = DISP_COLS - 4 - 24;
+  const int len = static_cast<int>(std::strlen(n));
+  if (!*n)
+    std::snprintf(text, sizeof text, "Program the radio with %s?", "the set-up read from it");
+  else if (len > room)
+    std::snprintf(text, sizeof text, "Program the radio with ...%s?", n + len - (room - 3));
+  else
+    std::snprintf(text, sizeof text, "Program the radio with %s?", n);
+  return ask_centred(10, text);
+}
+
+// This radio's hardware values: from its last read in this run, else from
+// the newest read backup.  false when neither is there.
+bool radio_hardware(unsigned char* radio) {
+  if (radio_seen_set) {
+    std::memcpy(radio, radio_seen, CLONE_IMAGE_LEN);
+    return true;
+  }
+  char path[PATH_MAX];
+  return backup_newest(BACKUP_READ, path, sizeof path) == BACKUP_OK && data_read(path, radio) == DATA_OK;
+}
+
+// Before a download: what the check finds, the radio's own hardware
+// values when the set-up's differ, and the question.  1 to send sent.
+int confirm_download(const unsigned char* loaded, unsigned char* sent) {
+  const std::vector<SetupProblem> problems = setup_check(loaded, sent);
+  if (!problems.empty()) {
+    std::vector<std::string> lines;
+    for (const SetupProblem& p : problems) lines.push_back(p.text);
+    chirp();
+    list_box(" This set-up is not fit for a radio ", lines, warning_atr);
+  }
+  unsigned char radio[CLONE_IMAGE_LEN];
+  if (radio_hardware(radio) && !setup_same_hardware(sent, radio)) {
+    list_box(" Hardware values other than this radio's ", setup_hardware_changes(sent, radio), warning_atr);
+    if (ask_centred(10, "Send this radio's own\nhardware values instead?")) setup_take_hardware(sent, radio);
+  }
+  return ask_program();
+}
+
+// After a download: the radio read back and held against what was sent.
+void verify(const unsigned char* sent) {
+  if (!ask_centred(10, "Read the radio back\nto verify it?")) return;
+  unsigned char got[CLONE_IMAGE_LEN] = {};
+  {
+    PortHold hold;
+    if (!init_port()) {
+      zBox box(6, 20, 9, 38, upload_atr, 1);
+      put_at(box, 1, 3, UPLOAD_TITLE);
+      port_failed();
+      return;
+    }
+    if (!read_radio(got)) return;
+  }
+  if (std::memcmp(got, sent, sizeof got) == 0) {
+    zNotice ok(8, 20, warning_atr, "Verified: the radio holds\nthe 2048 bytes sent", 0);
+    ok.wait();
+    return;
+  }
+  int n = 0;
+  for (int i = 0; i < CLONE_IMAGE_LEN; ++i) n += got[i] != sent[i];
+  std::vector<std::string> lines = setup_field_changes(sent, got);
+  char head[80];
+  std::snprintf(head, sizeof head, "%d byte%s other than sent (sent -> held):", n, n == 1 ? "" : "s");
+  lines.insert(lines.begin(), head);
+  chirp();
+  list_box(" The radio holds other data ", lines, warning_atr);
+}
+
 void run_upload() {
   PortHold hold;
   if (!init_port()) {
@@ -250,7 +355,7 @@ void run_upload() {
     return;
   }
   unsigned char buf[CLONE_IMAGE_LEN] = {};
-  if (!receive_image(buf)) return;
+  if (!read_radio(buf, true)) return;
   line().close();
 
   // An upload names no file: twelve blanks.
@@ -259,31 +364,73 @@ void run_upload() {
   done.wait();
 }
 
-void run_download() {
+// The download inside its box; 1 when the radio took all eight blocks.
+int send_image(const unsigned char* sent) {
   PortHold hold;
   zBox box(6, 20, 10, 40, download_atr, 1);
   put_at(box, 1, 3, "D O W N L O A D   F U N C T I O N");
   if (!init_port()) {
     port_failed();
-    return;
+    return 0;
   }
-  if (!ask_clone_mode() || !ask_monitor_key()) return;
+  if (!ask_clone_mode() || !ask_monitor_key()) return 0;
   box.hilite();
   put_at(box, 3, 10, PLEASE_WAIT);
   put_at(box, 4, 10, NO_STATUS);
   box.normal();
   empty_bar(box);
 
-  const unsigned char* image = setup.encode_image();
+  setup.encode_image();  // the image carries the objects, as after every download
   CloneScreen screen(box, false);
-  CloneResult r = clone_download(line(), screen, image);
+  CloneResult r = clone_download(line(), screen, sent);
   char nack[32];
-  if (r.status == CLONE_DONE) {
-    // The radio now holds the set-up: nothing of it is unsaved.
-    setup.sent();
-    end_pause(box, DOWNLOAD_END_TICKS);
-  } else if (const char* text = clone_download_text(r, nack, sizeof nack))
-    report(box, DOWNLOAD_MSG_COL, text);
+  if (r.status != CLONE_DONE) {
+    if (const char* text = clone_download_text(r, nack, sizeof nack)) report(box, DOWNLOAD_MSG_COL, text);
+    return 0;
+  }
+  // The radio now holds the set-up: nothing of it is unsaved.
+  setup.sent();
+  end_pause(box, DOWNLOAD_END_TICKS);
+  return 1;
+}
+
+void run_download() {
+  // The set-up as it came and as it goes; the hardware values may be the
+  // radio's own.
+  unsigned char loaded[CLONE_IMAGE_LEN], sent[CLONE_IMAGE_LEN];
+  std::memcpy(loaded, setup.image, sizeof loaded);
+  setup.encode(sent);
+  // A set-up that came from no file and no radio (the start with no data
+  // file) has no image of its own to judge: only what would be sent.
+  bool any = false;
+  for (unsigned char b : loaded) any = any || b != 0;
+  if (!confirm_download(any ? loaded : sent, sent)) return;
+  if (send_image(sent)) verify(sent);
+}
+
+// Compare: the radio read into a scratch copy, and what a download of the
+// set-up on the screen would change in it.  The set-up is not touched.
+void run_compare() {
+  unsigned char sent[CLONE_IMAGE_LEN];
+  setup.encode(sent);
+  PortHold hold;
+  if (!init_port()) {
+    zBox box(6, 20, 9, 38, upload_atr, 1);
+    put_at(box, 1, 3, UPLOAD_TITLE);
+    port_failed();
+    return;
+  }
+  unsigned char radio[CLONE_IMAGE_LEN] = {};
+  if (!read_radio(radio)) return;
+  line().close();
+  std::vector<std::string> lines = setup_field_changes(radio, sent);
+  if (lines.empty()) {
+    zNotice same(8, 20, warning_atr, "The radio holds this set-up:\na download would change nothing", 0);
+    same.wait();
+    return;
+  }
+  lines.insert(lines.begin(), "What a download would change (radio -> set-up):");
+  list_box(" Compare with the radio ", lines, warning_atr);
 }
 
 }  // namespace
@@ -301,9 +448,15 @@ void download() {
   backup_failure_notice();
 }
 
+void compare() {
+  run_compare();
+  backup_failure_notice();
+}
+
 namespace {
 const ProgramReset registered(RESET_UI, "clone", [] {
   line_set = nullptr;
   spinner_pos = 0;
+  radio_seen_set = false;
 });
 }  // namespace

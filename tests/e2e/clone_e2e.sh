@@ -54,6 +54,8 @@ tables > "$work/before.txt"
 check "three groups seen" all_groups "$work/before.txt"
 keys M-r
 keys d
+check "asked first" wait_for "Program the radio with DEFAULTV.K71?" 5
+keys Enter
 check "download box" wait_for "D O W N L O A D   F U N C T I O N" 5
 check "clone mode instructions" on_screen "Switch and LAMP Key, then press [SPACE]."
 keys Space
@@ -65,6 +67,9 @@ check "simulator took eight blocks" sim_ended_well
 check "the radio holds the image byte for byte" cmp -s "$work/radio.k71" "$work/first/DEFAULTV.K71"
 sleep 3.5
 check "box closes after its pause" gone "D O W N L O A D"
+check "a read-back is offered" on_screen "to verify it?"
+keys n
+check "no read-back" gone "to verify it?"
 keys M-f
 keys x
 check "first run quits" wait_for "E2E-EXITED" 5

@@ -9,6 +9,7 @@
 #include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "model/image.h"
+#include "model/setup.h"
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
 #include "platform/sound.h"
@@ -37,6 +38,13 @@ protected:
     headless::set_stall_limit_ms(20000);
     line = ScriptedLine();
     clone_set_line(&line);
+    // A set-up with hardware values the check knows.
+    setup.reset();
+    eeprom_data[0x038] = 0x0A;
+    eeprom_data[0x039] = 0xC8;
+    eeprom_data[0x041] = 20;
+    format(eeprom_data);
+    extract(eeprom_data);
     std::memcpy(before, eeprom_data, sizeof before);
   }
 
@@ -136,6 +144,7 @@ TEST_F(CloneScreenTest, EachFailureShowsItsTextAndChangesNothing) {
     SetUp();
     c.arrange(*this);
     answers = {K_ENTER};
+    if (!c.up) headless::key(K_ENTER);  // "Program the radio with ...?"
     headless::key(K_SPACE);
     if (!c.up) headless::key(K_SPACE);
     if (c.up)
@@ -175,6 +184,7 @@ TEST_F(CloneScreenTest, EscDuringATransferEndsItQuietly) {
         if (line.sent.size() == 100) kbd_push(K_ESC, 0);
       };
     }
+    if (!up) headless::key(K_ENTER);
     headless::key(K_SPACE);
     if (!up) headless::key(K_SPACE);
     if (up)

@@ -202,6 +202,9 @@ protected:
     // What the program holds before: channel 1 on another frequency.
     channels.ch[0].rx = channels.ch[0].tx = 146.0;
     channels.ch[0].in_use = 1;
+    eeprom_data[0x038] = 0x0A;  // a 17.25 MHz crystal, 100 ms: nothing for the check to find
+    eeprom_data[0x039] = 0xC8;
+    eeprom_data[0x041] = 20;
     format(eeprom_data);
     extract(eeprom_data);
     std::memcpy(before, eeprom_data, sizeof before);
@@ -271,6 +274,7 @@ protected:
   }
   std::string download_error_shot() {
     answers = {K_ENTER};
+    headless::key(K_ENTER);  // "Program the radio with ...?"
     headless::key(K_SPACE);
     headless::key(K_SPACE);
     download();
@@ -505,8 +509,10 @@ TEST_F(CloneTest, EscAtTheInstructionsSendsAndStoresNothing) {
   use_device(up.device());
   headless::key(K_ESC);
   upload();
+  headless::key(K_ENTER);
   headless::key(K_ESC);
   download();
+  headless::key(K_ENTER);
   headless::key(K_SPACE);
   headless::key(K_ESC);
   download();
@@ -522,6 +528,7 @@ TEST_F(CloneTest, PortThatCannotBeOpenedSaysWhichAndWhatToDo) {
   channels.ch[0].rx = 147.0;  // an edit that a download would format in
   answers = {K_ENTER, K_ENTER};
   upload();
+  headless::key(K_ENTER);  // "Program the radio with ...?"
   download();
   ASSERT_EQ(shots.size(), 2u);
   for (const std::string& s : shots) {
@@ -547,8 +554,10 @@ TEST_F(CloneTest, DownloadWritesTheFormattedImageByteForByte) {
   use_device(sim.device());
   channels.ch[0].rx = channels.ch[0].tx = 147.0;
   data_edited = 1;
+  headless::key(K_ENTER);  // "Program the radio with DEFAULTV.K71?"
   headless::key(K_SPACE);
   headless::key(K_SPACE);
+  answers = {K_ESC};  // no read-back
   download();
   EXPECT_EQ(sim.join(), 0);
   EXPECT_EQ(sim.sim().frame_errors(), 0);
@@ -562,7 +571,8 @@ TEST_F(CloneTest, DownloadWritesTheFormattedImageByteForByte) {
   // The radio holds the set-up now: nothing is unsaved.
   EXPECT_EQ(data_edited, 0);
   EXPECT_STREQ(curr_file, "DEFAULTV.K71");
-  EXPECT_TRUE(shots.empty());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_NE(shots[0].find("to verify it?"), std::string::npos) << shots[0];
   EXPECT_EQ(sound_count(), 0);
 }
 
@@ -661,6 +671,7 @@ TEST_F(CloneTest, DownloadEscWhileWaitingForTheReply) {
   SimRunner sim(o);
   ASSERT_TRUE(sim.ok());
   use_device(sim.device());
+  headless::key(K_ENTER);
   headless::key(K_SPACE);
   headless::key(K_SPACE);
   headless::pause_ms(1500);
@@ -727,8 +738,10 @@ TEST_F(CloneBackupTest, UploadAndDownloadEachLeaveTheImageTheyMoved) {
   SimRunner sim(o);
   ASSERT_TRUE(sim.ok());
   use_device(sim.device());
+  headless::key(K_ENTER);
   headless::key(K_SPACE);
   headless::key(K_SPACE);
+  answers = {K_ESC};  // no read-back
   download();
   EXPECT_EQ(sim.join(), 0);
   auto after_download = backups_in(dir);
@@ -737,7 +750,7 @@ TEST_F(CloneBackupTest, UploadAndDownloadEachLeaveTheImageTheyMoved) {
   EXPECT_TRUE(named(written.first, "write")) << written.first;
   EXPECT_EQ(written.second, out.read());
   EXPECT_NE(written.second, bytes(radio_img));
-  ASSERT_EQ(shots.size(), 1u);  // "Upload is completed" only: no backup notice
+  ASSERT_EQ(shots.size(), 2u);  // "Upload is completed" and the read-back's offer: no backup notice
 }
 
 TEST_F(CloneBackupTest, FailedUploadLeavesNone) {
@@ -828,15 +841,16 @@ TEST_F(CloneBackupTest, ABackupThatCannotBeWrittenIsToldAndTheTransferStillWorks
   SimRunner sim(o);
   ASSERT_TRUE(sim.ok());
   use_device(sim.device());
-  answers = {K_ENTER};
+  answers = {K_ESC, K_ENTER};  // no read-back; the notice
+  headless::key(K_ENTER);
   headless::key(K_SPACE);
   headless::key(K_SPACE);
   download();
   EXPECT_EQ(sim.join(), 0);
   EXPECT_EQ(out.read(), bytes(eeprom_data));
-  ASSERT_EQ(shots.size(), 1u);
-  EXPECT_EQ(shots[0].find("D O W N L O A D"), std::string::npos);
-  EXPECT_NE(shots[0].find("No backup could be written:"), std::string::npos) << shots[0];
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[1].find("D O W N L O A D"), std::string::npos);
+  EXPECT_NE(shots[1].find("No backup could be written:"), std::string::npos) << shots[1];
 }
 
 }  // namespace
