@@ -214,7 +214,6 @@ void table_set_marked() {
     else
       ++changed;
   }
-  if (changed > 0) data_edited = 1;
   channels.draw_page();
   summary(ch, static_cast<int>(marked.size()), changed, same, details);
   channels.update_cursor();

@@ -12,6 +12,7 @@
 #include "toolkit/colour_sets.h"
 #include "files/files.h"
 #include "model/chanaloc.h"
+#include "model/setup.h"
 #include "platform/keycodes.h"
 #include "platform/program_reset.h"
 #include "toolkit/decision.h"
@@ -51,7 +52,6 @@ void refuse(const RowOutcome& o) {
 // After a row operation that changed the table: the cursor on channel
 // index, the marks gone (the channels under them moved), the table drawn.
 void changed_rows(int index, const std::string& what, const RowOutcome& o) {
-  data_edited = 1;
   channels.reframe(index);
   chan_clear_marks();
   redraw_table();
@@ -319,6 +319,8 @@ int command_of_key(uint16_t code) {
 bool run_table_command(int code) {
   for (const TableCommand& c : commands)
     if (c.code == code) {
+      // Whatever the command changes is one step to undo.
+      SetupStep step;
       c.run();
       return true;
     }

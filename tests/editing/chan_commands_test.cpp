@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <vector>
 #include "edit_fixture.h"
 #include "editing/chan_marks.h"
 #include "editing/chan_view.h"
 #include "editing/table_message.h"
 #include "model/channel.h"
+#include "model/setup.h"
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "platform/mouse.h"
@@ -195,6 +198,55 @@ TEST_F(ChanCommandsTest, SetMarkedPutsEachChannelThroughTheRules) {
   EXPECT_EQ(channels.ch[3].step, 2);  // refused: not in use
   EXPECT_NEAR(channels.ch[2].rx, 145.005, 1e-9);
   EXPECT_EQ(data_edited, 1);
+}
+
+TEST_F(ChanCommandsTest, EachCommandIsOneStepThatUndoesByteForByte) {
+  auto encoded = [] {
+    std::vector<unsigned char> out(EEPROM_SIZE);
+    setup.encode(out.data());
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"insert", [&] { press(K_INS); }},
+      {"delete", [&] { press(K_DEL); }},
+      {"move", [&] { press(ctrl('N')); }},
+      {"cut two marked", [&] { press(K_F5), press(K_F5), press(ctrl('X')); }},
+      {"paste a group into a smaller one",
+       [&] {
+         press(ctrl('W'));
+         press(K_F12);
+         headless::key(K_ENTER);  // yes, over the channel in use
+         press(ctrl('V'));
+       }},
+      {"power of the marked",
+       [&] {
+         press(ctrl('E'));
+         channels.column = 9;
+         type_keys({K_ENTER, K_DOWN, K_ENTER, K_ESC});  // PWR, Lo, the summary closed
+         press(K_F6);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    channels.cur_group = 0;
+    channels.init_group();
+    channels.cursor = 3;
+    std::vector<unsigned char> before = encoded();
+    bool could = setup.can_undo();
+    k.run();
+    EXPECT_NE(encoded(), before);
+    ASSERT_TRUE(setup.undo());
+    EXPECT_EQ(encoded(), before);
+    EXPECT_EQ(setup.can_undo(), could);
+  }
+  // Marks, copies, go to and find change no set-up: nothing to undo.
+  press(K_F5);
+  EXPECT_FALSE(setup.can_undo());
+  press(ctrl('K'));
+  EXPECT_FALSE(setup.can_undo());
 }
 
 TEST_F(ChanCommandsTest, CorrectionsOfTypedValuesAreSaid) {

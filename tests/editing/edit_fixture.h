@@ -36,6 +36,9 @@ protected:
 
   void SetUp() override {
     HeadlessTest::SetUp();
+    // The model's reset is registered by files/datafile.cpp, which not every
+    // test program links: the set-up and its history start clean here.
+    reset_model();
     channels.init();
     set_colour_sets(VDU_COLOR);
     idle_steps().clear();

@@ -7,6 +7,7 @@
 #include <vector>
 #include "model/chanaloc.h"
 #include "model/image.h"
+#include "model/setup.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ protected:
 
   // Counts as given; every channel its identity; in use unless listed.
   void layout(std::vector<int> counts, std::vector<int> not_in_use = {}) {
+    reset_model();
+    channels.init();
     int sum = 0;
     for (int g = 0; g < GROUP_COUNT; ++g) {
       int n = g < static_cast<int>(counts.size()) ? counts[static_cast<size_t>(g)] : 0;
@@ -77,9 +80,10 @@ protected:
     for (int i : not_in_use) plain.in_use[static_cast<size_t>(i)] = false;
   }
 
+  // What Save would write.
   std::vector<unsigned char> image() {
     std::vector<unsigned char> out(EEPROM_SIZE);
-    format(out.data());
+    setup.encode(out.data());
     return out;
   }
 
@@ -137,12 +141,15 @@ TEST_F(ChannelRowsTest, OperationsAtTheGroupBoundaries) {
     layout(k.counts, k.off);
     std::vector<unsigned char> before = image();
     RowOutcome o;
-    switch (k.op) {
-      case 0: o = channels.insert_channel(k.at); break;
-      case 1: o = channels.delete_channels({k.at}); break;
-      case 2: o = channels.move_channel(k.at, -1); break;
-      case 3: o = channels.move_channel(k.at, +1); break;
-      default: o = channels.paste_channels(k.at, channels.copy_channels({5, 6})); break;
+    {
+      SetupStep step;
+      switch (k.op) {
+        case 0: o = channels.insert_channel(k.at); break;
+        case 1: o = channels.delete_channels({k.at}); break;
+        case 2: o = channels.move_channel(k.at, -1); break;
+        case 3: o = channels.move_channel(k.at, +1); break;
+        default: o = channels.paste_channels(k.at, channels.copy_channels({5, 6})); break;
+      }
     }
     EXPECT_EQ(o.rule, k.rule);
     for (int g = 0; g < GROUP_COUNT; ++g)
@@ -150,6 +157,12 @@ TEST_F(ChannelRowsTest, OperationsAtTheGroupBoundaries) {
     if (!o.done()) {
       EXPECT_EQ(image(), before);  // a refusal changes nothing
       EXPECT_EQ(row_reason(o, channels.left).rfind("Refused", 0), 0u);
+      EXPECT_FALSE(setup.can_undo());
+    } else {
+      EXPECT_NE(image(), before);
+      EXPECT_TRUE(setup.undo());  // one step, and the image back byte for byte
+      EXPECT_EQ(image(), before);
+      EXPECT_FALSE(setup.can_undo());
     }
     EXPECT_EQ(channels.ch[0].in_use, 1);
   }
@@ -214,7 +227,10 @@ TEST_F(ChannelRowsTest, RandomOperationsAndUndosFollowThePlainTable) {
           wg.insert(wg.begin() + pos, EMPTY);
           want.spare.erase(want.spare.begin());
         }
-        o = channels.insert_channel(at);
+        {
+          SetupStep one;
+          o = channels.insert_channel(at);
+        }
         break;
       case 1: {
         bool later = false;
@@ -232,7 +248,10 @@ TEST_F(ChannelRowsTest, RandomOperationsAndUndosFollowThePlainTable) {
           want.spare.swap(spare);
           wg.erase(wg.begin() + pos);
         }
-        o = channels.delete_channels({at});
+        {
+          SetupStep one;
+          o = channels.delete_channels({at});
+        }
         break;
       }
       case 2: {
@@ -245,7 +264,10 @@ TEST_F(ChannelRowsTest, RandomOperationsAndUndosFollowThePlainTable) {
           expect = ROW_CHANNEL_ONE;
         else
           std::swap(wg[static_cast<size_t>(pos)], wg[static_cast<size_t>(p2)]);
-        o = channels.move_channel(at, d);
+        {
+          SetupStep one;
+          o = channels.move_channel(at, d);
+        }
         break;
       }
       case 3: {
@@ -265,14 +287,16 @@ TEST_F(ChannelRowsTest, RandomOperationsAndUndosFollowThePlainTable) {
           wg.resize(wg.size() + static_cast<size_t>(need));
           for (int i = 0; i < k; ++i) wg[static_cast<size_t>(pos + i)] = flat[static_cast<size_t>(from + i)];
         }
-        o = channels.paste_channels(at, channels.copy_channels(src));
+        {
+          SetupStep one;
+          o = channels.paste_channels(at, channels.copy_channels(src));
+        }
         break;
       }
       default:
+        ASSERT_EQ(setup.can_undo(), !undo.empty());
         if (!undo.empty()) {
-          unsigned char back[EEPROM_SIZE];
-          std::memcpy(back, undo.back().first.data(), EEPROM_SIZE);
-          extract(back);
+          ASSERT_TRUE(setup.undo());
           ASSERT_EQ(image(), undo.back().first);  // the image back byte for byte
           plain = undo.back().second;
           undo.pop_back();
@@ -282,7 +306,8 @@ TEST_F(ChannelRowsTest, RandomOperationsAndUndosFollowThePlainTable) {
     }
     ASSERT_EQ(o.rule, expect);
     if (o.done()) {
-      undo.push_back({before, plain});
+      // A paste of channels over themselves changes nothing: no step.
+      if (image() != before) undo.push_back({before, plain});
       plain = want;
     } else {
       ASSERT_EQ(image(), before);
