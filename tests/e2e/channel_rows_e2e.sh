@@ -1,8 +1,9 @@
 #!/bin/sh
 # A technician's task in a real terminal: group 1 copied over group 2, the
 # tones of the copy changed in one change of the marked channels, a channel
-# inserted, then saved; the saved file is read back with mola-cli show and
-# checked field by field against the channels it was copied from.
+# inserted, both undone (Ctrl+U twice), then saved; the saved file is read
+# back with mola-cli show and checked field by field against the channels
+# it was copied from.
 # Arguments: the mola executable, the demo image tool and mola-cli.
 MOLA=$(realpath "$1")
 DEMO=$(realpath "$2")
@@ -53,6 +54,12 @@ keys Insert
 check "inserted" row_has 24 "Inserted channel 9 (off); group 2 grew by 1 channel (79 left)"
 check "group 2 grew" row_has 8 "GROUP 2    (  9 Channels)"
 
+# Undo twice: the insert, then the change of the tones.
+keys C-u
+check "insert undone" row_has 8 "GROUP 2    (  8 Channels)"
+keys C-u
+check "tones undone" row_has 12 "CALL  145.50000  145.50000  0.00000 SIMP    Off    Off"
+
 keys M-f s
 check "save dialog" wait_for "<Name>" 3
 keys M-n
@@ -67,27 +74,20 @@ check "quits" wait_for "E2E-EXITED" 5
 # The saved file, field by field.
 "$CLI" show "$work/DEFAULTV.K71" >"$work/before.txt" || echo "FAIL - show the original"
 "$CLI" show "$work/site2.k71" >"$work/after.txt" || echo "FAIL - show the saved file"
-# line FILE N: the fields of channel N's row (number first).
-line() { awk -v n="$2" '$1 == n && NF >= 12 { print; exit }' "$1"; }
-# same_but_tones SRC DST: every field but the channel number and the tones
-# is the same, and both tones are 100.0.
-same_but_tones() {
-  a=$(line "$work/before.txt" "$1" | awk '{ print $2, $3, $4, $5, $6, $9, $10, $11, $12 }')
-  b=$(line "$work/after.txt" "$2" | awk '{ print $2, $3, $4, $5, $6, $9, $10, $11, $12 }')
-  t=$(line "$work/after.txt" "$2" | awk '{ print $7, $8 }')
-  [ -n "$a" ] && [ "$a" = "$b" ] && [ "$t" = "100.0 100.0" ]
+# fields FILE N: the fields of channel N's row without its number.
+fields() { awk -v n="$2" '$1 == n && NF >= 12 { $1 = ""; print; exit }' "$1"; }
+# copy_of SRC DST: channel DST of the saved file holds every field of SRC.
+copy_of() {
+  a=$(fields "$work/before.txt" "$1")
+  [ -n "$a" ] && [ "$a" = "$(fields "$work/after.txt" "$2")" ]
 }
-check "group counts" grep -q "Group 2: channels 7-15" "$work/after.txt"
-check "group 3 moved on" grep -q "Group 3: channels 16-20" "$work/after.txt"
-check "channel 7 is channel 1's copy" same_but_tones 1 7
-check "channel 8 is channel 2's copy" same_but_tones 2 8
-check "channel 9 inserted, off" sh -c "! awk '\$1 == 9' '$work/after.txt' | grep -q ."
-check "channel 10 is channel 3's copy" same_but_tones 3 10
-check "channel 11 is channel 4's copy" same_but_tones 4 11
-check "channel 12 is channel 5's copy" same_but_tones 5 12
-check "channel 13 is channel 6's copy" same_but_tones 6 13
-check "channel 14 kept, one on" sh -c "[ \"\$(awk '\$1 == 13 { \$1 = \"\"; print }' '$work/before.txt')\" = \"\$(awk '\$1 == 14 { \$1 = \"\"; print }' '$work/after.txt')\" ]"
-check "group 3 kept, one on" sh -c "[ \"\$(awk '\$1 == 15 { \$1 = \"\"; print }' '$work/before.txt')\" = \"\$(awk '\$1 == 16 { \$1 = \"\"; print }' '$work/after.txt')\" ]"
+check "group counts" grep -q "Group 2: channels 7-14" "$work/after.txt"
+check "group 3 where it was" grep -q "Group 3: channels 15-19" "$work/after.txt"
+for n in 1 2 3 4 5 6; do
+  check "channel $((n + 6)) is channel $n's copy" copy_of $n $((n + 6))
+done
+check "channel 13 kept" copy_of 13 13
+for n in 15 16 17 18 19; do check "group 3 channel $n kept" copy_of $n $n; done
 check "group 1 untouched" sh -c "[ \"\$(awk '\$1 >= 1 && \$1 <= 6' '$work/before.txt')\" = \"\$(awk '\$1 >= 1 && \$1 <= 6' '$work/after.txt')\" ]"
 
 e2e_finish
