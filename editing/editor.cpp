@@ -51,6 +51,9 @@ int eStringEditor::edit(int row, int col, char* text, int show, int pos, int key
 }
 
 int eStringEditor::run(int row, int col, char* text, int key) {
+  // Typing into a field not yet moved in replaces its value: leftover
+  // digits of the old one would make a wrong value that looks right.
+  start_untouched();
   int p = 0;
   if (key) {
     edit(row, col, text, 1, 0, key);

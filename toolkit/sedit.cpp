@@ -69,6 +69,40 @@ bool zStringEditor::keep_entry_text(const char* text) {
   return true;
 }
 
+bool zStringEditor::first_touch(int k, LineBuffer& line, int row, int col) {
+  switch (static_cast<uint16_t>(k)) {
+    case K_ENTER:
+    case K_ESC:
+    case K_UP:
+    case K_DOWN: return true;
+    case K_LEFT:
+    case K_RIGHT:
+    case K_HOME:
+    case K_END:
+    case K_CTRL_LEFT:
+    case K_CTRL_RIGHT:
+    case K_CTRL_HOME:
+    case K_CTRL_END:
+    case K_BACKSPACE:
+    case K_BACKSPACE_CHAR:
+    case K_DEL:
+    case K_INS: untouched_ = false; return true;
+    default: break;
+  }
+  const char c = static_cast<char>(k & 0xFF);
+  if (c == ' ') return false;
+  // A character the field refuses is refused as ever, and changes nothing.
+  if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E || !filter(c, line.text, 0))
+    return true;
+  untouched_ = false;
+  const int was = line.len;
+  line.len = 0;
+  line.text[0] = '\0';
+  line.cursor = 0;
+  repaint(row, col, line, 0, was > maxlen ? was : maxlen);
+  return true;
+}
+
 int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key) {
   // Without a copy of the entry text Esc could not give it back: no edit.
   if (status != 0 || !saved || !text || !keep_entry_text(text)) {
@@ -84,11 +118,20 @@ int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key
 
   for (;;) {
     int k = convertor(key ? key : command_source(), text, line.cursor);
+    if (untouched_ && !first_touch(k, line, row, col)) {
+      if (key) {
+        exit_pos = static_cast<int16_t>(line.cursor);
+        return ONE_KEY;
+      }
+      continue;
+    }
     LineBuffer::Answer a = line.key(k, accept_hook, this);
     insert = (int16_t)line.insert;
     if (a == LineBuffer::REFUSED) refuse();
     repaint(row, col, line, line.changed_from, line.changed_to);
     if (a == LineBuffer::EXIT) {
+      // The field's edit ends, unless this was the one key of a typed start.
+      if (!key) untouched_ = false;
       if (k == K_ESC) {
         std::memcpy(text, saved.get(), std::strlen(saved.get()) + 1);
         line.len = (int)std::strlen(text);

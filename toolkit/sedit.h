@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+class LineBuffer;
+
 class zStringEditor {
 public:
   int16_t maxlen = 0;
@@ -36,7 +38,17 @@ public:
   // ONE_KEY.
   int edit(int row, int col, char* text, int show, int pos, int key);
 
+  // For the edit that starts next and the calls that continue it: the
+  // first character typed before the cursor is moved or a character is
+  // deleted replaces the whole text, as form editors do (a blank leaves
+  // it as it is).  Moving first keeps the editing in place.
+  void start_untouched() { untouched_ = true; }
+
 private:
+  bool untouched_ = false;
+  // While untouched_: what key k does to the untouched text.  false when
+  // the key is taken (a blank) and nothing else is to happen.
+  bool first_touch(int k, LineBuffer& line, int row, int col);
   int saved_size = 0;  // chars saved can hold
   // Copies text into saved, growing it for a text longer than the field.
   bool keep_entry_text(const char* text);

@@ -93,21 +93,25 @@ TEST_F(ChannelEditTest, TagEditorShowsTheTagAfterwardsEvenWhenCancelled) {
 
   headless::type("x\r");
   EXPECT_EQ(press(1, 1, ascii_key_code('a')), 1);  // not the editor's answer
-  EXPECT_STREQ(c.tag, "AX01");
-  EXPECT_EQ(headless::row_text(12, 7, 4), "AX01");
+  EXPECT_STREQ(c.tag, "AX  ");                     // typing replaced the old tag
+  EXPECT_EQ(headless::row_text(12, 7, 4), "AX  ");
 }
 
-TEST_F(ChannelEditTest, SpaceOnTheReceiveCellStartsWithABlank) {
+TEST_F(ChannelEditTest, SpaceOnTheReceiveCellOpensTheEditorOnTheValue) {
   Channel& c = channels.ch[0];
   headless::type("\r");
   EXPECT_EQ(press(1, 2, K_SPACE), 1);
-  EXPECT_EQ(headless::row_text(12, 13, 9), " 50.00000");
-  EXPECT_DOUBLE_EQ(c.rx, 134.0);  // 50 MHz brought into the band
-  EXPECT_DOUBLE_EQ(c.tx, 134.0);
+  EXPECT_EQ(headless::row_text(12, 13, 9), "150.00000");
+  EXPECT_DOUBLE_EQ(c.rx, 150.0);
   EXPECT_EQ(headless::attr(12, 14), (unsigned char)channel_atr[2]);
+  // What is typed next replaces the value.
+  headless::type("146.5\r");
+  EXPECT_EQ(press(1, 2, K_SPACE), 1);
+  EXPECT_DOUBLE_EQ(c.rx, 146.5);
+  EXPECT_DOUBLE_EQ(c.tx, 146.5);
   // A right click on the receive cell does nothing.
   EXPECT_EQ(right_click(1, 2), 1);
-  EXPECT_DOUBLE_EQ(c.rx, 134.0);
+  EXPECT_DOUBLE_EQ(c.rx, 146.5);
 }
 
 TEST_F(ChannelEditTest, ReceiveEditRecomputesTheTransmitFrequency) {
@@ -234,10 +238,11 @@ TEST_F(ChannelEditTest, OffsetEditor) {
   EXPECT_DOUBLE_EQ(c.offset, 1.25);  // onto the 50 kHz grid
   EXPECT_NEAR(c.tx, 146.94 + 1.25, 1e-9);
 
+  headless::type(".6");
   headless::key(K_UP);
   EXPECT_EQ(press(1, 4, ascii_key_code('0')), 2);  // the editor's answer
-  EXPECT_DOUBLE_EQ(c.offset, 0.25);
-  EXPECT_NEAR(c.tx, 146.94 + 0.25, 1e-9);
+  EXPECT_DOUBLE_EQ(c.offset, 0.6);                 // "0.6" replaced "1.25000"
+  EXPECT_NEAR(c.tx, 146.94 + 0.6, 1e-9);
 }
 
 TEST_F(ChannelEditTest, OffsetRefusedWithoutAnOffset) {

@@ -1,5 +1,6 @@
 // The typed field editors: the typed start, Esc, conversions and filters.
 #include <cstring>
+#include <vector>
 #include "editing/editor.h"
 #include "edit_fixture.h"
 #include "platform/console.h"
@@ -14,19 +15,19 @@ protected:
   static uint16_t k(char c) { return ascii_key_code((unsigned char)c); }
 };
 
-TEST_F(EditorTest, TypedStartOverwritesTheFirstCharacterAndGoesOnFromTheSecond) {
+TEST_F(EditorTest, TypedStartReplacesTheValueAndGoesOnFromTheSecond) {
   Freq_editor ed(9, 0);
   double f = 150.0;
   headless::type("9\r");
   EXPECT_EQ(ed.edit(ROW, COL, &f, k('1')), 1);
-  EXPECT_DOUBLE_EQ(f, 190.0);  // the 9 landed on the second character
-  EXPECT_EQ(field(9), "190.00000");
+  EXPECT_DOUBLE_EQ(f, 19.0);  // no leftover digits of the old value
+  EXPECT_EQ(field(9), "19       ");
   EXPECT_EQ(sound_count(), 0);
 
   f = 150.0;
   headless::type("\r");
   EXPECT_EQ(ed.edit(ROW, COL, &f, k('1')), 1);
-  EXPECT_DOUBLE_EQ(f, 150.0);
+  EXPECT_DOUBLE_EQ(f, 1.0);
 }
 
 TEST_F(EditorTest, RefusedFirstKeyBeepsOnceAndTheEditStillOpens) {
@@ -36,7 +37,43 @@ TEST_F(EditorTest, RefusedFirstKeyBeepsOnceAndTheEditStillOpens) {
   EXPECT_EQ(ed.edit(ROW, COL, &f, k('x')), 1);
   EXPECT_EQ(sound_count(), 1);
   EXPECT_EQ(sound_last_freq(), 1000);
-  EXPECT_DOUBLE_EQ(f, 450.0);  // the edit opened on the first character
+  EXPECT_DOUBLE_EQ(f, 4.0);  // the refused key left the value untouched
+}
+
+// The first character typed into a field not moved in replaces the value;
+// moving first edits the old value in place (overwrite).
+TEST_F(EditorTest, TypingReplacesAnUntouchedValueMovingFirstEditsIt) {
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> keys;
+    const char* typed;
+    double value;
+  } cases[] = {
+      {"typed over", {}, "147.1", 147.1},
+      {"a blank first opens the field", {K_SPACE}, "146.5", 146.5},
+      {"a refused key first", {k('x')}, "146", 146.0},
+      {"Right first", {K_RIGHT}, "7", 175.55},
+      {"Home first", {K_HOME}, "2", 245.55},
+      {"End first, then back", {K_END, K_LEFT, K_LEFT}, "12", 145.55012},
+      {"Backspace first", {K_BACKSPACE}, "7", 745.55},
+      {"Ins first: insert mode, in place", {K_INS}, "1", 1145.55},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Freq_editor ed(10, 0);
+    double f = 145.55;
+    for (uint16_t key : c.keys) headless::key(key);
+    headless::type(c.typed);
+    headless::key(K_ENTER);
+    EXPECT_EQ(ed.edit(ROW, COL, &f, 0), 1);
+    EXPECT_NEAR(f, c.value, 1e-9);
+  }
+  // The same with the typed start the table uses.
+  Freq_editor ed(9, 0);
+  double f = 145.55;
+  headless::type("47.1\r");
+  EXPECT_EQ(ed.edit(ROW, COL, &f, k('1')), 1);
+  EXPECT_DOUBLE_EQ(f, 147.1);
 }
 
 TEST_F(EditorTest, EscAsFirstKeyDoesNotCancel) {
@@ -44,7 +81,7 @@ TEST_F(EditorTest, EscAsFirstKeyDoesNotCancel) {
   double f = 150.0;
   headless::type("2\r");
   EXPECT_EQ(ed.edit(ROW, COL, &f, K_ESC), 1);
-  EXPECT_DOUBLE_EQ(f, 250.0);
+  EXPECT_DOUBLE_EQ(f, 2.0);
 }
 
 TEST_F(EditorTest, EscKeepsTheOldValueEvenAfterATypedStart) {
@@ -73,13 +110,13 @@ TEST_F(EditorTest, EndingsAndCancellingEvents) {
          headless::type("14");
          headless::key(K_UP);
        },
-       2, 140.0},
+       2, 14.0},
       {"Down",
        [] {
          headless::type("16");
          headless::key(K_DOWN);
        },
-       3, 160.0},
+       3, 16.0},
       {"right click",
        [] {
          headless::type("1");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -11,6 +12,7 @@
 #include "files/criterr.h"
 #include "files/files.h"
 #include "files/fselect.h"
+#include "model/chanaloc.h"
 #include "model/image.h"
 #include "platform/fileio.h"
 #include "platform/headless.h"
@@ -334,4 +336,42 @@ TEST_F(FilesTest, LongNamesSaveAndOpen) {
   EXPECT_EQ(TempDir::read(other), image());
 }
 
+}  // namespace
+
+namespace {
+TEST_F(FilesTest, OpenWithoutSavingKeepsTheDroppedSetUpAndUndoBringsItBack) {
+  auto file = pattern_image(EEPROM_SIZE, 21);
+  ASSERT_TRUE(TempDir::write("radio.k71", file));
+  ASSERT_EQ(mkdir("bk", 0700), 0);
+  setenv("MOLA_BACKUP_DIR", (std::string(dir.path()) + "/bk").c_str(), 1);
+  {
+    SetupStep edit;
+    channels.ch[0].rx = 147.1;
+  }
+  ASSERT_EQ(data_edited, 1);
+  const auto edited = formatted();
+  const auto raw = image();
+
+  headless::type("y");
+  choose("radio.k71");
+  {
+    SetupStep open;  // as the main loop brackets a command
+    disc_load();
+  }
+  EXPECT_EQ(image(), file);
+  EXPECT_STREQ(curr_file, "radio.k71");
+  // The dropped set-up is among the backups, as it would have been saved.
+  std::vector<std::string> kept = TempDir::names("bk");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].rfind("KR-710_discarded_", 0), 0u);
+  EXPECT_EQ(TempDir::read(("bk/" + kept[0]).c_str()), edited);
+
+  // And Undo puts the edited set-up, its name and its image back.
+  ASSERT_TRUE(setup.undo());
+  EXPECT_EQ(image(), raw);
+  EXPECT_EQ(formatted(), edited);
+  EXPECT_STREQ(curr_file, "DEFAULTV.K71");
+  EXPECT_EQ(data_edited, 1);
+  unsetenv("MOLA_BACKUP_DIR");
+}
 }  // namespace
