@@ -19,6 +19,7 @@ struct ExportOptions {
 // To stdout each list as it is made; into a file all of them at once.
 int run_export(const ExportOptions& o) {
   const bool to_file = !o.out.empty() && o.out != "-";
+  if (to_file && !cli_output_not_an_input(o.out, o.files)) return CLI_FAILED;
   std::string all;
   const int r = cli_each_file(o.files, [&](const std::string&) {
     const std::string csv = channels_to_csv(channels);

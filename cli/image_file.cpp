@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,26 +14,63 @@
 #include "model/chanaloc.h"
 #include "model/setup.h"
 #include "platform/fileio.h"
+#include "platform/path_dir.h"
+#include "platform/safe_file.h"
+#include "platform/shown_name.h"
 
-std::string cli_shown(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (((unsigned char)c < 0x20 && c != '\n') || c == 0x7F) c = '?';
-  return out;
-}
+std::string cli_shown(const std::string& text) { return shown_text(text, true); }
 
 void cli_error(const char* fmt, ...) {
-  char buf[2048];
+  // As long as it takes: a long path must not cut off the reason after it.
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_list again;
+  va_copy(again, ap);
+  const int n = std::vsnprintf(nullptr, 0, fmt, ap);
   va_end(ap);
+  std::string buf(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(buf.data(), buf.size() + 1, fmt, again);
+  va_end(again);
   std::fprintf(stderr, "mola-cli: %s\n", cli_shown(buf).c_str());
 }
 
+std::string cli_file_reason(const char* name, int err, bool writing) {
+  struct stat st;
+  if (stat(name, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "it is a directory";
+    if (S_ISFIFO(st.st_mode)) return "it is a named pipe, not a regular file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a regular file";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a regular file";
+  }
+  if (!err) return "not a regular file";
+  if (writing && (err == EACCES || err == EPERM || err == EROFS)) {
+    char dir[PATH_MAX];
+    dir_of(name, dir, sizeof dir);
+    // The file may be writable where its directory, which takes the new
+    // file, is not.
+    if (::access(dir, W_OK | X_OK) != 0)
+      return std::string(std::strerror(err)) + " (the directory " + dir + " may not be written)";
+  }
+  return std::strerror(err);
+}
+
+int cli_same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (a == "-" || b == "-" || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return 0;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int cli_output_not_an_input(const std::string& out, const std::vector<std::string>& inputs) {
+  for (const std::string& in : inputs) {
+    if (!cli_same_file(out, in)) continue;
+    cli_error("%s: the output would replace the input %s; nothing was written", out.c_str(), in.c_str());
+    return 0;
+  }
+  return 1;
+}
+
 namespace {
-// The system's reason, where it gave one.
-const char* reason(int err) { return err ? std::strerror(err) : "not a regular file"; }
+std::string reason(const char* name, int err, bool writing = false) { return cli_file_reason(name, err, writing); }
 
 // A pipe, a terminal or a socket: "-", /dev/stdin, <(...).
 bool is_stream(const char* name) {
@@ -97,7 +135,7 @@ int cli_read_image(const char* name, unsigned char* image) {
       return 0;
     default: {
       const int err = errno;
-      cli_error("Problem opening file %s: %s", name, reason(err));
+      cli_error("Problem opening file %s: %s", name, reason(name, err).c_str());
       return 0;
     }
   }
@@ -131,12 +169,12 @@ int cli_save_image(const char* name, const unsigned char* image) {
     case FW_OK: return 1;
     case FW_OPEN_FAILED: {
       const int err = errno;
-      cli_error("Problem opening file %s: %s", name, reason(err));
+      cli_error("Problem opening file %s: %s", name, reason(name, err, true).c_str());
       return 0;
     }
     default: {
       const int err = errno;
-      cli_error("Problem writing to file %s: %s", name, reason(err));
+      cli_error("Problem writing to file %s: %s", name, reason(name, err, true).c_str());
       return 0;
     }
   }
@@ -159,7 +197,11 @@ int cli_put_text(const std::string& out, const char* text, size_t len) {
     std::fwrite(text, 1, len, stdout);
     return cli_stdout_ok();
   }
-  if (file_write_replace(out.c_str(), text, len, len ? len : 1) == FW_OK) return 1;
-  cli_error("Problem writing to file %s", out.c_str());
+  errno = 0;
+  const int r = file_write_replace(out.c_str(), text, len, len ? len : 1);
+  if (r == FW_OK) return 1;
+  const int err = errno;
+  cli_error("Problem %s file %s: %s", r == FW_OPEN_FAILED ? "opening" : "writing to", out.c_str(),
+            reason(out.c_str(), err, true).c_str());
   return 0;
 }

@@ -28,8 +28,19 @@ int cli_put_text(const std::string& out, const char* text, size_t len);
 // (a full disk, a closed pipe when SIGPIPE is ignored ...).
 int cli_stdout_ok();
 
-// A file name or message as it may go to a terminal: control characters
-// (a name can hold any) shown as '?', line ends kept.
+// Why name could not be read or written, in the user's words: the kind of
+// file it is when it is no regular file; for a write refused by the
+// directory, that the directory is the reason; else the system's text.
+std::string cli_file_reason(const char* name, int err, bool writing);
+// Are a and b the same file (device and inode)?  1 or 0.
+int cli_same_file(const std::string& a, const std::string& b);
+// An output that is one of the inputs would replace what is being read:
+// 0 after saying so, else 1.
+int cli_output_not_an_input(const std::string& out, const std::vector<std::string>& inputs);
+
+// A file name or message as it may go to a terminal: C0 and C1 controls,
+// DEL and malformed UTF-8 (a name can hold any) shown as '?', line ends
+// kept (platform/shown_name.h).
 std::string cli_shown(const std::string& text);
 // "mola-cli: " + the text on stderr, with a line end; shown as cli_shown does.
 void cli_error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -3,6 +3,7 @@
 // from nothing; every row is checked as typing it into the channel table
 // would be, and a list with refused rows writes nothing unless --skip-bad.
 #include <CLI/CLI.hpp>
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "files/channel_csv.h"
 #include "files/csv_values.h"
 #include "model/setup.h"
+#include "platform/safe_file.h"
 
 namespace {
 struct ImportOptions {
@@ -25,7 +27,19 @@ struct ImportOptions {
   std::string low_power_below;
 };
 
+// Held from the read of the set-up to the rename of the new one, so that
+// imports into one file at once take turns and none is lost.
+struct HeldLock {
+  int fd;
+  explicit HeldLock(const std::string& path) : fd(safe_lock(path.c_str())) {}
+  ~HeldLock() { safe_unlock(fd); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+};
+
 int run_import(const ImportOptions& o) {
+  // The list is what is read; the set-up may be written in place.
+  if (!cli_output_not_an_input(o.out, {o.list})) return CLI_FAILED;
   std::string text;
   switch (csv_read_file(o.list.c_str(), text)) {
     case LIST_OK: break;
@@ -34,9 +48,17 @@ int run_import(const ImportOptions& o) {
       return CLI_FAILED;
     default: {
       const int err = errno;
-      cli_error("Problem opening file %s: %s", o.list.c_str(), err ? std::strerror(err) : "not a regular file");
+      cli_error("Problem opening file %s: %s", o.list.c_str(), cli_file_reason(o.list.c_str(), err, false).c_str());
       return CLI_FAILED;
     }
+  }
+  struct stat st;
+  const bool out_there = stat(o.out.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  HeldLock lock(out_there ? o.out : std::string());
+  if (out_there && lock.fd < 0) {
+    const int err = errno;
+    cli_error("Problem opening file %s: %s", o.out.c_str(), cli_file_reason(o.out.c_str(), err, true).c_str());
+    return CLI_FAILED;
   }
   if (!cli_load(o.base.c_str())) return CLI_FAILED;
 

@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/image_file.h"
 #include "platform/serial_ports.h"
+#include "platform/shown_name.h"
 
 namespace {
 
@@ -18,20 +19,28 @@ std::string pad(const std::string& s, size_t width) {
 
 int run_ports() {
   const std::vector<SerialPortInfo> ports = serial_ports_find();
+  // Names and descriptions come from the device, the system's database and
+  // the environment: none may reach the terminal as a control sequence.
+  struct Row {
+    std::string device, by_id, description;
+  };
+  std::vector<Row> rows;
   size_t dev_w = 12, id_w = 1;
   for (const SerialPortInfo& p : ports) {
-    if (p.device.size() + 2 > dev_w) dev_w = p.device.size() + 2;
-    if (p.by_id.size() + 2 > id_w) id_w = p.by_id.size() + 2;
+    rows.push_back({shown_text(p.device), shown_text(p.by_id), shown_text(p.description)});
+    if (rows.back().device.size() + 2 > dev_w) dev_w = rows.back().device.size() + 2;
+    if (rows.back().by_id.size() + 2 > id_w) id_w = rows.back().by_id.size() + 2;
   }
-  for (const SerialPortInfo& p : ports) {
-    const int com = com_port_of(p.device, ports);
+  for (size_t i = 0; i < ports.size(); ++i) {
+    const int com = com_port_of(ports[i].device, ports);
     const std::string com_text = com >= 0 ? "COM" + std::to_string(com + 1) : "-";
-    std::printf("%s%s%s%s\n", pad(p.device, dev_w).c_str(), pad(com_text, 6).c_str(),
-                pad(p.by_id.empty() ? "-" : p.by_id, id_w).c_str(), p.description.c_str());
+    std::printf("%s%s%s%s\n", pad(rows[i].device, dev_w).c_str(), pad(com_text, 6).c_str(),
+                pad(rows[i].by_id.empty() ? "-" : rows[i].by_id, id_w).c_str(), rows[i].description.c_str());
   }
   // A COM number set by hand may name a device the look-up does not know.
   for (int n = 0; n < COM_PORTS; ++n)
-    if (const char* v = com_port_override(n)) std::printf("COM%d is %s (set by MOLA_COM%d)\n", n + 1, v, n + 1);
+    if (const char* v = com_port_override(n))
+      std::printf("COM%d is %s (set by MOLA_COM%d)\n", n + 1, shown_text(v).c_str(), n + 1);
   if (ports.empty()) {
     std::fprintf(stderr,
                  "mola-cli: no serial port found.\n"

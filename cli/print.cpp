@@ -33,6 +33,7 @@ int report_into(std::string& text) {
 // To stdout each report as it is made; into a file all of them at once.
 int run_print(const PrintOptions& o) {
   const bool to_file = !o.out.empty() && o.out != "-";
+  if (to_file && !cli_output_not_an_input(o.out, o.files)) return CLI_FAILED;
   std::string all;
   const int r = cli_each_file(o.files, [&](const std::string&) {
     std::string one;

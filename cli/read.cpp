@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/image_file.h"
 #include "cli/transfer.h"
+#include "platform/safe_file.h"
 #include "files/backups.h"
 #include "platform/path_dir.h"
 #include "radio/clone_text.h"
@@ -27,15 +28,17 @@ struct ReadOptions {
 // The radio's answer would be lost if the file could not be made
 // afterwards: a target that cannot be written is refused before.
 int can_write(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    cli_error("Problem opening file %s: %s", path.c_str(), std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  if (path.empty()) {
+    cli_error("no file name given with -o; nothing was read");
     return 0;
   }
-  char dir[PATH_MAX];
-  dir_of(path.c_str(), dir, sizeof dir);
-  if (::access(dir, W_OK | X_OK) != 0) {
-    cli_error("Problem opening file %s: %s", path.c_str(), std::strerror(errno));
+  // The checks the save makes: a link only where it may be followed, a
+  // regular file that may be written, a directory that takes a new file.
+  errno = 0;
+  if (safe_check_target(path.c_str(), SF_FOLLOW) != 0) {
+    const int err = errno;
+    cli_error("Problem opening file %s: %s; nothing was read", path.c_str(),
+              cli_file_reason(path.c_str(), err, true).c_str());
     return 0;
   }
   return 1;

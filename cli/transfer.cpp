@@ -8,6 +8,7 @@
 
 #include "cli/image_file.h"
 #include "platform/serial_ports.h"
+#include "platform/shown_name.h"
 #include "radio/clone_text.h"
 
 void cli_port_option(CLI::App* sub, std::string& port) {
@@ -42,7 +43,7 @@ int cli_open_port(SerialCloneLine& line, const std::string& arg) {
   for (const char* p = found; *p;) {
     const char* nl = std::strchr(p, '\n');
     const int len = nl ? (int)(nl - p) : (int)std::strlen(p);
-    std::fprintf(stderr, "  %.*s\n", len, p);
+    std::fprintf(stderr, "  %s\n", shown_text(std::string(p, static_cast<size_t>(len))).c_str());
     p += len + (nl ? 1 : 0);
   }
   std::fprintf(stderr, "Name the one the lead is on with -p: a COM number or the device path.\n");

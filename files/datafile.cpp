@@ -12,7 +12,9 @@ char save_pattern[80] = "*.k71";
 char load_pattern[80] = "*.k71";
 
 bool data_file_name(const char* given, char* out, size_t size) {
-  const char* ext = strchr(given, '.') ? "" : ".k71";
+  // The file's own name decides: "../mine" has no dot of its own.
+  const char* slash = strrchr(given, '/');
+  const char* ext = strchr(slash ? slash + 1 : given, '.') ? "" : ".k71";
   int n = snprintf(out, size, "%s%s", given, ext);
   return n >= 0 && (size_t)n < size;
 }

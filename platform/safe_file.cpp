@@ -9,6 +9,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -391,6 +392,39 @@ int safe_open_read(const char* path) {
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+int safe_lock(const char* path) {
+  // The file may be replaced (renamed over) while we wait: then it is the
+  // new one that must be locked.
+  for (int tries = 0; tries < 1000; ++tries) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat held;
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      close(fd);
+      errno = EINVAL;
+      return -1;
+    }
+    int r;
+    while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (r != 0) {
+      int err = errno;
+      close(fd);
+      errno = err;
+      return -1;
+    }
+    struct stat now;
+    if (stat(path, &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) return fd;
+    close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+void safe_unlock(int fd) {
+  if (fd >= 0) close(fd);
 }
 
 int safe_trusted(const char* path) {

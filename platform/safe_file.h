@@ -67,6 +67,13 @@
 //   directory, EINVAL for the rest); the
 //   descriptor is left in blocking mode.  -1 on failure.
 //
+// Read, change, replace: safe_lock(path) takes an advisory lock on the file
+//   path names (waiting for another holder), from before it is read until
+//   after the new one is renamed over it, so that two programs changing one
+//   file take turns and neither change is lost.  The descriptor, or -1
+//   (errno; EINVAL for anything but a regular file).  safe_unlock(fd) gives
+//   it back.
+//
 // Files of fixed names found in the current directory (MOLA.CFG, MOLA.HLP,
 // MOLA.HDX) are taken only when the user can trust them:
 //   safe_trusted(path) answers TRUST_OK for a regular file (no link) that
@@ -127,6 +134,9 @@ int safe_check_target(const char* path, int flags);
 int safe_open_output(const char* path, int extra_flags);
 int safe_open_append(const char* path);
 int safe_open_read(const char* path);
+
+int safe_lock(const char* path);
+void safe_unlock(int fd);
 
 enum { TRUST_OK = 0, TRUST_MISSING, TRUST_LINK, TRUST_NOT_REGULAR, TRUST_OWNER, TRUST_WRITABLE };
 int safe_trusted(const char* path);

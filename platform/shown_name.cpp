@@ -21,3 +21,26 @@ size_t shown_name(const char* name, char* out, size_t size) {
   out[k] = '\0';
   return k;
 }
+
+std::string shown_text(const std::string& text, bool keep_newlines) {
+  std::string out;
+  out.reserve(text.size());
+  const char* s = text.data();
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    char32_t u = 0;
+    const size_t len = utf8_decode(s + i, n - i, &u);
+    if (len == 0) {
+      // One '?' for each broken piece, as for one character.
+      out += '?';
+      i += utf8_broken_length(s + i, n - i);
+      continue;
+    }
+    if ((u == '\n' && keep_newlines) || (u >= 0x20 && u != 0x7F && (u < 0x80 || u > 0x9F)))
+      out.append(s + i, len);
+    else
+      out += '?';
+    i += len;
+  }
+  return out;
+}

@@ -59,7 +59,7 @@ TEST_F(CmdlineTest, OptionsAndFiles) {
       {{"-H", "-x"}, USAGE_HELP, 0, 0, "DEFAULTV.K71"},
       {{"readme"}, CMD_RUN, 0, 0, "readme.k71"},
       {{"radio.dat"}, CMD_RUN, 0, 0, "radio.dat"},
-      {{"../data/radio"}, CMD_RUN, 0, 0, "../data/radio"},
+      {{"../data/radio"}, CMD_RUN, 0, 0, "../data/radio.k71"},  // the dots of ".." are no extension
       {{"radio.dat", "-c2"}, CMD_RUN, 1, 0, "radio.dat"},
       // Paths that start with '/' are files, the short forms stay options.
       {{"/home/me/radio.k71"}, CMD_RUN, 0, 0, "/home/me/radio.k71"},

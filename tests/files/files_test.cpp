@@ -373,5 +373,20 @@ TEST_F(FilesTest, OpenWithoutSavingKeepsTheDroppedSetUpAndUndoBringsItBack) {
   EXPECT_STREQ(curr_file, "DEFAULTV.K71");
   EXPECT_EQ(data_edited, 1);
   unsetenv("MOLA_BACKUP_DIR");
+
+// ".k71" goes on a name whose own part has no dot, wherever its directory.
+TEST(DataFileName, TheFilesOwnNameDecides) {
+  const struct {
+    const char* typed;
+    const char* want;
+  } cases[] = {
+      {"mine", "mine.k71"},       {"../mine", "../mine.k71"}, {"./a.b/c", "./a.b/c.k71"},
+      {"radio.dat", "radio.dat"}, {"../x.k71", "../x.k71"},   {"/abs/dir.d/f", "/abs/dir.d/f.k71"},
+  };
+  for (const auto& c : cases) {
+    char out[CURR_FILE_SIZE];
+    ASSERT_TRUE(data_file_name(c.typed, out, sizeof out));
+    EXPECT_STREQ(out, c.want) << c.typed;
+  }
 }
 }  // namespace

@@ -29,3 +29,30 @@ TEST(ShownName, ControlCharactersAndUtf8) {
   EXPECT_EQ(shown_name("\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC", small, sizeof small), 3u);  // cut by characters
   EXPECT_EQ(std::string(small), "\x81\x81\x81");
 }
+
+// Strings from outside on the terminal: nothing may reach it as a control
+// sequence, in 7-bit (ESC) or 8-bit (C1) form, or through broken UTF-8.
+TEST(ShownText, OnlyPrintableUtf8GoesOut) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"Evil\x1b]0;pwned\x07"
+       "Corp",
+       "Evil?]0;pwned?Corp"},
+      {"USB\xc2\x9b"
+       "31mSerial",
+       "USB?31mSerial"},  // CSI as a C1 character
+      {"raw\x9b"
+       "31m",
+       "raw?31m"},  // and as a bare byte
+      {"a\x7f"
+       "b\tc",
+       "a?b?c"},
+      {"f\xC3\xBCnf \xE2\x82\xAC \xF0\x9F\x98\x80", "f\xC3\xBCnf \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"\xC0\xAF|\xC3", "?|?"},  // one ? for each broken piece
+      {"line\nnext", "line?next"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(shown_text(k.in), k.out) << k.in;
+  EXPECT_EQ(shown_text("line\nnext", true), "line\nnext");
+}

@@ -5,13 +5,15 @@
 # folders that could create one: fopen/freopen with a "w" or "a" mode,
 # C++ file streams for output, creat(), open/openat with O_CREAT but
 # without O_EXCL, mkstemp/mkdtemp/tmpfile/tmpnam, and mkdir().
-# Covered: app cli editing files help model platform print radio toolkit
-# (.cpp and .h, comments left out).  Not covered: tests/ and tools/, which
-# write their fixtures and simulator files as they like.
+# Covered: app cli editing files help model platform print radio toolkit,
+# and every tools/<name>/ program that is installed (.cpp and .h, comments
+# left out).  Not covered: tests/ and the tools that are not installed,
+# which write their fixtures and pictures as they like.
 cd "$(dirname "$0")/../.."
 helpers="platform/safe_file.cpp platform/sys_calls.cpp"
 hits=$(
-  for layer in app cli editing files help model platform print radio toolkit; do
+  installed_tools=$(grep -l '^[[:space:]]*install(' tools/*/CMakeLists.txt 2>/dev/null | xargs -r -n1 dirname)
+  for layer in app cli editing files help model platform print radio toolkit $installed_tools; do
     [ -d "$layer" ] || continue
     for f in $(find "$layer" \( -name '*.cpp' -o -name '*.h' \) | sort); do
       case " $helpers " in *" $f "*) continue ;; esac

@@ -1,5 +1,6 @@
 #include "sim.h"
 #include <CLI/CLI.hpp>
+#include "platform/fileio.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -249,7 +250,11 @@ SpacingStats spacing_stats(const std::vector<long long>& rx) {
 }
 
 int write_spacing(const std::vector<long long>& rx, const std::string& path, bool list, std::string& err) {
-  FILE* f = std::fopen(path.c_str(), "w");
+  // Made in memory and saved through the safe helper, as every file an
+  // installed program creates.
+  char* text = nullptr;
+  size_t text_len = 0;
+  FILE* f = open_memstream(&text, &text_len);
   if (!f) {
     err = path + ": " + std::strerror(errno);
     return 0;
@@ -276,8 +281,15 @@ int write_spacing(const std::vector<long long>& rx, const std::string& path, boo
     for (size_t i = 1; i < rx.size(); ++i) std::fprintf(f, "  %.4f\n", (rx[i] - rx[i - 1]) / 1e6);
   }
   bool ok = std::ferror(f) == 0;
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) err = path + ": write failed";
+  if (std::fclose(f) != 0 || !text) ok = false;
+  errno = 0;
+  if (ok && file_write_replace(path.c_str(), text, text_len, text_len ? text_len : 1) != FW_OK) {
+    err = path + ": " + (errno ? std::strerror(errno) : "write failed");
+    ok = false;
+  } else if (!ok) {
+    err = path + ": write failed";
+  }
+  std::free(text);
   return ok ? 1 : 0;
 }
 
@@ -716,10 +728,10 @@ int Sim::run_download() {
   std::memcpy(image_, got, IMAGE_LEN);
   say("download complete: 8 blocks");
   if (!o_.out_path.empty()) {
-    FILE* out = std::fopen(o_.out_path.c_str(), "wb");
-    bool ok = out && std::fwrite(image_, 1, IMAGE_LEN, out) == IMAGE_LEN;
-    if (out && std::fclose(out) != 0) ok = false;
-    if (!ok) {
+    // A name typed: a link is followed only where the kernel would follow
+    // it in a sticky directory; the old file stays whole on a failure.
+    errno = 0;
+    if (file_write_replace(o_.out_path.c_str(), image_, IMAGE_LEN, IMAGE_LEN) != FW_OK) {
       say("%s: cannot write the image: %s", o_.out_path.c_str(), std::strerror(errno));
       return 1;
     }
