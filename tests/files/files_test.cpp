@@ -373,6 +373,7 @@ TEST_F(FilesTest, OpenWithoutSavingKeepsTheDroppedSetUpAndUndoBringsItBack) {
   EXPECT_STREQ(curr_file, "DEFAULTV.K71");
   EXPECT_EQ(data_edited, 1);
   unsetenv("MOLA_BACKUP_DIR");
+}
 
 // ".k71" goes on a name whose own part has no dot, wherever its directory.
 TEST(DataFileName, TheFilesOwnNameDecides) {
