@@ -24,6 +24,7 @@
 #include "editing/chan_view.h"
 #include "model/chanaloc.h"
 #include "model/image.h"
+#include "model/setup.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
@@ -853,4 +854,44 @@ TEST_F(CloneBackupTest, ABackupThatCannotBeWrittenIsToldAndTheTransferStillWorks
   EXPECT_NE(shots[1].find("No backup could be written:"), std::string::npos) << shots[1];
 }
 
+}  // namespace
+
+namespace {
+TEST_F(CloneTest, UndoAfterOverwriteOriginalDataGivesTheEditsBack) {
+  // An edit made as the table makes one, then an Upload over it.
+  {
+    SetupStep edit;
+    channels.ch[0].rx = channels.ch[0].tx = 147.0;
+  }
+  ASSERT_EQ(data_edited, 1);
+  unsigned char edited[CLONE_IMAGE_LEN], raw[CLONE_IMAGE_LEN];
+  setup.encode(edited);
+  std::memcpy(raw, eeprom_data, sizeof raw);
+
+  SimRunner sim(radio_sends());
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  answers = {K_ENTER, K_ENTER};  // Overwrite original data: yes
+  headless::key(K_SPACE);
+  {
+    SetupStep command;  // as the main loop brackets Upload
+    upload();
+  }
+  EXPECT_EQ(sim.join(), 0);
+  ASSERT_EQ(std::memcmp(eeprom_data, radio_img, sizeof radio_img), 0);
+  EXPECT_STREQ(curr_file, "            ");
+
+  ASSERT_TRUE(setup.undo());
+  unsigned char now[CLONE_IMAGE_LEN];
+  setup.encode(now);
+  EXPECT_EQ(std::memcmp(now, edited, sizeof now), 0);
+  EXPECT_EQ(std::memcmp(eeprom_data, raw, sizeof raw), 0);
+  EXPECT_STREQ(curr_file, "DEFAULTV.K71");
+  EXPECT_EQ(data_edited, 1);
+  EXPECT_DOUBLE_EQ(channels.ch[0].rx, 147.0);
+
+  ASSERT_TRUE(setup.redo());
+  EXPECT_EQ(std::memcmp(eeprom_data, radio_img, sizeof radio_img), 0);
+  EXPECT_EQ(data_edited, 0);
+}
 }  // namespace
