@@ -286,8 +286,7 @@ TEST_F(CloneEngineTest, DownloadStoppedTakesTheReplyAlreadyComing) {
     line = ScriptedLine();
     line.open(0);
     obs = Recorder();
-    const unsigned char ack = CLONE_ACK;
-    radio_takes([reply, ack](int b) { return Bytes{b == 2 ? reply : ack}; });
+    radio_takes([reply](int b) { return Bytes{b == 2 ? reply : static_cast<unsigned char>(CLONE_ACK)}; });
     obs.stop = [&] { return line.sent.size() == 3u * CLONE_FRAME_LEN; };
     CloneResult r = download();
     EXPECT_EQ(r.status, CLONE_ESC);
