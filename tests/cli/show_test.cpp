@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,16 @@ TEST(CliShow, JsonReadsBackAsTheDecodedObjects) {
   {
     SCOPED_TRACE("unusual");
     expect_json_matches_model(unusual_image());
+  }
+  // Frequencies to the radio's 10 Hz as they are written: 145.075, never
+  // the binary tail of 145.07500000000002.
+  for (const char* name : {"a.k71", "b.k71"}) {
+    write_image(name, std::string(name) == "a.k71" ? plain_image() : unusual_image());
+    const std::string out = run_cli({"show", name, "--json"}).out;
+    EXPECT_FALSE(std::regex_search(out, std::regex("[0-9]\\.[0-9]{6}"))) << name;
+    if (std::string(name) == "a.k71") {
+      EXPECT_NE(out.find("\"rx\": 145.525,"), std::string::npos);
+    }
   }
   // The key order does not depend on the data.
   write_image("a.k71", plain_image());
