@@ -22,7 +22,7 @@
 
 namespace {
 
-enum { LIST_ROW = 9, LIST_COL = 30, DETAIL_LINES = 12 };
+enum { LIST_ROW = 9, LIST_COL = 30, DETAIL_LINES = 12, DETAIL_WIDTH = 74 };
 enum Column { SET_PWR, SET_SCAN, SET_STEP, SET_CLOCK, SET_ENC, SET_DEC, SET_SHIFT, SET_COLUMNS };
 
 const char* const column_names[SET_COLUMNS] = {"PWR",         "Scan",        "Step",          "Clock Shift",
@@ -114,8 +114,7 @@ bool ask_change(Change* ch) {
   ch->label = text;
   if (col == SET_SHIFT && (v == SHIFT_MINUS || v == SHIFT_PLUS)) {
     char off[12] = "";
-    std::snprintf(off, sizeof off, "%.5f", here.offset > 0.0 ? here.offset : 0.6);
-    if (!ask_line("Offset", "Offset in MHz: ", off, 7, offset_char)) return false;
+    if (!ask_line("Offset", "Offset in MHz: ", off, 7, offset_char) || trimmed(off).empty()) return false;
     ch->offset = std::atof(off);
     ch->label += " " + trimmed(off) + " MHz";
   }
@@ -167,10 +166,11 @@ void summary(const Change& ch, int marked, int changed, int same, const std::vec
       text += "\n... and " + std::to_string(details.size() - DETAIL_LINES) + " more";
       break;
     }
-    text += "\n" + d;
+    // The box must stay on the screen.
+    text += "\n" + d.substr(0, DETAIL_WIDTH);
     ++shown;
   }
-  zNotice n(4, 6, warning_atr, text.c_str(), 1);
+  zNotice n(4, 2, warning_atr, text.c_str(), 1);
   n.wait();
 }
 

@@ -174,9 +174,7 @@ std::string rule_reason(const RuleOutcome& o) {
     case RULE_OFFSET_GRID: return "onto the 50 kHz grid of offsets";
     case RULE_ENC_SET: return "the encode tone was Off: it sends this tone too";
     case RULE_DEC_CLEARED: return "without an encode tone the decode tone is Off";
-    case RULE_RX_MOVED:
-      std::snprintf(text, sizeof text, "receive frequency onto the %g kHz step", rx_steps[s] / 100.0);
-      return text;
+    case RULE_RX_MOVED: std::snprintf(text, sizeof text, "onto the new %g kHz step", rx_steps[s] / 100.0); return text;
     case RULE_TX_FOLLOWS: return "the transmit frequency follows the shift";
     case RULE_TX_INHIBITED: return "the channel does not transmit";
     case RULE_NO_OFFSET: return "SIMP and DUP carry no offset";

@@ -200,6 +200,37 @@ TEST_F(ChanCommandsTest, SetMarkedPutsEachChannelThroughTheRules) {
   EXPECT_EQ(data_edited, 1);
 }
 
+TEST_F(ChanCommandsTest, SetMarkedShiftWithOffsetCorrectsAndRefuses) {
+  channels.ch[1].set_shift(SHIFT_DUP);
+  channels.ch[1].set_tx(150.0);
+  channels.ch[2].tx_mode = TX_INHIBIT;
+  channels.cursor = 0;
+  channels.column = 5;  // Shft: the list opens on Shift + Offset
+  press(K_F5);
+  press(K_F5);
+  press(K_F5);
+  on_idle([] {
+    std::string s = headless::screen_text();
+    EXPECT_NE(s.find("Shift \"-\" 0.62 MHz for 3 marked channels:"), std::string::npos);
+    EXPECT_NE(s.find("2 changed, 0 already so, 1 refused"), std::string::npos);
+    EXPECT_NE(s.find("Ch 1: offset 0.62000 kept as 0.60000, onto the 50 kHz grid of offsets"), std::string::npos);
+    EXPECT_NE(s.find("Ch 3 refused: the channel does not transmit"), std::string::npos);
+    headless::key(K_ESC);
+  });
+  headless::key(K_ENTER);  // Shift + Offset
+  headless::key(K_DOWN);
+  headless::key(K_ENTER);  // "-"
+  headless::type("0.62\r");
+  press(K_F6);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(channels.ch[i].shift, SHIFT_MINUS);
+    EXPECT_EQ(channels.ch[i].tx_mode, TX_FOLLOWS);
+    EXPECT_NEAR(channels.ch[i].tx, channels.ch[i].rx - 0.6, 1e-9);
+  }
+  EXPECT_EQ(channels.ch[2].tx_mode, TX_INHIBIT);
+  EXPECT_EQ(channels.ch[2].shift, SHIFT_SIMP);
+}
+
 TEST_F(ChanCommandsTest, EachCommandIsOneStepThatUndoesByteForByte) {
   auto encoded = [] {
     std::vector<unsigned char> out(EEPROM_SIZE);
