@@ -3,12 +3,17 @@
 #include "platform/console.h"
 #include "platform/mouse.h"
 #include "platform/program_reset.h"
+#include "model/image.h"
 #include "platform/test_faults.h"
 #include "toolkit/eq.h"
 #include "toolkit/rtc.h"
 #include "toolkit/screen.h"
 
 namespace {
+// The model cannot register its own reset (it knows nothing of the layers
+// above it) and a test program need not link the data file that does.
+const ProgramReset model_registered(RESET_MODEL, "model", reset_model);
+
 void stall() { throw std::runtime_error("waited for input with none scripted"); }
 }  // namespace
 
