@@ -14,4 +14,4 @@ void warning_notice(int row, int col, const char* text);
 
 // Runs one file dialog (FSEL_OPEN or FSEL_SAVE) in the given colours on the
 // pattern it keeps; answers 1 with a name.
-int choose_file(const char* colours, int mode, char* pattern, char* name);
+int choose_file(const unsigned char* colours, int mode, char* pattern, char* name);

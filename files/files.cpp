@@ -52,7 +52,7 @@ bool has_wildcard(const char* s) { return strchr(s, '*') || strchr(s, '?'); }
 
 }  // namespace
 
-int choose_file(const char* colours, int mode, char* pattern, char* name) {
+int choose_file(const unsigned char* colours, int mode, char* pattern, char* name) {
   disp_showcursor();
   int got;
   {

@@ -216,7 +216,7 @@ int LineField::draw(int row, int col, int attr, int marks) {
 
 // ---------------------------------------------------------------- Path
 
-Path::Path(int max_len, int w, int ins, const char* c)
+Path::Path(int max_len, int w, int ins, const unsigned char* c)
     : max_length((int16_t)max_len), width((int16_t)w), colours(c), edit_line(max_len, w) {
   edit_line.insert = (int16_t)(ins ? 1 : 0);
 }
@@ -293,7 +293,7 @@ int Path::edit(int row, int col, int position, int key) {
 
 long FileSelect::last_release_cs = LONG_MIN / 2;
 
-FileSelect::FileSelect(int row, int col, const char* c, const char* nc, int m, char* pat, int attr)
+FileSelect::FileSelect(int row, int col, const unsigned char* c, const unsigned char* nc, int m, char* pat, int attr)
     : row0((int16_t)row),
       col0((int16_t)col),
       colours(c),

@@ -76,10 +76,10 @@ public:
   char shown[FSEL_NAME_MAX + 2] = "";  // what gen_path made of it
   int16_t max_length;
   int16_t width;
-  const char* colours;
+  const unsigned char* colours;
   LineField edit_line;  // the copy being edited
 
-  Path(int max_length, int width, int insert, const char* colours);
+  Path(int max_length, int width, int insert, const unsigned char* colours);
   void set(const char* current);
   void gen_path();
   // Draws the path at screen (row, col), in the active attribute when
@@ -98,8 +98,8 @@ public:
 
   // pattern must hold FSEL_NAME_MAX + 1 characters: a wildcard name the
   // user types replaces it, so that the caller's next dialog starts with it.
-  FileSelect(int row, int col, const char* colours, const char* notice_colours, int mode, char* pattern,
-             int attributes);
+  FileSelect(int row, int col, const unsigned char* colours, const unsigned char* notice_colours, int mode,
+             char* pattern, int attributes);
   ~FileSelect();
   FileSelect(const FileSelect&) = delete;
   FileSelect& operator=(const FileSelect&) = delete;
@@ -125,8 +125,8 @@ public:
 
 private:
   int16_t row0, col0;
-  const char* colours;
-  const char* notice_colours;
+  const unsigned char* colours;
+  const unsigned char* notice_colours;
   int16_t mode;
   char* pattern;
   int16_t attributes;

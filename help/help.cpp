@@ -20,7 +20,7 @@
 #include "toolkit/notice.h"
 #include "toolkit/scroll.h"
 
-const char help_boot_atr[6] = {0, 0x07, 0x0F, 0x07, 0x0F, 0};
+const unsigned char help_boot_atr[6] = {0, 0x07, 0x0F, 0x07, 0x0F, 0};
 
 namespace {
 const char help_name[] = "MOLA";
@@ -34,7 +34,7 @@ namespace {
 
 enum { KEY_ESC = 0x011B, KEY_PGDN = 0x5100, KEY_PGUP = 0x4900, KEY_UP = 0x4800, KEY_DOWN = 0x5000 };
 
-void tell(const char* colours, const char* text) {
+void tell(const unsigned char* colours, const char* text) {
   zNotice n(10, 25, colours, text, 1);
   n.wait();
 }
@@ -126,7 +126,7 @@ int help_cache_dir(char* out, size_t size) {
   return safe_dir_make(out);
 }
 
-Help::Help(const char* n, const char* c) : colours(c) {
+Help::Help(const char* n, const unsigned char* c) : colours(c) {
   name[0] = '\0';
   reset(n);
 }

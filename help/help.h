@@ -29,12 +29,12 @@ public:
   char* buffer = nullptr;  // HELP_LINES x HELP_SLOT while a topic is shown
   int16_t first_line = 0;
   int16_t line_count = 0;
-  const char* colours;
+  const unsigned char* colours;
   std::unique_ptr<zBox> box;
 
   // Takes the name ("MOLA" becomes "MOLA.HLP") and the colour set; opens
   // nothing yet, so that the global can be built before main.
-  Help(const char* name, const char* colours);
+  Help(const char* name, const unsigned char* colours);
   ~Help();
   Help(const Help&) = delete;
   Help& operator=(const Help&) = delete;
@@ -91,4 +91,4 @@ void help_topic(int topic);
 
 // The colours of the notices raised while the help file is being opened,
 // before the configuration may have been read.
-extern const char help_boot_atr[6];
+extern const unsigned char help_boot_atr[6];

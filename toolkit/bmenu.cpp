@@ -6,7 +6,7 @@
 #include "toolkit/eq.h"
 
 namespace {
-const char plain_colours[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
+const unsigned char plain_colours[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
 
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
@@ -26,8 +26,8 @@ int visible_lines(int lines, int count) {
 }
 }  // namespace
 
-BigMenu::BigMenu(int at_row, int at_col, int lines_, const char* colours, zBitVec* allowed_, const zMenuData* data_,
-                 zScreenArea* msg_, cell_t* save_buf, int count_)
+BigMenu::BigMenu(int at_row, int at_col, int lines_, const unsigned char* colours, zBitVec* allowed_,
+                 const zMenuData* data_, zScreenArea* msg_, cell_t* save_buf, int count_)
     : zRectangle(at_row, at_col, visible_lines(lines_, item_count(data_, count_)) + 2, zMenu::widest(data_) + 4) {
   if (!colours) colours = plain_colours;
   init(colours, save_buf ? 0 : 1, 0);

@@ -28,8 +28,8 @@ public:
 
   // count 0 takes the data's count.  A list no longer than lines shows
   // only count lines.
-  BigMenu(int row, int col, int lines, const char* colours, zBitVec* allowed, const zMenuData* data, zScreenArea* msg,
-          cell_t* save_buf, int count);
+  BigMenu(int row, int col, int lines, const unsigned char* colours, zBitVec* allowed, const zMenuData* data,
+          zScreenArea* msg, cell_t* save_buf, int count);
   ~BigMenu() override;
 
   static int widest(const zMenuData* d) { return zMenu::widest(d); }

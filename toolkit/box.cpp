@@ -2,14 +2,14 @@
 #include <cstring>
 #include "platform/mouse.h"
 
-zBox::zBox(int at_row, int at_col, int height, int width, const char* colours, int with_shadow)
+zBox::zBox(int at_row, int at_col, int height, int width, const unsigned char* colours, int with_shadow)
     : zScreenArea(at_row, at_col, height, width, colours, 1, with_shadow) {
   frame(colours);
 }
 
 zBox::zBox(const zScreenSpec& at, int with_shadow) : zScreenArea(at, 1, with_shadow) { frame(at.colours); }
 
-void zBox::frame(const char* colours) {
+void zBox::frame(const unsigned char* colours) {
   msm_hidecursor();
   disp_box(colours ? colours[0] : 1, normal_attr, top, left, bottom, right);
   msm_showcursor();

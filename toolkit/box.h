@@ -4,11 +4,11 @@
 
 class zBox : public zScreenArea {
 public:
-  zBox(int row, int col, int height, int width, const char* colours, int shadow);
+  zBox(int row, int col, int height, int width, const unsigned char* colours, int shadow);
   zBox(const zScreenSpec& at, int shadow);
   virtual ~zBox();
   void title(const char* s);
 
 private:
-  void frame(const char* colours);
+  void frame(const unsigned char* colours);
 };

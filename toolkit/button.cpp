@@ -2,8 +2,8 @@
 #include <cstring>
 #include "platform/keycodes.h"
 
-zButton::zButton(int at_row, int at_col, const char* label, const char* colours, int highlighted, int save_flag,
-                 int shadow_flag) {
+zButton::zButton(int at_row, int at_col, const char* label, const unsigned char* colours, int highlighted,
+                 int save_flag, int shadow_flag) {
   if (!label) label = "";
   (zRectangle&)(*this) = zRectangle(at_row, at_col, 3, (int)std::strlen(label) + 4);
   init(colours, save_flag, shadow_flag);

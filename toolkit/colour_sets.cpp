@@ -4,20 +4,20 @@
 
 #include "platform/program_reset.h"
 
-char main_atr[ATR_SIZE];
-char menu_atr[ATR_SIZE];
-char msg_atr[ATR_SIZE];
-char warning_atr[ATR_SIZE];
-char upload_atr[ATR_SIZE];
-char download_atr[ATR_SIZE];
-char save_atr[ATR_SIZE];
-char retrieve_atr[ATR_SIZE];
-char channel_atr[ATR_SIZE];
-char menu1_atr[ATR_SIZE];
-char menu2_atr[ATR_SIZE];
-char menu3_atr[ATR_SIZE];
+unsigned char main_atr[ATR_SIZE];
+unsigned char menu_atr[ATR_SIZE];
+unsigned char msg_atr[ATR_SIZE];
+unsigned char warning_atr[ATR_SIZE];
+unsigned char upload_atr[ATR_SIZE];
+unsigned char download_atr[ATR_SIZE];
+unsigned char save_atr[ATR_SIZE];
+unsigned char retrieve_atr[ATR_SIZE];
+unsigned char channel_atr[ATR_SIZE];
+unsigned char menu1_atr[ATR_SIZE];
+unsigned char menu2_atr[ATR_SIZE];
+unsigned char menu3_atr[ATR_SIZE];
 
-char* const colour_sets[12] = {
+unsigned char* const colour_sets[12] = {
     main_atr, menu_atr,     msg_atr,     warning_atr, upload_atr, download_atr,
     save_atr, retrieve_atr, channel_atr, menu1_atr,   menu2_atr,  menu3_atr,
 };
@@ -54,7 +54,7 @@ void set_colour_sets(int16_t mono) {
 }
 
 void colour_sets_reset() {
-  for (char* set : colour_sets) std::memset(set, 0, ATR_SIZE);
+  for (unsigned char* set : colour_sets) std::memset(set, 0, ATR_SIZE);
 }
 
 namespace {

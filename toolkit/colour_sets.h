@@ -7,21 +7,21 @@
 // the sixth byte is never read.
 enum { ATR_SIZE = 6, ATR_STORED = 5 };
 
-extern char main_atr[ATR_SIZE];
-extern char menu_atr[ATR_SIZE];
-extern char msg_atr[ATR_SIZE];
-extern char warning_atr[ATR_SIZE];
-extern char upload_atr[ATR_SIZE];
-extern char download_atr[ATR_SIZE];
-extern char save_atr[ATR_SIZE];
-extern char retrieve_atr[ATR_SIZE];
-extern char channel_atr[ATR_SIZE];
-extern char menu1_atr[ATR_SIZE];
-extern char menu2_atr[ATR_SIZE];
-extern char menu3_atr[ATR_SIZE];
+extern unsigned char main_atr[ATR_SIZE];
+extern unsigned char menu_atr[ATR_SIZE];
+extern unsigned char msg_atr[ATR_SIZE];
+extern unsigned char warning_atr[ATR_SIZE];
+extern unsigned char upload_atr[ATR_SIZE];
+extern unsigned char download_atr[ATR_SIZE];
+extern unsigned char save_atr[ATR_SIZE];
+extern unsigned char retrieve_atr[ATR_SIZE];
+extern unsigned char channel_atr[ATR_SIZE];
+extern unsigned char menu1_atr[ATR_SIZE];
+extern unsigned char menu2_atr[ATR_SIZE];
+extern unsigned char menu3_atr[ATR_SIZE];
 
 // The twelve sets in file order.
-extern char* const colour_sets[12];
+extern unsigned char* const colour_sets[12];
 
 // Display type: 0 Color, 1 Mono.
 enum { VDU_COLOR = 0, VDU_MONO = 1 };

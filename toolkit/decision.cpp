@@ -13,7 +13,7 @@ int zDecision::width(const char* text) {
   return (w > 18 ? w : 18) + 4;
 }
 
-zDecision::zDecision(int at_row, int at_col, const char* text, const char* colours, int with_shadow) {
+zDecision::zDecision(int at_row, int at_col, const char* text, const unsigned char* colours, int with_shadow) {
   if (!text) text = "";
   int w = width(text);
   bool two = std::strchr(text, '\n') != nullptr;

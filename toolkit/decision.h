@@ -13,7 +13,7 @@ public:
   int16_t len1 = 0;    // first line
   int16_t len2 = 0;    // second line, 0 when there is none
 
-  zDecision(int row, int col, const char* text, const char* colours, int shadow);
+  zDecision(int row, int col, const char* text, const unsigned char* colours, int shadow);
   virtual ~zDecision();
   // Sets len1 and len2; the box width.
   int width(const char* text);

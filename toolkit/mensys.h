@@ -10,7 +10,7 @@
 
 struct zMenSysSpec {
   const zMenuData* bar;           // the titles; hot-key high bytes mark a letter
-  const char* colours;            // the bar's and every pull-down's
+  const unsigned char* colours;   // the bar's and every pull-down's
   zBitVec* const* allowed;        // count sets, one per pull-down
   const zMenuData* const* menus;  // count pull-downs
   const uint16_t* keys;           // key i opens pull-down i
@@ -22,7 +22,7 @@ class zMenuSystem : public zScreenArea, public zEventTarget {
 public:
   const zMenuData* const* menus = nullptr;
   zBitVec* allowed[ZMS_MAX_TITLES] = {};  // taken from the bar description; set_allowed swaps
-  const char* colours = nullptr;
+  const unsigned char* colours = nullptr;
   zScreenArea* msg = nullptr;
   std::unique_ptr<zMenu> pulldown;
   int16_t pos[ZMS_MAX_TITLES] = {};

@@ -5,15 +5,15 @@
 #include "toolkit/eq.h"
 
 namespace {
-const char plain_colours[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
+const unsigned char plain_colours[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
 
 int item_count(const zMenuData* d) { return d && d->items && d->count > 0 ? d->count : 0; }
 
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 }  // namespace
 
-zMenu::zMenu(int at_row, int at_col, const char* colours, zBitVec* allowed_, const zMenuData* data_, zScreenArea* msg_,
-             cell_t* save_buf, int with_shadow)
+zMenu::zMenu(int at_row, int at_col, const unsigned char* colours, zBitVec* allowed_, const zMenuData* data_,
+             zScreenArea* msg_, cell_t* save_buf, int with_shadow)
     : zRectangle(at_row, at_col, item_count(data_) + 2, widest(data_) + 4) {
   if (!colours) colours = plain_colours;
   init(colours, save_buf ? 0 : 1, with_shadow);

@@ -32,7 +32,7 @@ public:
 
   // save_buf, when given, receives the screen under the menu (height x width
   // cells) and the menu then saves nothing itself.
-  zMenu(int row, int col, const char* colours, zBitVec* allowed, const zMenuData* data, zScreenArea* msg,
+  zMenu(int row, int col, const unsigned char* colours, zBitVec* allowed, const zMenuData* data, zScreenArea* msg,
         cell_t* save_buf, int shadow);
   ~zMenu() override;
 

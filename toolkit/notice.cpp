@@ -21,7 +21,7 @@ int zNotice::howhigh(const char* text) {
 
 int zNotice::howwide() { return maxw + 4; }
 
-zNotice::zNotice(int at_row, int at_col, const char* colours, const char* text, int with_shadow) {
+zNotice::zNotice(int at_row, int at_col, const unsigned char* colours, const char* text, int with_shadow) {
   // The height must be measured before the width.
   int h = howhigh(text);
   int w = howwide();

@@ -8,7 +8,7 @@ class zNotice : public zScreenArea, public zEventTarget {
 public:
   static int16_t maxw;  // longest line of the text last measured
 
-  zNotice(int row, int col, const char* colours, const char* text, int shadow);
+  zNotice(int row, int col, const unsigned char* colours, const char* text, int shadow);
   virtual ~zNotice();
   // Lines + 2; sets maxw.
   static int howhigh(const char* text);

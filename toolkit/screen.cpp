@@ -34,7 +34,7 @@ void zRectangle::relative(int row, int col, int& r, int& c) {
 
 // The rectangle is a virtual base, set here rather than in the initialiser
 // list so that it holds whichever class is the most derived.
-zScreenArea::zScreenArea(int at_row, int at_col, int height, int width, const char* colours, int with_save,
+zScreenArea::zScreenArea(int at_row, int at_col, int height, int width, const unsigned char* colours, int with_save,
                          int with_shadow) {
   set_rect(*this, at_row, at_col, height, width);
   init(colours, with_save, with_shadow);
@@ -45,8 +45,8 @@ zScreenArea::zScreenArea(const zScreenSpec& at, int with_save, int with_shadow) 
   init(at.colours, with_save, with_shadow);
 }
 
-void zScreenArea::init(const char* colours, int save_flag, int shadow_flag) {
-  static const char plain[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
+void zScreenArea::init(const unsigned char* colours, int save_flag, int shadow_flag) {
+  static const unsigned char plain[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
   if (!colours) colours = plain;
   attr = normal_attr = (unsigned char)colours[1];
   high = (unsigned char)colours[2];

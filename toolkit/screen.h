@@ -19,7 +19,7 @@ public:
 
 struct zScreenSpec {
   int16_t row, col, height, width;
-  const char* colours;
+  const unsigned char* colours;
 };
 
 class zScreenArea : public virtual zRectangle {
@@ -33,7 +33,7 @@ public:
   unsigned char shadow = 0;
   int16_t cursor_row = 0, cursor_col = 0;
 
-  zScreenArea(int row, int col, int height, int width, const char* colours, int save, int shadow);
+  zScreenArea(int row, int col, int height, int width, const unsigned char* colours, int save, int shadow);
   zScreenArea(const zScreenSpec& at, int save, int shadow);
   virtual ~zScreenArea();
   zScreenArea(const zScreenArea&) = delete;
@@ -66,7 +66,7 @@ public:
 
 protected:
   zScreenArea() = default;  // for derived classes that set the rectangle first
-  void init(const char* colours, int save, int shadow);
+  void init(const unsigned char* colours, int save, int shadow);
   void restore();  // puts back the saved screen (destruction)
 
 private:

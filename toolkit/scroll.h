@@ -9,7 +9,7 @@
 struct zScrollSpec {
   int16_t row, col;  // absolute cell of the first arrow
   int16_t length;    // cells, both arrows included
-  const char* colours;
+  const unsigned char* colours;
 };
 
 // Answers of zScrollbar::process_event besides Z_CANCEL, Z_INTERRUPT and

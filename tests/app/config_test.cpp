@@ -25,7 +25,7 @@ protected:
   std::string user_cfg() const { return std::string(dir.path()) + "/xdg/mola/MOLA.CFG"; }
   void TearDown() override { config_reset(); }
 
-  static std::vector<unsigned char> set_bytes(const char* set) {
+  static std::vector<unsigned char> set_bytes(const unsigned char* set) {
     return std::vector<unsigned char>(set, set + ATR_STORED);
   }
   static std::vector<unsigned char> v(std::initializer_list<int> l) {
@@ -139,7 +139,7 @@ TEST_F(ConfigTest, OutOfRangeSettingTakesItsDefaultAlone) {
     EXPECT_EQ(com_port, c.want_com);
     EXPECT_EQ(lpt, c.want_lpt);
     // The stored colours stay.
-    for (char* set : colour_sets) EXPECT_EQ(set_bytes(set), v({0x1E, 0x1E, 0x1E, 0x1E, 0x1E}));
+    for (const unsigned char* set : colour_sets) EXPECT_EQ(set_bytes(set), v({0x1E, 0x1E, 0x1E, 0x1E, 0x1E}));
   }
 }
 

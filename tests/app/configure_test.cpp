@@ -36,7 +36,9 @@ const std::vector<unsigned char> color_main = {0x00, 0x71, 0x7F, 0x3E, 0x7F};
 const std::vector<unsigned char> mono_menu3 = {0x01, 0x07, 0x70, 0x07, 0x0F};
 const std::vector<unsigned char> color_menu3 = {0x01, 0x1F, 0x4E, 0x19, 0x1E};
 
-std::vector<unsigned char> stored(const char* set) { return std::vector<unsigned char>(set, set + ATR_STORED); }
+std::vector<unsigned char> stored(const unsigned char* set) {
+  return std::vector<unsigned char>(set, set + ATR_STORED);
+}
 
 // Where a first run keeps MOLA.CFG: the user's configuration directory.
 std::string cfg_file;

@@ -443,7 +443,7 @@ TEST_F(FselectTest, VeryLongWorkingDirectoryKeepsWorking) {
 }
 
 TEST(PathLine, Shortening) {
-  const char colours[6] = {0, 7, 0x70, 7, 0x0F, 0};
+  const unsigned char colours[6] = {0, 7, 0x70, 7, 0x0F, 0};
   struct Case {
     const char* path;
     const char* shown;

@@ -7,9 +7,9 @@
 
 namespace menu_data {
 
-inline const char menu_atr[6] = {0x01, 0x31, 0x13, 0x38, 0x34, 0};
-inline const char main_atr[6] = {0x00, 0x71, 0x7F, 0x3E, 0x7F, 0};
-inline const char msg_atr[6] = {0x00, 0x4F, 0x1F, 0x00, 0x00, 0};
+inline const unsigned char menu_atr[6] = {0x01, 0x31, 0x13, 0x38, 0x34, 0};
+inline const unsigned char main_atr[6] = {0x00, 0x71, 0x7F, 0x3E, 0x7F, 0};
+inline const unsigned char msg_atr[6] = {0x00, 0x4F, 0x1F, 0x00, 0x00, 0};
 
 inline const char* const top_line[] = {" Files", " Edit", " Radio", " Help"};
 inline const uint16_t tlab[] = {'F', 'C', 'R', 'H'};

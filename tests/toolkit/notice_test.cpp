@@ -17,7 +17,7 @@
 #include "toolkit/notice.h"
 
 namespace {
-const char colours[6] = {1, 0x4F, 0x1E, 0x47, 0x4E, 0};
+const unsigned char colours[6] = {1, 0x4F, 0x1E, 0x47, 0x4E, 0};
 
 class NoticeTest : public HeadlessTest {
 protected:

@@ -8,7 +8,7 @@
 #include "toolkit/screen.h"
 
 namespace {
-const char colours[6] = {0, 0x1F, 0x70, 0x17, 0x1E, 0};
+const unsigned char colours[6] = {0, 0x1F, 0x70, 0x17, 0x1E, 0};
 
 class ScreenTest : public HeadlessTest {
 protected:
@@ -244,7 +244,7 @@ TEST_F(ScreenTest, BoxFramesOfEveryType) {
                                            {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD},
                                            {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4}};
   for (int t = 0; t < 5; ++t) {
-    char set[6] = {(char)t, 0x1F, 0x70, 0, 0, 0};
+    unsigned char set[6] = {static_cast<unsigned char>(t), 0x1F, 0x70, 0, 0, 0};
     zBox b(2, 3, 4, 6, set, 0);
     const unsigned char* k = want[t];
     EXPECT_EQ(headless::ch(2, 3), k[0]) << t;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char bar_atr[6] = {0, 0x17, 0x70, 0x18, 0x1E, 0};
+const unsigned char bar_atr[6] = {0, 0x17, 0x70, 0x18, 0x1E, 0};
 const zScrollSpec vspec = {5, 40, 10, bar_atr};   // cells (5..14, 40)
 const zScrollSpec hspec = {20, 10, 10, bar_atr};  // cells (20, 10..19)
 

@@ -14,8 +14,8 @@
 
 namespace {
 // Frame type, normal, highlight, not choosable, hot key.
-const char box_atr[6] = {0, 0x1F, 0x1E, 0x17, 0x1E, 0};
-const char ask_atr[6] = {1, 0x70, 0x0F, 0x78, 0x74, 0};
+const unsigned char box_atr[6] = {0, 0x1F, 0x1E, 0x17, 0x1E, 0};
+const unsigned char ask_atr[6] = {1, 0x70, 0x0F, 0x78, 0x74, 0};
 
 void show(zBox& box, const zEvent& e) {
   switch (e.type) {
