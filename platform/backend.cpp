@@ -18,12 +18,12 @@ int console_poll(int timeout_ms, int extra_fd) {
   if (timeout_ms == POLL_IDLE) {
     // The limit keeps a long sleep from outliving a change of the wall
     // clock by much.
-    timeout_ms = (int)tick_sleep_ms(5000);
+    timeout_ms = static_cast<int>(tick_sleep_ms(5000));
   } else if (timeout_ms < 0) {
     // Up to the next tick, so the tick hooks keep their pace.
     long ms = b.time_of_day_ms();
-    long next = (long)(((long long)bios_ticks() + 1) * 86400000 / 1573040) + 1;
-    timeout_ms = (int)(next > ms ? next - ms : 1);
+    long next = static_cast<long>((static_cast<long long>(bios_ticks()) + 1) * 86400000 / 1573040) + 1;
+    timeout_ms = static_cast<int>(next > ms ? next - ms : 1);
     if (timeout_ms > 60) timeout_ms = 60;
   }
   int r = b.wait_input(timeout_ms, extra_fd);

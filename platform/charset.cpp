@@ -159,18 +159,18 @@ GlyphSet charset_glyphs(Charset cs, const std::string& acsc, const std::string& 
     Glyph& g = set.glyph[c];
     g.alt = false;
     if (cs == Charset::UTF8) {
-      size_t n = cp437_utf8((unsigned char)c, g.bytes);
+      size_t n = cp437_utf8(static_cast<unsigned char>(c), g.bytes);
       if (n == 0) {
         g.bytes[0] = ' ';
         n = 1;
       }
-      g.len = (unsigned char)n;
+      g.len = static_cast<unsigned char>(n);
       continue;
     }
     g.bytes[0] = ascii_of[c];
     g.len = 1;
     if (cs != Charset::ACS) continue;
-    AcsChoice k = acs_of((unsigned char)c);
+    AcsChoice k = acs_of(static_cast<unsigned char>(c));
     char drawn = k.first ? acs_lookup(map, k.first) : 0;
     if (!drawn && k.second) drawn = acs_lookup(map, k.second);
     if (drawn) {

@@ -46,10 +46,10 @@ long tick_sleep_ms(long limit_ms) {
   if (soonest == TICK_NO_WORK) return limit_ms;
   // The first millisecond of that tick, past midnight when the count passes
   // the day's last tick.
-  long long at = (long long)(((uint64_t)seen + soonest) * 86400000 / 1573040) + 1;
+  long long at = static_cast<long long>((static_cast<uint64_t>(seen) + soonest) * 86400000 / 1573040) + 1;
   long long ms = at - backend().time_of_day_ms();
   if (ms < 1) ms = 1;
-  return ms < limit_ms ? (long)ms : limit_ms;
+  return ms < limit_ms ? static_cast<long>(ms) : limit_ms;
 }
 
 void int_restore(int vector, int_handler handler) {
@@ -73,7 +73,7 @@ long clock_cs() { return clock_ms() / 10; }
 uint32_t bios_ticks() {
   // 1573040 ticks a day: 18.2065 a second.
   long ms = backend().time_of_day_ms();
-  return (uint32_t)((long long)ms * 1573040 / 86400000);
+  return static_cast<uint32_t>(static_cast<long long>(ms) * 1573040 / 86400000);
 }
 
 void run_ticks() {

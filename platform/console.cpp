@@ -17,7 +17,7 @@ bool hw_visible = true;
 
 cell_t& at(int r, int c) { return cells[r * DISP_COLS + c]; }
 bool on_screen(int r, int c) { return r >= 0 && r < DISP_ROWS && c >= 0 && c < DISP_COLS; }
-cell_t blank(int attr) { return (cell_t)((attr & 0xFF) << 8 | ' '); }
+cell_t blank(int attr) { return static_cast<cell_t>((attr & 0xFF) << 8 | ' '); }
 
 void clip(int& top, int& left, int& bottom, int& right) {
   if (top < 0) top = 0;
@@ -68,7 +68,7 @@ void disp_getcursor(int& row, int& col) {
 CursorState disp_cursor_state() { return {hw_row, hw_col, hw_visible}; }
 
 void disp_putc(int ch) {
-  unsigned char c = (unsigned char)ch;
+  unsigned char c = static_cast<unsigned char>(ch);
   switch (c) {
     case 0x7F: return;
     case '\b':
@@ -88,7 +88,7 @@ void disp_putc(int ch) {
       return;
     default: break;
   }
-  if (on_screen(out_row, out_col)) at(out_row, out_col) = (cell_t)(out_attr << 8 | c);
+  if (on_screen(out_row, out_col)) at(out_row, out_col) = static_cast<cell_t>(out_attr << 8 | c);
   if (++out_col >= DISP_COLS) {
     out_col = 0;
     line_feed();
@@ -101,7 +101,7 @@ int disp_printf(const char* fmt, ...) {
   va_start(ap, fmt);
   int n = vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
-  for (const char* p = buf; *p; ++p) disp_putc((unsigned char)*p);
+  for (const char* p = buf; *p; ++p) disp_putc(static_cast<unsigned char>(*p));
   return n;
 }
 
@@ -146,7 +146,7 @@ void disp_box(int type, int attr, int top, int left, int bottom, int right) {
                                             {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4}};
   if (type < 0 || type > 4) type = 0;
   const unsigned char* k = chars[type];
-  auto put = [&](int r, int c, unsigned char ch) { disp_pokew(r, c, (cell_t)((attr & 0xFF) << 8 | ch)); };
+  auto put = [&](int r, int c, unsigned char ch) { disp_pokew(r, c, static_cast<cell_t>((attr & 0xFF) << 8 | ch)); };
   put(top, left, k[0]);
   put(top, right, k[1]);
   put(bottom, left, k[2]);

@@ -36,7 +36,7 @@ const char32_t cp437_to_unicode[256] = {
 };
 
 int cp437_from_unicode(char32_t u) {
-  if (u >= 0x20 && u < 0x7F) return (int)u;
+  if (u >= 0x20 && u < 0x7F) return static_cast<int>(u);
   switch (u) {
     case 0x03B2: return 0xE1;  // beta, drawn as sharp s on the PC
     case 0x03BC: return 0xE6;  // mu
@@ -55,26 +55,26 @@ int cp437_from_unicode(char32_t u) {
 
 size_t utf8_encode(char32_t u, char* out) {
   if (u < 0x80) {
-    out[0] = (char)u;
+    out[0] = static_cast<char>(u);
     return 1;
   }
   if (u < 0x800) {
-    out[0] = (char)(0xC0 | (u >> 6));
-    out[1] = (char)(0x80 | (u & 0x3F));
+    out[0] = static_cast<char>(0xC0 | (u >> 6));
+    out[1] = static_cast<char>(0x80 | (u & 0x3F));
     return 2;
   }
   if (u >= 0xD800 && u < 0xE000) return 0;
   if (u < 0x10000) {
-    out[0] = (char)(0xE0 | (u >> 12));
-    out[1] = (char)(0x80 | ((u >> 6) & 0x3F));
-    out[2] = (char)(0x80 | (u & 0x3F));
+    out[0] = static_cast<char>(0xE0 | (u >> 12));
+    out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (u & 0x3F));
     return 3;
   }
   if (u < 0x110000) {
-    out[0] = (char)(0xF0 | (u >> 18));
-    out[1] = (char)(0x80 | ((u >> 12) & 0x3F));
-    out[2] = (char)(0x80 | ((u >> 6) & 0x3F));
-    out[3] = (char)(0x80 | (u & 0x3F));
+    out[0] = static_cast<char>(0xF0 | (u >> 18));
+    out[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (u & 0x3F));
     return 4;
   }
   return 0;
@@ -84,7 +84,7 @@ size_t cp437_utf8(unsigned char c, char* out) { return utf8_encode(cp437_to_unic
 
 size_t utf8_decode(const char* s, size_t n, char32_t* u) {
   if (n == 0) return 0;
-  unsigned char c = (unsigned char)s[0];
+  unsigned char c = static_cast<unsigned char>(s[0]);
   if (c < 0x80) {
     *u = c;
     return 1;
@@ -102,7 +102,7 @@ size_t utf8_decode(const char* s, size_t n, char32_t* u) {
   }
   if (n < len) return 0;
   for (size_t i = 1; i < len; ++i) {
-    unsigned char d = (unsigned char)s[i];
+    unsigned char d = static_cast<unsigned char>(s[i]);
     if ((d & 0xC0) != 0x80) return 0;
     v = v << 6 | (d & 0x3F);
   }

@@ -104,9 +104,9 @@ int dev_open(const char* path, int flags, int mode, int device) {
 size_t dev_write(int fd, const void* buf, size_t n, int device) {
   size_t done = 0;
   while (done < n) {
-    ssize_t put = write(fd, (const char*)buf + done, n - done);
+    ssize_t put = write(fd, static_cast<const char*>(buf) + done, n - done);
     if (put > 0) {
-      done += (size_t)put;
+      done += static_cast<size_t>(put);
       continue;
     }
     int err = put == 0 ? EIO : errno;

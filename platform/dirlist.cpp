@@ -16,7 +16,9 @@
 
 namespace {
 
-bool same_char(char a, char b) { return tolower((unsigned char)a) == tolower((unsigned char)b); }
+bool same_char(char a, char b) {
+  return tolower(static_cast<unsigned char>(a)) == tolower(static_cast<unsigned char>(b));
+}
 
 // '*' and '?' with one point to go back to: the last star.  Linear in
 // practice, so a typed pattern full of stars cannot stall the listing.
@@ -59,13 +61,13 @@ void dos_stamp(time_t t, uint16_t& date, uint16_t& time) {
     return;
   }
   if (tm.tm_year > 207) {
-    date = (uint16_t)((127 << 9) | (12 << 5) | 31);
-    time = (uint16_t)((23 << 11) | (59 << 5) | 29);
+    date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+    time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
     return;
   }
-  date = (uint16_t)(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  date = static_cast<uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
   int sec = tm.tm_sec > 59 ? 59 : tm.tm_sec;
-  time = (uint16_t)((tm.tm_hour << 11) | (tm.tm_min << 5) | (sec / 2));
+  time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (sec / 2));
 }
 
 int dir_scan(const char* pattern, int attributes, dir_fn fn, void* ctx) {
@@ -73,8 +75,8 @@ int dir_scan(const char* pattern, int attributes, dir_fn fn, void* ctx) {
   const char* slash = strrchr(pattern, '/');
   const char* mask = pattern;
   if (slash) {
-    int n = (int)(slash - pattern);
-    if (snprintf(dir, sizeof dir, "%.*s", n ? n : 1, n ? pattern : "/") >= (int)(sizeof dir)) return -1;
+    int n = static_cast<int>(slash - pattern);
+    if (snprintf(dir, sizeof dir, "%.*s", n ? n : 1, n ? pattern : "/") >= static_cast<int>(sizeof dir)) return -1;
     mask = slash + 1;
   } else {
     snprintf(dir, sizeof dir, ".");
@@ -107,7 +109,7 @@ int dir_scan(const char* pattern, int attributes, dir_fn fn, void* ctx) {
     if (!(e.attrib & FA_DIREC) && faccessat(dfd, nm, W_OK, AT_EACCESS) != 0) e.attrib |= FA_RDONLY;
     if ((e.attrib & (FA_DIREC | FA_HIDDEN | FA_SYSTEM)) & ~attributes) continue;
     dos_stamp(st.st_mtime, e.date, e.time);
-    e.size = st.st_size > 0xFFFFFFFFL ? 0xFFFFFFFFu : (uint32_t)st.st_size;
+    e.size = st.st_size > 0xFFFFFFFFL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     snprintf(e.name, sizeof e.name, "%s", nm);
     if (fn(e, ctx)) break;
   }
@@ -117,7 +119,7 @@ int dir_scan(const char* pattern, int attributes, dir_fn fn, void* ctx) {
 
 int dir_current(char* buf, int n) {
   if (n <= 0) return 0;
-  if (getcwd(buf, (size_t)n) == nullptr) {
+  if (getcwd(buf, static_cast<size_t>(n)) == nullptr) {
     buf[0] = '\0';
     return 0;
   }

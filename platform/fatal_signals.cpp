@@ -44,7 +44,7 @@ void start_deadline(int sig) {
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_deadline;
   sigaction(SIGALRM, &sa, nullptr);
-  alarm((unsigned)defer_seconds);
+  alarm(static_cast<unsigned>(defer_seconds));
 }
 
 void on_fatal(int sig);

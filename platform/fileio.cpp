@@ -20,7 +20,7 @@ long file_size(const char* name) {
   }
   if (S_ISDIR(st.st_mode)) return -1;
   if (st.st_size > LONG_MAX) return LONG_MAX;
-  return (long)st.st_size;
+  return static_cast<long>(st.st_size);
 }
 
 long file_read(const char* name, void* buf, size_t len) {
@@ -31,7 +31,7 @@ long file_read(const char* name, void* buf, size_t len) {
     if (errno == EINTR) continue;
     if (file_device_error(errno) != CE_RETRY) return -1;
   }
-  unsigned char* p = (unsigned char*)buf;
+  unsigned char* p = static_cast<unsigned char*>(buf);
   size_t done = 0;
   while (done < len) {
     ssize_t n = read(fd, p + done, len - done);
@@ -41,17 +41,17 @@ long file_read(const char* name, void* buf, size_t len) {
       break;
     }
     if (n == 0) break;
-    done += (size_t)n;
+    done += static_cast<size_t>(n);
   }
   close(fd);
-  return (long)done;
+  return static_cast<long>(done);
 }
 
 int file_write_replace(const char* name, const void* data, size_t len, size_t record) {
   if (record == 0) record = len ? len : 1;
   SafeFile f;
   if (safe_create(f, name, SF_ASK | SF_FOLLOW) != 0) return FW_OPEN_FAILED;
-  const unsigned char* p = (const unsigned char*)data;
+  const unsigned char* p = static_cast<const unsigned char*>(data);
   for (size_t off = 0; off < len; off += record) {
     size_t n = len - off < record ? len - off : record;
     if (safe_write(f, p + off, n) != 0) {

@@ -105,7 +105,7 @@ public:
       Item it = script.front();
       script.pop_front();
       switch (it.kind) {
-        case IK_KEY: kbd_push((uint16_t)it.a, it.b); break;
+        case IK_KEY: kbd_push(static_cast<uint16_t>(it.a), it.b); break;
         case IK_MOUSE: msm_report(it.a, it.b, it.c); break;
         case IK_WHEEL: msm_report_wheel(it.a, it.b, it.c); break;
         case IK_BREAK:
@@ -163,10 +163,10 @@ size_t script_left() { return hl().script.size(); }
 
 std::string row_text(int row, int col, int len) {
   std::string s;
-  for (int c = col; c < col + len && c < DISP_COLS; ++c) s += (char)(disp_peekw(row, c) & 0xFF);
+  for (int c = col; c < col + len && c < DISP_COLS; ++c) s += static_cast<char>(disp_peekw(row, c) & 0xFF);
   return s;
 }
-unsigned char ch(int row, int col) { return (unsigned char)(disp_peekw(row, col) & 0xFF); }
+unsigned char ch(int row, int col) { return static_cast<unsigned char>(disp_peekw(row, col) & 0xFF); }
 int attr(int row, int col) { return disp_peekw(row, col) >> 8; }
 std::string screen_text() {
   std::string s;

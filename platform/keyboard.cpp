@@ -25,7 +25,7 @@ void kbd_push_break() {
   key_buffer().push_back({0, shift_flags});
   brk = 1;
 }
-int kbd_count() { return (int)key_buffer().size(); }
+int kbd_count() { return static_cast<int>(key_buffer().size()); }
 void kbd_flush() { key_buffer().clear(); }
 int kbd_take(uint16_t code) {
   auto& b = key_buffer();

@@ -12,7 +12,7 @@ int us_scan_code(unsigned char c) {
   if (c == ' ') return 0x39;
   for (const auto& r : runs)
     for (int i = 0; r.keys[i]; ++i)
-      if ((unsigned char)r.keys[i] == c) return r.first + i;
+      if (static_cast<unsigned char>(r.keys[i]) == c) return r.first + i;
   return 0;
 }
 
@@ -26,23 +26,23 @@ uint16_t ascii_key_code(unsigned char c) {
     case 0x1B: return K_ESC;
     default: break;
   }
-  if (c >= 1 && c <= 26) return (uint16_t)(us_scan_code((unsigned char)('a' + c - 1)) << 8 | c);
+  if (c >= 1 && c <= 26) return static_cast<uint16_t>(us_scan_code(static_cast<unsigned char>('a' + c - 1)) << 8 | c);
   if (c == 0x1C) return 0x2B1C;  // Ctrl+backslash
   if (c == 0x1D) return 0x1B1D;  // Ctrl+]
   if (c == 0x1E) return 0x071E;  // Ctrl+^
   if (c == 0x1F) return 0x0C1F;  // Ctrl+_
   int sc = us_scan_code(c);
-  if (sc) return (uint16_t)(sc << 8 | c);
+  if (sc) return static_cast<uint16_t>(sc << 8 | c);
   if (c >= 0x80) return c;  // a character with no key of its own
   return 0;
 }
 
 uint16_t alt_key_code(unsigned char c) {
-  c = (unsigned char)std::tolower(c);
-  if (c >= '1' && c <= '9') return (uint16_t)((0x78 + c - '1') << 8);
+  c = static_cast<unsigned char>(std::tolower(c));
+  if (c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + c - '1') << 8);
   if (c == '0') return 0x8100;
   if (c == '-') return 0x8200;
   if (c == '=') return 0x8300;
-  if (c >= 'a' && c <= 'z') return (uint16_t)(us_scan_code(c) << 8);
+  if (c >= 'a' && c <= 'z') return static_cast<uint16_t>(us_scan_code(c) << 8);
   return 0;
 }

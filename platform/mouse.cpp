@@ -41,8 +41,8 @@ int msm_getstatus(unsigned* x, unsigned* y) {
   }
   last_wheel = s.wheel;
   held_unseen &= s.buttons;  // a release ends the hiding
-  if (x) *x = (unsigned)s.col * 8;
-  if (y) *y = (unsigned)s.row * 8;
+  if (x) *x = static_cast<unsigned>(s.col) * 8;
+  if (y) *y = static_cast<unsigned>(s.row) * 8;
   return s.buttons & ~held_unseen;
 }
 
@@ -50,8 +50,8 @@ int msm_getwheel() { return last_wheel; }
 
 void msm_setcurpos(unsigned x, unsigned y) {
   step_queue().clear();
-  current.col = (int)(x / 8);
-  current.row = (int)(y / 8);
+  current.col = static_cast<int>(x / 8);
+  current.row = static_cast<int>(y / 8);
 }
 
 void msm_push_state(int col, int row, int buttons) {

@@ -7,13 +7,13 @@
 long long mono_ns() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
 timespec ns_to_timespec(long long ns) {
   timespec ts;
-  ts.tv_sec = (time_t)(ns / 1000000000LL);
-  ts.tv_nsec = (long)(ns % 1000000000LL);
+  ts.tv_sec = static_cast<time_t>(ns / 1000000000LL);
+  ts.tv_nsec = static_cast<long>(ns % 1000000000LL);
   return ts;
 }
 
@@ -26,7 +26,7 @@ long spacing_from_setting(const char* text) {
   if (errno != 0 || end == text || (end && *end) || !std::isfinite(ms)) return DEFAULT_SPACING_NS;
   // "4.58", the figure a user reads for two character times, counts as it.
   if (ms < 4.58 || ms > MAX_SPACING_NS / 1e6) return DEFAULT_SPACING_NS;
-  long ns = (long)(ms * 1e6 + 0.5);
+  long ns = static_cast<long>(ms * 1e6 + 0.5);
   return ns < MIN_SPACING_NS ? MIN_SPACING_NS : ns;
 }
 
@@ -93,7 +93,7 @@ void BytePacer::sent_at(long long start) {
 
 void BytePacer::extend(int n180) {
   if (!grid) return;
-  const long long extra = (long long)spacing * n180 / 180;
+  const long long extra = static_cast<long long>(spacing) * n180 / 180;
   slot += extra;
   // From the byte's real start: a late byte must not shorten its gap.
   const long long gap = last_start + spacing + extra;

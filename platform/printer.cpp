@@ -49,7 +49,7 @@ int device_word(int port) { return DEVW_CHAR | (port & 0xFF); }
 long now_ms() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+  return static_cast<long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // Starts the command with the read end of a pipe as its input.  Its output
@@ -72,7 +72,7 @@ int start_command(const char* cmd, PrinterJob& job) {
       dup2(null, 1);
       dup2(null, 2);
     }
-    execl("/bin/sh", "sh", "-c", cmd, (char*)nullptr);
+    execl("/bin/sh", "sh", "-c", cmd, static_cast<char*>(nullptr));
     _exit(127);
   }
   setpgid(pid, pid);  // as the child does, whichever runs first
@@ -80,7 +80,7 @@ int start_command(const char* cmd, PrinterJob& job) {
   job.fd = fds[1];
   job.pid = pid;
 #ifdef SYS_pidfd_open
-  job.pidfd = (int)syscall(SYS_pidfd_open, pid, 0);
+  job.pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 #endif
   return 1;
 }

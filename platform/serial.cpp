@@ -36,7 +36,7 @@ void add_line(std::string& out, const char* fmt, ...) {
   std::vsnprintf(line, sizeof line, fmt, ap);
   va_end(ap);
   std::string l = line;
-  if (l.size() > (size_t)SERIAL_MSG_COLS) l = l.substr(0, SERIAL_MSG_COLS - 3) + "...";
+  if (l.size() > static_cast<size_t>(SERIAL_MSG_COLS)) l = l.substr(0, SERIAL_MSG_COLS - 3) + "...";
   if (!out.empty()) out += '\n';
   out += l;
 }
@@ -179,7 +179,7 @@ void serial_open_message(int kind, int err, int port, const char* path, const ch
       const char* p = devices;
       while (*p) {
         const char* nl = std::strchr(p, '\n');
-        size_t len = nl ? (size_t)(nl - p) : std::strlen(p);
+        size_t len = nl ? static_cast<size_t>(nl - p) : std::strlen(p);
         if (len) list.emplace_back(p, len);
         p += len + (nl ? 1 : 0);
       }
@@ -191,7 +191,7 @@ void serial_open_message(int kind, int err, int port, const char* path, const ch
         add_line(m, "Serial ports on this computer:");
         const size_t shown = list.size() > 4 ? 3 : list.size();
         for (size_t i = 0; i < shown; ++i) add_line(m, "  %s", list[i].c_str());
-        if (shown < list.size()) add_line(m, "  and %d more", (int)(list.size() - shown));
+        if (shown < list.size()) add_line(m, "  and %d more", static_cast<int>(list.size() - shown));
         std::string first = list[0].substr(0, list[0].find(' '));
         add_line(m, "Set %s to the one the lead is on, e.g.", var);
         add_line(m, "  %s=%s mola", var, first.c_str());
@@ -289,11 +289,11 @@ int SerialPort::open_path(const char* path, int port) {
   hold_port(fd, saved_);
   termios t = saved_;
   cfmakeraw(&t);
-  t.c_iflag &= ~(tcflag_t)(IXON | IXOFF | IXANY | IGNPAR | IGNBRK | BRKINT | ISTRIP);
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | IGNPAR | IGNBRK | BRKINT | ISTRIP);
   // Bytes that came with a framing or parity error (or a break) arrive
   // marked 0xFF 0x00 <byte>; a real 0xFF arrives doubled.
   t.c_iflag |= INPCK | PARMRK;
-  t.c_cflag &= ~(tcflag_t)(CSIZE | PARENB | PARODD | CRTSCTS | HUPCL);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CRTSCTS | HUPCL);
   t.c_cflag |= CS8 | CSTOPB | CREAD | CLOCAL;
   t.c_cc[VMIN] = 1;  // a non-blocking read with nothing there then says EAGAIN, not 0
   t.c_cc[VTIME] = 0;
@@ -318,7 +318,7 @@ int SerialPort::open_path(const char* path, int port) {
   ::ioctl(fd, TIOCMBIS, &lines);
   ::tcflush(fd, TCIFLUSH);
   serial_icounter_struct ic{};
-  if (::ioctl(fd, TIOCGICOUNT, &ic) == 0) overruns_ = (long)ic.overrun + ic.buf_overrun;
+  if (::ioctl(fd, TIOCGICOUNT, &ic) == 0) overruns_ = static_cast<long>(ic.overrun) + ic.buf_overrun;
 
   fd_ = fd;
   pacer_.reset(byte_spacing_ns());
@@ -402,7 +402,7 @@ void SerialPort::push(unsigned char c, int err) {
   }
   int i = (qhead_ + qcount_) % QSIZE;
   qbyte_[i] = c;
-  qerr_[i] = (unsigned char)err;
+  qerr_[i] = static_cast<unsigned char>(err);
   ++qcount_;
   lsr_errors_ |= err;
 }
@@ -435,7 +435,7 @@ int SerialPort::fill() {
   if (overruns_ >= 0) {
     serial_icounter_struct ic{};
     if (::ioctl(fd_, TIOCGICOUNT, &ic) == 0) {
-      long o = (long)ic.overrun + ic.buf_overrun;
+      long o = static_cast<long>(ic.overrun) + ic.buf_overrun;
       if (o != overruns_) overrun = LSR_OVERRUN;
       overruns_ = o;
     }
@@ -497,11 +497,11 @@ int SerialPort::receive(unsigned char& b, int timeout_ms) {
     if (deadline >= 0) {
       long long left = deadline - mono_ns();
       if (left <= 0) return RX_TIMEOUT;
-      long left_ms = (long)((left + 999999) / 1000000);
+      long left_ms = static_cast<long>((left + 999999) / 1000000);
       if (left_ms < wait_ms) wait_ms = left_ms;
     }
     // Sleeps in the kernel on the port and the keyboard together.
-    if (console_poll((int)wait_ms, fd_) == 1) {
+    if (console_poll(static_cast<int>(wait_ms), fd_) == 1) {
       if (fill() < 0) return RX_FAILED;
     }
     mono_clock().polled_at(mono_ns());

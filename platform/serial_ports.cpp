@@ -52,10 +52,10 @@ std::vector<std::string> names_in(const std::string& dir) {
 bool natural_less(const std::string& a, const std::string& b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    if (std::isdigit((unsigned char)a[i]) && std::isdigit((unsigned char)b[j])) {
+    if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
       size_t i2 = i, j2 = j;
-      while (i2 < a.size() && std::isdigit((unsigned char)a[i2])) ++i2;
-      while (j2 < b.size() && std::isdigit((unsigned char)b[j2])) ++j2;
+      while (i2 < a.size() && std::isdigit(static_cast<unsigned char>(a[i2]))) ++i2;
+      while (j2 < b.size() && std::isdigit(static_cast<unsigned char>(b[j2]))) ++j2;
       unsigned long x = std::strtoul(a.substr(i, i2 - i).c_str(), nullptr, 10);
       unsigned long y = std::strtoul(b.substr(j, j2 - j).c_str(), nullptr, 10);
       if (x != y) return x < y;
@@ -126,7 +126,7 @@ std::string usb_description(const std::string& root, const std::string& tty) {
 const char* uart_name(int type) {
   static const char* const names[] = {nullptr,   "8250",  "16450",    "16550",  "16550A", "Cirrus", "16650",
                                       "16650V2", "16750", "Startech", "16C950", "16654",  "16850"};
-  return type > 0 && type < (int)(sizeof names / sizeof names[0]) ? names[type] : nullptr;
+  return type > 0 && type < static_cast<int>(sizeof names / sizeof names[0]) ? names[type] : nullptr;
 }
 
 bool is_usb_tty(const std::string& name) {
@@ -198,7 +198,7 @@ const char* com_port_override(int port) {
 std::string com_port_device(int port, const std::vector<SerialPortInfo>& found) {
   if (port < 0 || port >= COM_PORTS) return "";
   if (const char* v = com_port_override(port)) return v;
-  return (size_t)port < found.size() ? found[port].device : "";
+  return static_cast<size_t>(port) < found.size() ? found[port].device : "";
 }
 
 std::string com_port_device(int port) {
@@ -221,8 +221,9 @@ int com_port_of(const std::string& path, const std::vector<SerialPortInfo>& foun
 
 int com_port_from_name(const char* name) {
   if (!name || std::strlen(name) != 4) return -1;
-  if (std::toupper((unsigned char)name[0]) != 'C' || std::toupper((unsigned char)name[1]) != 'O' ||
-      std::toupper((unsigned char)name[2]) != 'M')
+  if (std::toupper(static_cast<unsigned char>(name[0])) != 'C' ||
+      std::toupper(static_cast<unsigned char>(name[1])) != 'O' ||
+      std::toupper(static_cast<unsigned char>(name[2])) != 'M')
     return -1;
   if (name[3] < '1' || name[3] > '4') return -1;
   return name[3] - '1';

@@ -15,7 +15,7 @@ size_t shown_name(const char* name, char* out, size_t size) {
     // The PC's symbols for the control range would still be control bytes
     // to a printer.
     if (c < 0x20 || c == 0x7F) c = '?';
-    out[k++] = (char)c;
+    out[k++] = static_cast<char>(c);
     i += len ? len : 1;
   }
   out[k] = '\0';

@@ -107,17 +107,17 @@ uint16_t alt_code(unsigned char c) {
     case ' ': return K_SPACE;
     default: break;
   }
-  if (c >= 1 && c <= 26) return (uint16_t)(us_scan_code((unsigned char)('a' + c - 1)) << 8);
+  if (c >= 1 && c <= 26) return static_cast<uint16_t>(us_scan_code(static_cast<unsigned char>('a' + c - 1)) << 8);
   if (uint16_t k = alt_key_code(c)) return k;
   int sc = us_scan_code(c);
-  if (sc >= 0x02 && sc <= 0x0D) return (uint16_t)((0x78 + sc - 0x02) << 8);
-  return (uint16_t)(sc << 8);
+  if (sc >= 0x02 && sc <= 0x0D) return static_cast<uint16_t>((0x78 + sc - 0x02) << 8);
+  return static_cast<uint16_t>(sc << 8);
 }
 
 // Ctrl with a key that has a character, 0 when the BIOS has no code for it.
 uint16_t ctrl_code(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') c = (unsigned char)(c - 'A' + 'a');
-  if (c >= 'a' && c <= 'z') return (uint16_t)(us_scan_code(c) << 8 | (c & 0x1F));
+  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  if (c >= 'a' && c <= 'z') return static_cast<uint16_t>(us_scan_code(c) << 8 | (c & 0x1F));
   switch (c) {
     case '2':
     case '@':
@@ -159,13 +159,13 @@ void emit_byte(std::vector<TermEvent>& out, unsigned char c) {
 void emit_char(std::vector<TermEvent>& out, unsigned u, int mods) {
   int flags = kf_flags(mods);
   if (u >= 0x80) {
-    int c = u <= 0x10FFFF ? cp437_from_unicode((char32_t)u) : -1;
+    int c = u <= 0x10FFFF ? cp437_from_unicode(static_cast<char32_t>(u)) : -1;
     // Characters of the control-range glyphs would read as Ctrl keys.
     if (c < 0x80 || (mods & (MOD_ALT | MOD_META | MOD_CTRL))) return;
-    emit_key(out, (uint16_t)c, flags);
+    emit_key(out, static_cast<uint16_t>(c), flags);
     return;
   }
-  unsigned char c = (unsigned char)u;
+  unsigned char c = static_cast<unsigned char>(u);
   if (mods & (MOD_ALT | MOD_META)) {
     uint16_t code = alt_code(c);
     if (!code) return;
@@ -180,7 +180,7 @@ void emit_char(std::vector<TermEvent>& out, unsigned u, int mods) {
       return;
     }
   }
-  if ((mods & MOD_SHIFT) && c >= 'a' && c <= 'z') c = (unsigned char)(c - 'a' + 'A');
+  if ((mods & MOD_SHIFT) && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
   if (c < 0x20 || c == 0x7F) {
     uint16_t code = c == 0 ? 0x0300 : ascii_key_code(c);
     if (code) emit_key(out, code, flags);
@@ -313,7 +313,7 @@ void TermInput::set_key_strings(const std::vector<TermKeyString>& keys) {
   keys_.clear();
   // Only escape sequences; single bytes (Backspace as ^H or DEL) are known anyway.
   for (const auto& k : keys)
-    if (k.seq.size() >= 2 && k.seq.size() <= MAX_SEQ && (unsigned char)k.seq[0] == ESC) keys_.push_back(k);
+    if (k.seq.size() >= 2 && k.seq.size() <= MAX_SEQ && static_cast<unsigned char>(k.seq[0]) == ESC) keys_.push_back(k);
 }
 
 void TermInput::set_esc_delay(int ms) { esc_delay_ = ms > 0 ? ms : 25; }
@@ -333,7 +333,7 @@ long TermInput::delay() const {
 }
 
 void TermInput::feed(const void* data, size_t n, long now_ms, std::vector<TermEvent>& out) {
-  const unsigned char* p = (const unsigned char*)data;
+  const unsigned char* p = static_cast<const unsigned char*>(data);
   for (size_t i = 0; i < n; ++i) push(p[i], now_ms, out);
 }
 
@@ -344,7 +344,7 @@ void TermInput::tick(long now_ms, std::vector<TermEvent>& out) {
 int TermInput::next_timeout(long now_ms) const {
   if (!len_) return -1;
   long left = last_ms_ + delay() - now_ms;
-  return left > 0 ? (int)left : 0;
+  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 void TermInput::push(unsigned char b, long now_ms, std::vector<TermEvent>& out) {
@@ -431,7 +431,8 @@ size_t TermInput::parse_utf8(std::vector<TermEvent>& out) {
     if ((buf_[k] & 0xC0) != 0x80) return k;  // broken: drop what came before
   if (len_ < need) return 0;
   char32_t u;
-  if (utf8_decode((const char*)buf_, need, &u)) emit_char(out, (unsigned)u, 0);  // else overlong or a surrogate
+  if (utf8_decode(reinterpret_cast<const char*>(buf_), need, &u))
+    emit_char(out, static_cast<unsigned>(u), 0);  // else overlong or a surrogate
   return need;
 }
 
@@ -498,7 +499,7 @@ size_t TermInput::parse_escape(size_t at, bool alt, std::vector<TermEvent>& out)
   for (size_t k = i; k < j; ++k) {
     unsigned char c = buf_[k];
     if (k == i && (c == '<' || c == '=' || c == '>' || c == '?')) {
-      prefix = (char)c;
+      prefix = static_cast<char>(c);
     } else if (c >= '0' && c <= '9') {
       if (np == 0) np = 1;
       if (!sub && p[np - 1] < 100000) p[np - 1] = p[np - 1] * 10 + (c - '0');
@@ -543,7 +544,7 @@ void TermInput::decode_csi(char prefix, const int* p, int np, unsigned char fin,
   switch (fin) {
     case 'Z': emit_named(out, NK_BACKTAB, mods); return;
     case 'u':  // CSI u: character ; modifiers
-      if (np >= 1) emit_char(out, (unsigned)p[0], mods);
+      if (np >= 1) emit_char(out, static_cast<unsigned>(p[0]), mods);
       return;
     case '~':
     case '^':
@@ -551,7 +552,7 @@ void TermInput::decode_csi(char prefix, const int* p, int np, unsigned char fin,
     case '@': {
       int n = np ? p[0] : 0;
       if (fin == '~' && n == 27 && np >= 3) {  // modifyOtherKeys: 27 ; modifiers ; character
-        emit_char(out, (unsigned)p[2], mods);
+        emit_char(out, static_cast<unsigned>(p[2]), mods);
         return;
       }
       if (fin == '^') mods |= MOD_CTRL;  // rxvt forms
@@ -581,7 +582,7 @@ void TermInput::decode_ss3(const int* p, int np, unsigned char fin, bool alt, st
   // The keypad in application mode.
   static const char keypad[] = "*+,-./0123456789";  // j .. y
   if (fin >= 'j' && fin <= 'y')
-    emit_char(out, (unsigned char)keypad[fin - 'j'], mods);
+    emit_char(out, static_cast<unsigned char>(keypad[fin - 'j']), mods);
   else if (fin == 'X')
     emit_char(out, '=', mods);
 }

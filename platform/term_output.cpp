@@ -11,7 +11,7 @@ const int ansi_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 void append_num(std::string& s, int n) {
   char b[12];
   int k = std::snprintf(b, sizeof b, "%d", n);
-  s.append(b, (size_t)k);
+  s.append(b, static_cast<size_t>(k));
 }
 
 // ESC [ n X, with n left out when it is 1.
@@ -213,7 +213,7 @@ void TermWriter::move(const cell_t* cells, int r, int c, std::string& out) {
     std::string v;
     int d = r - row_;
     if (d > 0 && d <= 3)
-      v.append((size_t)d, '\n');
+      v.append(static_cast<size_t>(d), '\n');
     else if (d > 0)
       csi_n(v, d, 'B');
     else if (d < 0)
@@ -228,7 +228,7 @@ void TermWriter::move(const cell_t* cells, int r, int c, std::string& out) {
       if (c > c0)
         csi_n(moved, c - c0, 'C');
       else if (c < c0 && c0 - c <= 3)
-        moved.append((size_t)(c0 - c), '\b');
+        moved.append(static_cast<size_t>(c0 - c), '\b');
       else if (c < c0)
         csi_n(moved, c0 - c, 'D');
       if (moved.size() < best.size()) {
@@ -256,7 +256,7 @@ void TermWriter::put_cell(const cell_t* cells, int r, int c, std::string& out) {
   cell_t v = cells[r * DISP_COLS + c];
   move(cells, r, c, out);
   set_attr(v >> 8, out);
-  put_glyph((unsigned char)(v & 0xFF), out);
+  put_glyph(static_cast<unsigned char>(v & 0xFF), out);
   shown_[r * DISP_COLS + c] = v;
   // After the last column the cursor stays there or not, by terminal.
   col_ = c + 1 < DISP_COLS ? c + 1 : -1;
@@ -320,7 +320,7 @@ uint32_t dominant_blank(const cell_t* cells, uint32_t none) {
   int best = -1;
   for (int a = 0; a < 256; ++a)
     if (count[a] && (best < 0 || count[a] > count[best])) best = a;
-  return best < 0 ? none : (uint32_t)(best << 8 | ' ');
+  return best < 0 ? none : static_cast<uint32_t>(best << 8 | ' ');
 }
 
 // Cursor to column 0 of row r, absolute (not bound by a scroll region).
@@ -338,8 +338,8 @@ void TermWriter::clear_screen(const cell_t* cells, std::string& out) {
   uint32_t fill = can_.bce && !can_.larger ? dominant_blank(cells, NOT_KNOWN) : NOT_KNOWN;
   attr_ = -1;
   if (fill != NOT_KNOWN) {
-    out += sgr((int)(fill >> 8));
-    attr_ = (int)(fill >> 8);
+    out += sgr(static_cast<int>(fill >> 8));
+    attr_ = static_cast<int>(fill >> 8);
   } else {
     out += "\x1b[0m";
   }
@@ -381,7 +381,7 @@ bool TermWriter::erase_run(const cell_t* cells, int r, int c, int& next, std::st
 
 // The value that lines moved in by a scroll hold.
 uint32_t TermWriter::entering_blank() const {
-  return can_.bce && !can_.larger && attr_ >= 0 ? (uint32_t)(attr_ << 8 | ' ') : NOT_KNOWN;
+  return can_.bce && !can_.larger && attr_ >= 0 ? static_cast<uint32_t>(attr_ << 8 | ' ') : NOT_KNOWN;
 }
 
 namespace {
@@ -464,7 +464,7 @@ TermWriter::Shift TermWriter::best_shift(const cell_t* cells) const {
 
 void TermWriter::shift_lines(const Shift& sh, std::string& out) {
   if (can_.bce && !can_.larger && sh.blank != NOT_KNOWN) {
-    set_attr((int)(sh.blank >> 8), out);
+    set_attr(static_cast<int>(sh.blank >> 8), out);
   } else if (can_.bce) {
     // Keep the terminal's margin in its own colours.
     out += "\x1b[0m";
@@ -482,7 +482,7 @@ void TermWriter::shift_lines(const Shift& sh, std::string& out) {
     region += 'r';
     if (sh.n > 0) {
       row_start(region, sh.bottom);
-      region.append((size_t)k, '\n');
+      region.append(static_cast<size_t>(k), '\n');
     } else {
       row_start(region, sh.top);
       for (int i = 0; i < k; ++i) region += "\x1bM";

@@ -48,7 +48,7 @@ void raw_write(int fd, const char* p, size_t n) {
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;
     p += w;
-    n -= (size_t)w;
+    n -= static_cast<size_t>(w);
   }
 }
 
@@ -72,7 +72,7 @@ void restore_terminal() {
 
 void on_notify(int sig) {
   int e = errno;
-  char c = (char)sig;
+  char c = static_cast<char>(sig);
   if (g_pipe[1] >= 0) (void)!::write(g_pipe[1], &c, 1);
   errno = e;
 }
@@ -240,15 +240,15 @@ bool TerminalBackend::start() {
 
 void TerminalBackend::enter_mode() {
   termios t = g_saved;
-  t.c_iflag &= ~(tcflag_t)(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-  t.c_oflag &= ~(tcflag_t)OPOST;
-  t.c_lflag &= ~(tcflag_t)(ECHO | ECHONL | ICANON | IEXTEN);
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   // Signals stay on for the suspend key only: Ctrl+C and Ctrl+\ come in as
   // bytes, Ctrl+C being the break.
   t.c_lflag |= ISIG;
   t.c_cc[VINTR] = _POSIX_VDISABLE;
   t.c_cc[VQUIT] = _POSIX_VDISABLE;
-  t.c_cflag &= ~(tcflag_t)(CSIZE | PARENB);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
@@ -286,7 +286,7 @@ void TerminalBackend::write_all(const std::string& s) {
     if (w <= 0) return;
     written_ += w;
     p += w;
-    n -= (size_t)w;
+    n -= static_cast<size_t>(w);
   }
 }
 
@@ -310,10 +310,10 @@ void TerminalBackend::show_size_request() {
   char msg[96];
   int n = std::snprintf(msg, sizeof msg, "Please enlarge the terminal to 80 x 25 (now %d x %d).", cols_, rows_);
   if (n < 0) n = 0;
-  if (n > (int)sizeof msg - 1) n = (int)sizeof msg - 1;
+  if (n > static_cast<int>(sizeof msg) - 1) n = static_cast<int>(sizeof msg) - 1;
   if (n > cols_) n = cols_;
   std::string s = acs_off_ + "\x1b[0m\x1b[H\x1b[J" + (abilities_.cursor_visibility ? "\x1b[?25l" : "");
-  s.append(msg, (size_t)n);
+  s.append(msg, static_cast<size_t>(n));
   write_all(s);
   writer_.invalidate();
 }
@@ -427,7 +427,7 @@ int TerminalBackend::wait_input(int timeout_ms, int extra_fd) {
       extra_at = nf;
       fds[nf++] = {extra_fd, POLLIN, 0};
     }
-    int n = ::poll(fds, (nfds_t)nf, (int)t);
+    int n = ::poll(fds, static_cast<nfds_t>(nf), static_cast<int>(t));
     if (n < 0) {
       if (errno != EINTR) return 0;
       continue;  // a signal: its byte is in the pipe
@@ -445,7 +445,7 @@ int TerminalBackend::wait_input(int timeout_ms, int extra_fd) {
       unsigned char buf[4096];
       ssize_t r = ::read(fd_, buf, sizeof buf);
       if (r > 0) {
-        input_.feed(buf, (size_t)r, now, evs);
+        input_.feed(buf, static_cast<size_t>(r), now, evs);
       } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
         hang_up();
         return 0;
