@@ -48,12 +48,12 @@ int zBitVec16::member(unsigned i) const {
 }
 int zBitVec16::set(unsigned i) {
   i %= 16;
-  bytes[i / 8] |= (unsigned char)(1u << (i % 8));
+  bytes[i / 8] |= static_cast<unsigned char>(1u << (i % 8));
   return 0;
 }
 int zBitVec16::reset(unsigned i) {
   i %= 16;
-  bytes[i / 8] &= (unsigned char)~(1u << (i % 8));
+  bytes[i / 8] &= static_cast<unsigned char>(~(1u << (i % 8)));
   return 0;
 }
 
@@ -85,12 +85,12 @@ int zBitVec32::member(unsigned i) const {
 }
 int zBitVec32::set(unsigned i) {
   i %= 32;
-  bytes[i / 8] |= (unsigned char)(1u << (i % 8));
+  bytes[i / 8] |= static_cast<unsigned char>(1u << (i % 8));
   return 0;
 }
 int zBitVec32::reset(unsigned i) {
   i %= 32;
-  bytes[i / 8] &= (unsigned char)~(1u << (i % 8));
+  bytes[i / 8] &= static_cast<unsigned char>(~(1u << (i % 8)));
   return 0;
 }
 
@@ -142,12 +142,12 @@ int zBitVecX::member(unsigned i) const {
 }
 int zBitVecX::set(unsigned i) {
   if (i >= nbits) return ZBV_RANGE;
-  bytes[i / 8] |= (unsigned char)(1u << (i % 8));
+  bytes[i / 8] |= static_cast<unsigned char>(1u << (i % 8));
   return 0;
 }
 int zBitVecX::reset(unsigned i) {
   if (i >= nbits) return ZBV_RANGE;
-  bytes[i / 8] &= (unsigned char)~(1u << (i % 8));
+  bytes[i / 8] &= static_cast<unsigned char>(~(1u << (i % 8)));
   return 0;
 }
 

@@ -34,7 +34,7 @@ public:
   unsigned size() const override { return 16; }
   unsigned char* data() override { return bytes; }
   const unsigned char* data() const override { return bytes; }
-  unsigned value() const { return bytes[0] | (unsigned)bytes[1] << 8; }
+  unsigned value() const { return bytes[0] | static_cast<unsigned>(bytes[1]) << 8; }
 
 private:
   void copy_from(const zBitVec& src);

@@ -31,14 +31,14 @@ BigMenu::BigMenu(int at_row, int at_col, int lines_, const unsigned char* colour
     : zRectangle(at_row, at_col, visible_lines(lines_, item_count(data_, count_)) + 2, zMenu::widest(data_) + 4) {
   if (!colours) colours = plain_colours;
   init(colours, save_buf ? 0 : 1, 0);
-  count = (int16_t)item_count(data_, count_);
-  lines = (int16_t)visible_lines(lines_, count);
+  count = static_cast<int16_t>(item_count(data_, count_));
+  lines = static_cast<int16_t>(visible_lines(lines_, count));
   data = data_;
   allowed = allowed_;
   msg = msg_;
   bar_width = last_col - 1;
-  disabled_attr = (unsigned char)colours[3];
-  hot_attr = (unsigned char)colours[4];
+  disabled_attr = colours[3];
+  hot_attr = colours[4];
   top_item = 0;
   hrow = 1;
   if (status) return;  // refused its screen copy: left undrawn
@@ -50,12 +50,12 @@ BigMenu::BigMenu(int at_row, int at_col, int lines_, const unsigned char* colour
     external_save = save_buf;
   }
   normal();
-  box((unsigned char)colours[0], 0, 0, last_row + 1, last_col + 1);
+  box(colours[0], 0, 0, last_row + 1, last_col + 1);
 
   // A bar needs both arrows and a track cell.
   if (lines >= 3) {
-    bar_spec.reset(new (std::nothrow)
-                       zScrollSpec{(int16_t)(at_row + 1), (int16_t)(at_col + bar_width + 1), lines, colours});
+    bar_spec.reset(new (std::nothrow) zScrollSpec{static_cast<int16_t>(at_row + 1),
+                                                  static_cast<int16_t>(at_col + bar_width + 1), lines, colours});
     if (bar_spec) bar.reset(new (std::nothrow) zScrollbar(*bar_spec, 1, 1));
     if (bar && bar->status) bar.reset();
     if (!bar) status = 8;  // works on without its bar
@@ -80,7 +80,7 @@ BigMenu::~BigMenu() {
 
 int BigMenu::is_allowed(int it) const {
   if (it < 1 || it > count) return 0;
-  return allowed ? allowed->test((unsigned)(it - 1)) : 1;
+  return allowed ? allowed->test(static_cast<unsigned>(it - 1)) : 1;
 }
 
 void BigMenu::set_bar() {
@@ -97,10 +97,10 @@ void BigMenu::display(int r) {
     tmpattr(disabled_attr);
   const char* text = "";
   if (it <= count && data->items[it - 1]) text = data->items[it - 1];
-  int n = (int)std::strlen(text);
+  int n = static_cast<int>(std::strlen(text));
   if (n > bar_width - 1) n = bar_width - 1;  // a text rewritten longer is cut
   putch(' ');
-  for (int k = 0; k < n; ++k) putch((unsigned char)text[k]);
+  for (int k = 0; k < n; ++k) putch(static_cast<unsigned char>(text[k]));
   for (int k = n + 1; k < bar_width; ++k) putch(' ');
   spot(r);
 }
@@ -149,16 +149,16 @@ void BigMenu::scroll(int down) {
 }
 
 void BigMenu::title(const char* s) {
-  int n = (int)std::strlen(s);
+  int n = static_cast<int>(std::strlen(s));
   if (n > bar_width) return;
   rowcol(0, (bar_width + 2 - n) / 2);
-  for (int k = 0; k < n; ++k) putch((unsigned char)s[k]);
+  for (int k = 0; k < n; ++k) putch(static_cast<unsigned char>(s[k]));
 }
 
 void BigMenu::refresh(int it) {
   if (it <= top_item || it > top_item + lines) return;
   modify(hrow, 0);
-  hrow = (int16_t)(it - top_item);
+  hrow = static_cast<int16_t>(it - top_item);
   display(hrow);
   modify(hrow, 1);
 }
@@ -199,9 +199,9 @@ int BigMenu::step(int up) {
   }
   if (!found) {
     // Nothing allowed that way: the highlight goes back where it was.
-    hrow = (int16_t)old_row;
+    hrow = static_cast<int16_t>(old_row);
     if (top_item != old_top) {
-      top_item = (int16_t)old_top;
+      top_item = static_cast<int16_t>(old_top);
       for (int r = 1; r <= lines; ++r) display(r);
       set_bar();
     }
@@ -215,7 +215,7 @@ int BigMenu::process_event(zEvent& e, int& buttons) {
     case EV_TIMER:
     case EV_BREAK: return Z_INTERRUPT;
     case EV_KEY: {
-      uint16_t code = (uint16_t)e.code;
+      uint16_t code = static_cast<uint16_t>(e.code);
       switch (code) {
         case K_F1: return count ? item() + 0x80 : 0;
         case K_ENTER:
@@ -227,7 +227,7 @@ int BigMenu::process_event(zEvent& e, int& buttons) {
         case K_DOWN: return step(0);
         case K_PGUP:
           if (top_item > 0) {
-            top_item = (int16_t)(top_item > lines ? top_item - lines : 0);
+            top_item = static_cast<int16_t>(top_item > lines ? top_item - lines : 0);
           } else {
             hrow = 1;
           }
@@ -236,16 +236,16 @@ int BigMenu::process_event(zEvent& e, int& buttons) {
         case K_PGDN: {
           int last = count > lines ? count - lines : 0;
           if (top_item < last) {
-            top_item = (int16_t)(top_item + lines < last ? top_item + lines : last);
+            top_item = static_cast<int16_t>(top_item + lines < last ? top_item + lines : last);
           } else {
-            top_item = (int16_t)last;
+            top_item = static_cast<int16_t>(last);
             hrow = lines;
           }
           disp_options();
           return Z_NOT_MINE;
         }
         default: {
-          int i = hot((char)upper(code & 0xFF));
+          int i = hot(static_cast<char>(upper(code & 0xFF)));
           if (i == -1 || !is_allowed(i + 1)) return Z_NOT_MINE;
           return i + 1;
         }
@@ -264,7 +264,7 @@ int BigMenu::process_event(zEvent& e, int& buttons) {
       if (e.code == M_LEFT_DOWN || (e.code == M_MOVE && buttons == 1)) {
         if (is_allowed(top_item + r) && r != hrow) {
           modify(hrow, 0);
-          hrow = (int16_t)r;
+          hrow = static_cast<int16_t>(r);
           modify(hrow, 1);
         }
         return 0;
@@ -282,8 +282,8 @@ int BigMenu::select(int it) {
     int t = it - 1 - lines / 2;
     if (t > last) t = last;
     if (t < 0) t = 0;
-    top_item = (int16_t)t;
-    hrow = (int16_t)(it - t);
+    top_item = static_cast<int16_t>(t);
+    hrow = static_cast<int16_t>(it - t);
     disp_options();
   }
   for (;;) {
@@ -316,7 +316,7 @@ int BigMenu::select(int it) {
       }
     } else if (rb >= ZSB_VPOS && rb <= ZSB_VPOS + 100) {
       int last = count > lines ? count - lines : 0;
-      top_item = (int16_t)((rb - ZSB_VPOS) * last / 100);
+      top_item = static_cast<int16_t>((rb - ZSB_VPOS) * last / 100);
       disp_options();
     }
   }

@@ -17,8 +17,8 @@ void zBox::frame(const unsigned char* colours) {
   ++left;
   --bottom;
   --right;
-  last_row = (unsigned char)(last_row - 2);
-  last_col = (unsigned char)(last_col - 2);
+  last_row = static_cast<unsigned char>(last_row - 2);
+  last_col = static_cast<unsigned char>(last_col - 2);
 }
 
 zBox::~zBox() {
@@ -27,8 +27,8 @@ zBox::~zBox() {
   --left;
   ++bottom;
   ++right;
-  last_row = (unsigned char)(last_row + 2);
-  last_col = (unsigned char)(last_col + 2);
+  last_row = static_cast<unsigned char>(last_row + 2);
+  last_col = static_cast<unsigned char>(last_col + 2);
 }
 
 void zBox::title(const char* s) {
@@ -36,12 +36,12 @@ void zBox::title(const char* s) {
   int w = last_col + 1;
   // Narrower than "[]" plus one cell the brackets would wrap into the interior.
   if (w < 3) return;
-  int n = (int)std::strlen(s);
+  int n = static_cast<int>(std::strlen(s));
   if (n > w - 4) n = w - 4 < 0 ? 0 : w - 4;
   --top;
   rowcol(0, w - 4 > n ? (w - 4 - n) / 2 : 0);
   putch('[');
-  for (int i = 0; i < n; ++i) putch((unsigned char)s[i]);
+  for (int i = 0; i < n; ++i) putch(static_cast<unsigned char>(s[i]));
   putch(']');
   ++top;
   rowcol(0, 0);

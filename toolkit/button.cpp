@@ -5,7 +5,7 @@
 zButton::zButton(int at_row, int at_col, const char* label, const unsigned char* colours, int highlighted,
                  int save_flag, int shadow_flag) {
   if (!label) label = "";
-  (zRectangle&)(*this) = zRectangle(at_row, at_col, 3, (int)std::strlen(label) + 4);
+  zRectangle::operator=(zRectangle(at_row, at_col, 3, static_cast<int>(std::strlen(label)) + 4));
   init(colours, save_flag, shadow_flag);
   if (zScreenArea::status) return;
   if (!save) cleareop();
@@ -26,6 +26,6 @@ int zButton::process_event(zEvent& e, int&) {
     if (e.code == M_RIGHT_DOWN) return Z_CANCEL;
     if (e.code == M_LEFT_DOWN && inside(e.row, e.col)) return ++clicks;
   }
-  if (e.type == EV_KEY && (uint16_t)e.code == K_ESC) return Z_CANCEL;
+  if (e.type == EV_KEY && static_cast<uint16_t>(e.code) == K_ESC) return Z_CANCEL;
   return Z_NOT_MINE;
 }

@@ -7,8 +7,8 @@
 int zDecision::width(const char* text) {
   if (!text) text = "";
   const char* lf = std::strchr(text, '\n');
-  len1 = (int16_t)(lf ? lf - text : (long)std::strlen(text));
-  len2 = (int16_t)(lf ? std::strlen(lf + 1) : 0);
+  len1 = static_cast<int16_t>(lf ? lf - text : static_cast<long>(std::strlen(text)));
+  len2 = static_cast<int16_t>(lf ? std::strlen(lf + 1) : 0);
   int w = len1 > len2 ? len1 : len2;
   return (w > 18 ? w : 18) + 4;
 }
@@ -18,7 +18,7 @@ zDecision::zDecision(int at_row, int at_col, const char* text, const unsigned ch
   int w = width(text);
   bool two = std::strchr(text, '\n') != nullptr;
   int h = two ? 7 : 6;
-  (zRectangle&)(*this) = zRectangle(at_row, at_col, h, w);
+  zRectangle::operator=(zRectangle(at_row, at_col, h, w));
   init(colours, 1, with_shadow);
   if (zScreenArea::status) {
     zScreenArea::status = 0;
@@ -26,11 +26,11 @@ zDecision::zDecision(int at_row, int at_col, const char* text, const unsigned ch
     return;
   }
   rowcol(1, (w - len1) / 2);
-  for (int i = 0; i < len1; ++i) putch((unsigned char)text[i]);
+  for (int i = 0; i < len1; ++i) putch(static_cast<unsigned char>(text[i]));
   if (two) {
     rowcol(2, (w - len2) / 2);
     // A further line feed would run into the buttons.
-    for (const char* p = text + len1 + 1; *p && *p != '\n'; ++p) putch((unsigned char)*p);
+    for (const char* p = text + len1 + 1; *p && *p != '\n'; ++p) putch(static_cast<unsigned char>(*p));
   }
   box(colours ? colours[0] : 1, 0, 0, h, w);
   int x = (w - 18) / 2;
@@ -51,7 +51,7 @@ int zDecision::process_event(zEvent& e, int& buttons) {
   for (;;) {
     if (e.type == EV_TIMER || e.type == EV_BREAK) return Z_INTERRUPT;
     if (e.type == EV_KEY) {
-      if ((uint16_t)e.code == K_ENTER || ((e.code & 0x7F) | 0x20) == 'y') return 1;
+      if (static_cast<uint16_t>(e.code) == K_ENTER || ((e.code & 0x7F) | 0x20) == 'y') return 1;
       return 0;
     }
     if (e.type == EV_MOUSE) {

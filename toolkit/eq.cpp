@@ -54,7 +54,7 @@ void zEventQueue::start() {
   }
   mouse_col = mouse_row = mouse_buttons = 0;
   wheel = 0;
-  screen_mode = (unsigned char)disp_getmode();
+  screen_mode = static_cast<unsigned char>(disp_getmode());
   countdown = 0;
   breaks = 0;
   msm_init();
@@ -166,7 +166,7 @@ zEvent& zEventQueue::get(event_t mask, int wait) {
 
 int zEventQueue::putback(zEvent& e) {
   if (putback_kind) return 0;
-  putback_kind = (unsigned char)e.type;
+  putback_kind = static_cast<unsigned char>(e.type);
   putback_ev = e;
   return -1;
 }
@@ -187,12 +187,12 @@ int zEventQueue::mevent() {
   if (putback_kind == EV_MOUSE || full[0]) return 1;
   unsigned x = 0, y = 0;
   int b = msm_getstatus(&x, &y) & 7;
-  if (int w = msm_getwheel()) wheel = (int8_t)w;
-  int c = (int)(screen_mode <= 1 ? x / 16 : x / 8);
-  int r = (int)(y / 8);
+  if (int w = msm_getwheel()) wheel = static_cast<int8_t>(w);
+  int c = static_cast<int>(screen_mode <= 1 ? x / 16 : x / 8);
+  int r = static_cast<int>(y / 8);
   if (c != mouse_col || r != mouse_row) {
-    mouse_col = (int16_t)c;
-    mouse_row = (int16_t)r;
+    mouse_col = static_cast<int16_t>(c);
+    mouse_row = static_cast<int16_t>(r);
     full[0] = 1;
     slot[0].set(EV_MOUSE, c, r, M_MOVE, 0);
     return 1;
@@ -212,7 +212,7 @@ int zEventQueue::mevent() {
     code = (b & MSM_RIGHT) ? M_RIGHT_DOWN : M_RIGHT_UP;
   else
     code = (b & MSM_MIDDLE) ? M_LEFT_DOWN : M_LEFT_UP;
-  mouse_buttons = (int16_t)b;
+  mouse_buttons = static_cast<int16_t>(b);
   full[0] = 1;
   slot[0].set(EV_MOUSE, c, r, code, 0);
   return 1;
@@ -220,7 +220,7 @@ int zEventQueue::mevent() {
 
 unsigned long zEventQueue::set_timer(unsigned long ticks) {
   unsigned long prev = countdown;
-  countdown = (uint32_t)ticks;
+  countdown = static_cast<uint32_t>(ticks);
   if (!timer_on) {
     int_intercept(VEC_TICK, on_tick, 256);
     int_tick_wait(on_tick, ticks_to_timeout);

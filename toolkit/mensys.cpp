@@ -28,8 +28,8 @@ zMenuSystem::zMenuSystem(const zMenSysSpec& desc, zScreenArea* msg_) : zRectangl
   for (int i = 0; i < count; ++i) allowed[i] = desc.allowed ? desc.allowed[i] : nullptr;
   current = 0;
   for (int i = 0; i < count; ++i) {
-    width[i] = (int16_t)(std::strlen(titles[i]) + 1);
-    pos[i] = i == 0 ? 0 : (int16_t)(pos[i - 1] + width[i - 1]);
+    width[i] = static_cast<int16_t>(std::strlen(titles[i]) + 1);
+    pos[i] = i == 0 ? 0 : static_cast<int16_t>(pos[i - 1] + width[i - 1]);
   }
   repaint();
   status = 0;
@@ -42,7 +42,7 @@ void zMenuSystem::repaint() {
   // The last cell is left to cleareol: a character there would wrap and
   // scroll the one-row bar.
   for (int i = 0; i < count; ++i) {
-    for (const char* p = titles[i]; *p && col < last_col; ++p) putch((unsigned char)*p);
+    for (const char* p = titles[i]; *p && col < last_col; ++p) putch(static_cast<unsigned char>(*p));
     if (col < last_col) putch(' ');
   }
   cleareol();
@@ -64,7 +64,7 @@ void zMenuSystem::modify(int i, int highlight) {
     int c = pos[i] + 1 + (hotkeys[i] >> 8);
     if (c <= last_col) {
       rowcol(0, c);
-      chat(1, (unsigned char)colours[4]);
+      chat(1, colours[4]);
     }
   }
 }
@@ -74,7 +74,7 @@ void zMenuSystem::open(int j) {
   if (status) return;
   pulldown.reset();
   modify(current, 0);
-  current = (int16_t)j;
+  current = static_cast<int16_t>(j);
   modify(j, 1);
   zMenu* m = new (std::nothrow) zMenu(1, pos[j], colours, allowed[j], menus[j], msg, nullptr, 1);
   pulldown.reset(m);
@@ -98,7 +98,7 @@ int zMenuSystem::handler(zEvent& e, int buttons) {
       if (pulldown) close();
       return Z_INTERRUPT;
     case EV_KEY: {
-      uint16_t code = (uint16_t)e.code;
+      uint16_t code = static_cast<uint16_t>(e.code);
       for (int j = 0; j < count; ++j)
         if (code == K_F10 || (keys && code == keys[j]) || code == K_ALT_ALONE) {
           open(j);

@@ -18,12 +18,12 @@ zMenu::zMenu(int at_row, int at_col, const unsigned char* colours, zBitVec* allo
   if (!colours) colours = plain_colours;
   init(colours, save_buf ? 0 : 1, with_shadow);
   data = data_;
-  count = (int16_t)item_count(data_);
+  count = static_cast<int16_t>(item_count(data_));
   allowed = allowed_;
   msg = msg_;
   bar_width = last_col - 1;
-  disabled_attr = (unsigned char)colours[3];
-  hot_attr = (unsigned char)colours[4];
+  disabled_attr = colours[3];
+  hot_attr = colours[4];
   current = count + 1;
   if (status) return;  // refused its screen copy: left undrawn
 
@@ -41,7 +41,7 @@ zMenu::zMenu(int at_row, int at_col, const unsigned char* colours, zBitVec* allo
   choosable = 0;
   refresh();
   normal();
-  box((unsigned char)colours[0], 0, 0, last_row + 1, last_col + 1);
+  box(colours[0], 0, 0, last_row + 1, last_col + 1);
   active = 1;
 }
 
@@ -57,7 +57,7 @@ int zMenu::widest(const zMenuData* d) {
   int w = 0;
   if (!d || !d->items) return 0;
   for (int i = 0; i < d->count; ++i) {
-    int n = d->items[i] ? (int)std::strlen(d->items[i]) : 0;
+    int n = d->items[i] ? static_cast<int>(std::strlen(d->items[i])) : 0;
     if (n > w) w = n;
   }
   return w;
@@ -65,7 +65,7 @@ int zMenu::widest(const zMenuData* d) {
 
 int zMenu::is_allowed(int item) const {
   if (item < 1 || item > count) return 0;
-  return allowed ? allowed->test((unsigned)(item - 1)) : 1;
+  return allowed ? allowed->test(static_cast<unsigned>(item - 1)) : 1;
 }
 
 void zMenu::refresh() {
@@ -81,10 +81,10 @@ void zMenu::refresh() {
     }
     const char* text = data->items[i - 1] ? data->items[i - 1] : "";
     int room = bar_width - 1;  // a text rewritten longer than the menu is cut
-    int n = (int)std::strlen(text);
+    int n = static_cast<int>(std::strlen(text));
     if (n > room) n = room;
     putch(' ');
-    for (int k = 0; k < n; ++k) putch((unsigned char)text[k]);
+    for (int k = 0; k < n; ++k) putch(static_cast<unsigned char>(text[k]));
     for (int k = n + 1; k < bar_width; ++k) putch(' ');
     spot(i);
   }
@@ -122,7 +122,7 @@ int menu_hot_index(const zMenuData* data, int count, char c) {
   // Character 0 is what extended keys carry; it never chooses an item.
   if (!data || !data->hotkeys || c == 0) return -1;
   for (int i = 0; i < count; ++i)
-    if ((data->hotkeys[i] & 0xFF) == (unsigned char)c) return i;
+    if ((data->hotkeys[i] & 0xFF) == static_cast<unsigned char>(c)) return i;
   return -1;
 }
 
@@ -130,11 +130,11 @@ int zMenu::hot(char c) const { return menu_hot_index(data, count, c); }
 
 void zMenu::title(const char* s) {
   int width = last_col + 1;
-  int n = (int)std::strlen(s);
+  int n = static_cast<int>(std::strlen(s));
   if (n > width - 2) n = width - 2;
   rowcol(0, width - 2 > n ? (width - 2 - n) / 2 : 0);
   putch('[');
-  for (int k = 0; k < n; ++k) putch((unsigned char)s[k]);
+  for (int k = 0; k < n; ++k) putch(static_cast<unsigned char>(s[k]));
   putch(']');
 }
 
@@ -157,7 +157,7 @@ int zMenu::process_event(zEvent& e, int& buttons) {
     case EV_TIMER:
     case EV_BREAK: return Z_INTERRUPT;
     case EV_KEY: {
-      uint16_t code = (uint16_t)e.code;
+      uint16_t code = static_cast<uint16_t>(e.code);
       switch (code) {
         case K_F1: return choosable ? current + 0x80 : 0;
         case K_SPACE: return choosable ? current + 20 : 0;
@@ -182,7 +182,7 @@ int zMenu::process_event(zEvent& e, int& buttons) {
         }
         default: {
           int c = upper(code & 0x7F);
-          int i = hot((char)c);
+          int i = hot(static_cast<char>(c));
           if (i == -1 || !is_allowed(i + 1)) return Z_NOT_MINE;
           move_to(i + 1);
           return i + 1;

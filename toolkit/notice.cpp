@@ -15,7 +15,7 @@ int zNotice::howhigh(const char* text) {
       longest = len;
     }
   }
-  maxw = (int16_t)longest;
+  maxw = static_cast<int16_t>(longest);
   return lines + 3;
 }
 
@@ -25,7 +25,7 @@ zNotice::zNotice(int at_row, int at_col, const unsigned char* colours, const cha
   // The height must be measured before the width.
   int h = howhigh(text);
   int w = howwide();
-  (zRectangle&)(*this) = zRectangle(at_row, at_col, h, w);
+  zRectangle::operator=(zRectangle(at_row, at_col, h, w));
   init(colours, 1, with_shadow);
   if (zScreenArea::status) return;
   zEQ.hidemouse();
@@ -35,7 +35,7 @@ zNotice::zNotice(int at_row, int at_col, const unsigned char* colours, const cha
     if (*p == '\n')
       rowcol(row + 1, 2);  // the cursor row, inside the box
     else
-      putch((unsigned char)*p, 0);
+      putch(static_cast<unsigned char>(*p), 0);
   }
   active = 1;
   zEQ.showmouse();

@@ -41,7 +41,8 @@ uint32_t ticks_to_change(uint32_t now) {
 }
 }  // namespace
 
-zRTClock::zRTClock(int r, int c, int a) : row((unsigned char)r), col((unsigned char)c), attr((unsigned char)a) {
+zRTClock::zRTClock(int r, int c, int a)
+    : row(static_cast<unsigned char>(r)), col(static_cast<unsigned char>(c)), attr(static_cast<unsigned char>(a)) {
   if (!disp_inited) disp_open();
   if (!current_clock) {
     int_intercept(VEC_TICK, on_tick, 256);
@@ -70,8 +71,9 @@ zRTClock::~zRTClock() {
 
 void zRTClock::show(unsigned long ticks) {
   char buf[16];
-  clock_text((uint32_t)ticks, buf, sizeof buf);
-  for (int i = 0; i < 8; ++i) disp_pokew(row, col + i, (cell_t)(attr << 8 | (unsigned char)buf[i]));
+  clock_text(static_cast<uint32_t>(ticks), buf, sizeof buf);
+  for (int i = 0; i < 8; ++i)
+    disp_pokew(row, col + i, static_cast<cell_t>(attr << 8 | static_cast<unsigned char>(buf[i])));
 }
 
 namespace {

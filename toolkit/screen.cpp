@@ -6,15 +6,15 @@
 #include "platform/test_faults.h"
 
 namespace {
-cell_t blank(int attr) { return (cell_t)((attr & 0xFF) << 8 | ' '); }
+cell_t blank(int attr) { return static_cast<cell_t>((attr & 0xFF) << 8 | ' '); }
 
 void set_rect(zRectangle& r, int row, int col, int height, int width) {
-  r.top = (unsigned char)row;
-  r.left = (unsigned char)col;
-  r.bottom = (unsigned char)(row + height - 1);
-  r.right = (unsigned char)(col + width - 1);
-  r.last_row = (unsigned char)(height - 1);
-  r.last_col = (unsigned char)(width - 1);
+  r.top = static_cast<unsigned char>(row);
+  r.left = static_cast<unsigned char>(col);
+  r.bottom = static_cast<unsigned char>(row + height - 1);
+  r.right = static_cast<unsigned char>(col + width - 1);
+  r.last_row = static_cast<unsigned char>(height - 1);
+  r.last_col = static_cast<unsigned char>(width - 1);
 }
 
 cell_t* alloc_cells(int n) {
@@ -48,8 +48,8 @@ zScreenArea::zScreenArea(const zScreenSpec& at, int with_save, int with_shadow) 
 void zScreenArea::init(const unsigned char* colours, int save_flag, int shadow_flag) {
   static const unsigned char plain[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
   if (!colours) colours = plain;
-  attr = normal_attr = (unsigned char)colours[1];
-  high = (unsigned char)colours[2];
+  attr = normal_attr = colours[1];
+  high = colours[2];
   row = col = 0;
   save = save_flag ? 1 : 0;
   shadow = shadow_flag ? 1 : 0;
@@ -60,12 +60,12 @@ void zScreenArea::init(const unsigned char* colours, int save_flag, int shadow_f
   if (save) {
     int r, c;
     disp_getcursor(r, c);
-    cursor_row = (int16_t)r;
-    cursor_col = (int16_t)c;
+    cursor_row = static_cast<int16_t>(r);
+    cursor_col = static_cast<int16_t>(c);
     sv_top = top;
     sv_left = left;
-    sv_rows = (int16_t)(last_row + 1 + shadow);
-    sv_cols = (int16_t)(last_col + 1 + shadow);
+    sv_rows = static_cast<int16_t>(last_row + 1 + shadow);
+    sv_cols = static_cast<int16_t>(last_col + 1 + shadow);
     saved = alloc_cells(sv_rows * sv_cols);
     if (!saved) {
       status = 8;
@@ -78,9 +78,9 @@ void zScreenArea::init(const unsigned char* colours, int save_flag, int shadow_f
     if (shadow) {
       int below = top + last_row + 1, beside = left + last_col + 1;
       for (int c2 = left + 1; c2 <= beside; ++c2)
-        disp_pokew(below, c2, (cell_t)(0x0300 | (disp_peekw(below, c2) & 0xFF)));
+        disp_pokew(below, c2, static_cast<cell_t>(0x0300 | (disp_peekw(below, c2) & 0xFF)));
       for (int r2 = top + 1; r2 < below; ++r2)
-        disp_pokew(r2, beside, (cell_t)(0x0300 | (disp_peekw(r2, beside) & 0xFF)));
+        disp_pokew(r2, beside, static_cast<cell_t>(0x0300 | (disp_peekw(r2, beside) & 0xFF)));
     }
   }
   msm_showcursor();
@@ -118,29 +118,31 @@ void zScreenArea::cursor() {
 }
 
 void zScreenArea::cursor(int r, int c) {
-  row = (int16_t)r;
-  col = (int16_t)c;
+  row = static_cast<int16_t>(r);
+  col = static_cast<int16_t>(c);
   cursor();
 }
 
 void zScreenArea::rowcol(int r, int c) {
-  row = (int16_t)r;
-  col = (int16_t)c;
+  row = static_cast<int16_t>(r);
+  col = static_cast<int16_t>(c);
   set_output();
 }
 
-void zScreenArea::sync_mouse() { msm_setcurpos((unsigned)(left + col) * 8, (unsigned)(top + row) * 8); }
+void zScreenArea::sync_mouse() {
+  msm_setcurpos(static_cast<unsigned>(left + col) * 8, static_cast<unsigned>(top + row) * 8);
+}
 
 void zScreenArea::tmpattr(int a) {
-  attr = (unsigned char)a;
+  attr = static_cast<unsigned char>(a);
   disp_setattr(attr);
 }
 void zScreenArea::setattr(int a) {
-  attr = normal_attr = (unsigned char)a;
+  attr = normal_attr = static_cast<unsigned char>(a);
   disp_setattr(attr);
 }
 void zScreenArea::sethigh(int a) {
-  attr = high = (unsigned char)a;
+  attr = high = static_cast<unsigned char>(a);
   disp_setattr(attr);
 }
 void zScreenArea::hilite() {
@@ -164,7 +166,7 @@ void zScreenArea::line_feed() {
 void zScreenArea::putch(unsigned char c, int hide) {
   if (hide) msm_hidecursor();
   if (c >= 0x20) {
-    if (c != 0x7F) disp_pokew(top + row, left + col, (cell_t)(attr << 8 | c));
+    if (c != 0x7F) disp_pokew(top + row, left + col, static_cast<cell_t>(attr << 8 | c));
     if (col >= last_col) {
       col = 0;
       line_feed();
@@ -183,7 +185,7 @@ void zScreenArea::putch(unsigned char c, int hide) {
         if (col > 0) --col;
         break;
       case '\t':
-        col = (int16_t)((col / 8 + 1) * 8);
+        col = static_cast<int16_t>((col / 8 + 1) * 8);
         if (col > last_col) {
           col = 0;
           line_feed();
@@ -199,7 +201,7 @@ void zScreenArea::putch(unsigned char c, int hide) {
 void zScreenArea::puts(const char* s) {
   if (!s) return;
   msm_hidecursor();
-  while (*s) putch((unsigned char)*s++, 0);
+  while (*s) putch(static_cast<unsigned char>(*s++), 0);
   msm_showcursor();
 }
 
@@ -212,7 +214,7 @@ int zScreenArea::printf(const char* fmt, ...) {
   if (n < 0) return 0;
   puts(buf);
   // Longer results are cut to what the buffer holds.
-  return n < (int)sizeof buf ? n : (int)sizeof buf - 1;
+  return n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1;
 }
 
 void zScreenArea::cleareol() {
@@ -229,7 +231,7 @@ void zScreenArea::chat(int n, int a) {
   int r = row, c = col;
   // Stops at the end of the area.
   while (n-- > 0 && r <= last_row) {
-    disp_pokew(top + r, left + c, (cell_t)((a & 0xFF) << 8 | (disp_peekw(top + r, left + c) & 0xFF)));
+    disp_pokew(top + r, left + c, static_cast<cell_t>((a & 0xFF) << 8 | (disp_peekw(top + r, left + c) & 0xFF)));
     if (++c > last_col) {
       c = 0;
       ++r;
@@ -246,4 +248,4 @@ void zScreenArea::scroll(int down) {
   if (cursor_off) cursoff();
 }
 
-void zScreenArea::update(int r, int c, int cell) { disp_pokew(top + r, left + c, (cell_t)cell); }
+void zScreenArea::update(int r, int c, int cell) { disp_pokew(top + r, left + c, static_cast<cell_t>(cell)); }

@@ -28,11 +28,11 @@ zScrollbar::zScrollbar(const zScrollSpec& s, int vert, int with_save)
       zScreenArea(s.row, s.col, vert ? bar_length(s) : 1, vert ? 1 : bar_length(s), s.colours, with_save, 0) {
   int len = bar_length(s);
   vertical = vert ? 1 : 0;
-  track_len = (int16_t)(len - 2);
+  track_len = static_cast<int16_t>(len - 2);
   first_arrow_row = s.row;
   first_arrow_col = s.col;
-  last_arrow_row = (int16_t)(vertical ? s.row + len - 1 : s.row);
-  last_arrow_col = (int16_t)(vertical ? s.col : s.col + len - 1);
+  last_arrow_row = static_cast<int16_t>(vertical ? s.row + len - 1 : s.row);
+  last_arrow_col = static_cast<int16_t>(vertical ? s.col : s.col + len - 1);
   thumb = 1;
   if (status != 0) return;
 
@@ -70,7 +70,7 @@ void zScrollbar::set_abs(int p) {
       update(0, i, cell);
   };
   if (thumb >= 0 && thumb < track_len) put(thumb + 1, normal_attr, TRACK);
-  thumb = (int16_t)p;
+  thumb = static_cast<int16_t>(p);
   put(p + 1, high, THUMB);
 }
 
@@ -115,7 +115,7 @@ bool zScrollbar::wait_repeat(zEvent& e, int& buttons) {
     long due = repeat_at - clock_ms();
     if (due <= 0) return true;
     MouseWait w;
-    console_poll(due > 55 ? 55 : (int)due);
+    console_poll(due > 55 ? 55 : static_cast<int>(due));
   }
 }
 
@@ -178,7 +178,7 @@ int zScrollbar::process_event(zEvent& e, int& buttons) {
       // A key during a drag ends it, so a lost button release cannot hold
       // the bar: Esc puts the thumb back, any other key leaves it where it
       // is and goes back to the queue for the owner.
-      if ((uint16_t)ev.code == K_ESC) {
+      if (static_cast<uint16_t>(ev.code) == K_ESC) {
         undo_drag();
         answer = Z_CANCEL;
         break;

@@ -18,11 +18,11 @@ void refuse() { sound_beep(1000); }
 }  // namespace
 
 zStringEditor::zStringEditor(int max, int ins) {
-  maxlen = (int16_t)(max < 0 ? 0 : max);
-  insert = (int16_t)(ins ? 1 : 0);
+  maxlen = static_cast<int16_t>(max < 0 ? 0 : max);
+  insert = static_cast<int16_t>(ins ? 1 : 0);
   saved.reset(new_buffer(maxlen + 1));
   saved_size = saved ? maxlen + 1 : 0;
-  status = (int16_t)(saved ? 0 : 8);
+  status = static_cast<int16_t>(saved ? 0 : 8);
   if (saved) saved[0] = 0;
 }
 
@@ -31,20 +31,22 @@ zStringEditor::~zStringEditor() = default;
 int zStringEditor::command_source() { return bioskey(0); }
 
 int zStringEditor::filter(char c, char*, int) {
-  unsigned char u = (unsigned char)c;
+  unsigned char u = static_cast<unsigned char>(c);
   return u >= 0x20 && u <= 0x7E;
 }
 
 int zStringEditor::convertor(int key, char*, int) { return key; }
 
 namespace {
-int accept_hook(void* ctx, char c, char* text, int pos) { return ((zStringEditor*)ctx)->filter(c, text, pos); }
+int accept_hook(void* ctx, char c, char* text, int pos) {
+  return (static_cast<zStringEditor*>(ctx))->filter(c, text, pos);
+}
 
 // Shows the places the last key changed: the text, then blanks.
 void repaint(int row, int col, const LineBuffer& line, int from, int to) {
   for (int i = from; i < to; ++i) {
     disp_move(row, col + i);
-    disp_putc(i < line.len ? (unsigned char)line.text[i] : ' ');
+    disp_putc(i < line.len ? static_cast<unsigned char>(line.text[i]) : ' ');
   }
 }
 
@@ -55,7 +57,7 @@ void place(int row, int col) {
 }  // namespace
 
 bool zStringEditor::keep_entry_text(const char* text) {
-  int n = (int)std::strlen(text);
+  int n = static_cast<int>(std::strlen(text));
   // A caller may hand over a text longer than the field (a wide number in a
   // larger buffer).  Keep a copy of all of it so Esc loses nothing; such a
   // text can shrink or be overwritten but not grow.
@@ -65,7 +67,7 @@ bool zStringEditor::keep_entry_text(const char* text) {
     saved.reset(b);
     saved_size = n + 1;
   }
-  std::memcpy(saved.get(), text, (size_t)n + 1);
+  std::memcpy(saved.get(), text, static_cast<size_t>(n) + 1);
   return true;
 }
 
@@ -106,11 +108,11 @@ bool zStringEditor::first_touch(int k, LineBuffer& line, int row, int col) {
 int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key) {
   // Without a copy of the entry text Esc could not give it back: no edit.
   if (status != 0 || !saved || !text || !keep_entry_text(text)) {
-    exit_pos = (int16_t)pos;
+    exit_pos = static_cast<int16_t>(pos);
     return ESCAPED;
   }
   LineBuffer line(text, maxlen, insert);
-  len = (int16_t)line.len;
+  len = static_cast<int16_t>(line.len);
   if (show) repaint(row, col, line, 0, line.len > 0 ? line.len : maxlen);
   line.cursor = pos < 0 ? 0 : (pos > line.len ? line.len : pos);
   place(row, col + line.cursor);
@@ -126,7 +128,7 @@ int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key
       continue;
     }
     LineBuffer::Answer a = line.key(k, accept_hook, this);
-    insert = (int16_t)line.insert;
+    insert = static_cast<int16_t>(line.insert);
     if (a == LineBuffer::REFUSED) refuse();
     repaint(row, col, line, line.changed_from, line.changed_to);
     if (a == LineBuffer::EXIT) {
@@ -134,19 +136,19 @@ int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key
       if (!key) untouched_ = false;
       if (k == K_ESC) {
         std::memcpy(text, saved.get(), std::strlen(saved.get()) + 1);
-        line.len = (int)std::strlen(text);
+        line.len = static_cast<int>(std::strlen(text));
       } else {
         line.trim();
       }
-      len = (int16_t)line.len;
-      exit_pos = (int16_t)line.cursor;
+      len = static_cast<int16_t>(line.len);
+      exit_pos = static_cast<int16_t>(line.cursor);
       place(row, col + line.cursor);
       return k == K_ESC ? ESCAPED : k == K_ENTER ? ENTERED : k == K_UP ? UP : DOWN;
     }
-    len = (int16_t)line.len;
+    len = static_cast<int16_t>(line.len);
     place(row, col + line.cursor);
     if (key) {
-      exit_pos = (int16_t)line.cursor;
+      exit_pos = static_cast<int16_t>(line.cursor);
       return ONE_KEY;
     }
   }

@@ -22,11 +22,11 @@ void waitSpcKey(unsigned int* escaped) {
   for (;;) {
     zEvent& e = zEQ.get(EV_ANY, 1);
     if (e.type != EV_KEY) continue;
-    if ((uint16_t)e.code == K_SPACE) {
+    if (static_cast<uint16_t>(e.code) == K_SPACE) {
       *escaped = 0;
       return;
     }
-    if ((uint16_t)e.code == K_ESC) {
+    if (static_cast<uint16_t>(e.code) == K_ESC) {
       *escaped = 1;
       return;
     }

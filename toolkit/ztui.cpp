@@ -5,7 +5,7 @@
 
 namespace {
 void fill_screen(int attr) {
-  disp_fillbox((cell_t)((attr & 0xFF) << 8 | ' '), 0, 0, disp_numrows - 1, disp_numcols - 1);
+  disp_fillbox(static_cast<cell_t>((attr & 0xFF) << 8 | ' '), 0, 0, disp_numrows - 1, disp_numcols - 1);
 }
 
 // Reads and resets a part's status; a missing part counts as failed.
@@ -22,7 +22,7 @@ zTUI::zTUI(const zScreenSpec& main_spec, const zScreenSpec& msg_spec, const zMen
            const zScrollSpec* vsb_spec, const zScrollSpec* hsb_spec) {
   if (!disp_inited) disp_open();
   disp_move(0, 0);
-  disp_setattr(main_spec.colours ? (unsigned char)main_spec.colours[1] : 0x07);
+  disp_setattr(main_spec.colours ? main_spec.colours[1] : 0x07);
   msm_hidecursor();
   fill_screen(disp_getattr());
 
