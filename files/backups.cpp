@@ -72,7 +72,7 @@ bool free_name(const char* dir, BackupKind kind, char* path, size_t size) {
     char tail[16] = "";
     if (n > 1) snprintf(tail, sizeof tail, "_%d", n);
     int len = snprintf(path, size, "%s/KR-710_%s_%s%s.k71", dir, kind_names[kind], stamp, tail);
-    if (len < 0 || (size_t)len >= size) {
+    if (len < 0 || static_cast<size_t>(len) >= size) {
       errno = ENAMETOOLONG;
       return false;
     }
@@ -109,7 +109,7 @@ int backup_dir(char* dir, size_t size) {
     }
     n = snprintf(dir, size, "%s/.local/share/mola/backups", home);
   }
-  if (n < 0 || (size_t)n >= size) {
+  if (n < 0 || static_cast<size_t>(n) >= size) {
     if (size) dir[0] = '\0';
     return BACKUP_FAILED;
   }

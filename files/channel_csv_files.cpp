@@ -16,10 +16,10 @@ int csv_read_file(const char* name, std::string& text) {
   long size = file_size(name);
   if (size < 0) return LIST_OPEN_FAILED;
   if (size > LIST_LIMIT) return LIST_TOO_LARGE;
-  text.assign((size_t)size, '\0');
+  text.assign(static_cast<size_t>(size), '\0');
   errno = 0;
   long got = file_read(name, text.data(), text.size());
   if (got < 0) return LIST_OPEN_FAILED;
-  text.resize((size_t)got);
+  text.resize(static_cast<size_t>(got));
   return LIST_OK;
 }

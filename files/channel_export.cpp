@@ -61,8 +61,8 @@ void channel_fields(int number, const Channel& c, std::string v[COL_COUNT]) {
     v[COL_DUPLEX_IF_TX_ON] = duplex_of_shift(shift);
   }
 
-  int enc = c.enc >= 0 && c.enc <= TONE_OFF ? c.enc : (int)TONE_OFF;
-  int dec = c.dec >= 0 && c.dec <= TONE_OFF ? c.dec : (int)TONE_OFF;
+  int enc = c.enc >= 0 && c.enc <= TONE_OFF ? c.enc : static_cast<int>(TONE_OFF);
+  int dec = c.dec >= 0 && c.dec <= TONE_OFF ? c.dec : static_cast<int>(TONE_OFF);
   v[COL_RTONE_FREQ] = "88.5";
   v[COL_CTONE_FREQ] = "88.5";
   v[COL_CROSS_MODE] = "Tone->Tone";
@@ -103,8 +103,9 @@ void channel_fields(int number, const Channel& c, std::string v[COL_COUNT]) {
     if (c.tag_code[i] >= 48 && c.tag_code[i] < 64 && get_tag(c.tag_code[i]) == c.tag[i]) odd_codes = true;
   if (odd_codes)
     for (int i = 0; i < 4; ++i) {
-      unsigned char k = c.tag_code[i] < 64 && get_tag(c.tag_code[i]) == c.tag[i] ? c.tag_code[i]
-                                                                                 : convert_tag((unsigned char)c.tag[i]);
+      unsigned char k = c.tag_code[i] < 64 && get_tag(c.tag_code[i]) == c.tag[i]
+                            ? c.tag_code[i]
+                            : convert_tag(static_cast<unsigned char>(c.tag[i]));
       if (i) v[COL_TAG_CODES] += ' ';
       v[COL_TAG_CODES] += std::to_string(k);
     }

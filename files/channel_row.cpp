@@ -24,7 +24,7 @@ bool read_location(CsvRow& r, int* location) {
     r.refuse(COL_LOCATION, "outside the radio's channels 1 to 99");
     return false;
   }
-  *location = (int)n;
+  *location = static_cast<int>(n);
   return true;
 }
 
@@ -192,15 +192,15 @@ void read_duplex(CsvRow& r, Channel& c, bool rx_ok) {
   }
   if (shift == SHIFT_DUP) {
     if (given >= 0 && units % chan_space[given] == 0)
-      c.tx_raster = (int16_t)given;
+      c.tx_raster = static_cast<int16_t>(given);
     else if (given >= 0)
       r.note(COL_TX_RASTER,
              "the transmit frequency is not on this raster; took " + std::string(c.tx_raster ? "6.25" : "5.00"));
   } else if (given >= 0) {
-    c.tx_raster = (int16_t)given;
+    c.tx_raster = static_cast<int16_t>(given);
   } else {
     double t = c.tx;
-    c.tx_raster = (int16_t)hardware.check_tx(&t);
+    c.tx_raster = static_cast<int16_t>(hardware.check_tx(&t));
   }
 }
 
@@ -264,8 +264,8 @@ void read_tones(CsvRow& r, Channel& c) {
   }
   if (enc < 0 || dec < 0) return;
 
-  c.enc = (int16_t)enc;
-  c.dec = (int16_t)dec;
+  c.enc = static_cast<int16_t>(enc);
+  c.dec = static_cast<int16_t>(dec);
   std::string mv = r.value(COL_TONE_MODE_CODE);
   if (mv.empty()) {
     if (decode_only) {
@@ -285,7 +285,7 @@ void read_tones(CsvRow& r, Channel& c) {
     r.refuse(COL_TONE_MODE_CODE, "contradicts the tones given");
     return;
   }
-  c.tone_mode = (int16_t)code;
+  c.tone_mode = static_cast<int16_t>(code);
 }
 
 // Four codes as an export writes them for a tag with codes that have no
@@ -304,7 +304,7 @@ void read_tag_codes(CsvRow& r, Channel& c) {
       r.refuse(COL_TAG_CODES, "not four tag codes: four numbers 0 to 63 separated by blanks");
       return;
     }
-    code[i] = (unsigned char)k;
+    code[i] = static_cast<unsigned char>(k);
     pos = end;
   }
   if (!trim(v.substr(pos)).empty()) {
@@ -338,12 +338,12 @@ void read_name(CsvRow& r, Channel& c) {
       n = 5;
       break;
     }
-    if (ch >= 'a' && ch <= 'z') ch = (unsigned char)(ch - 'a' + 'A');
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 'a' + 'A');
     if (ch == 0 || (ch != ' ' && convert_tag(ch) == 36)) {
       ch = ' ';
       replaced = true;
     }
-    tag[n++] = (char)ch;
+    tag[n++] = static_cast<char>(ch);
   }
   snprintf(c.tag, sizeof c.tag, "%s", tag);
   for (unsigned char& k : c.tag_code) k = 0xFF;

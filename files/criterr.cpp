@@ -57,12 +57,12 @@ const char* crit_err_message(int code) {
 int crit_err_handler(int drive, int /*device*/, int code) {
   cell_t saved[(SAVE_BOTTOM - TOP + 1) * (SAVE_RIGHT - LEFT + 1)];
   int old_attr = disp_getattr();
-  int normal = (unsigned char)warning_atr[1];
-  int high = (unsigned char)warning_atr[2];
+  int normal = warning_atr[1];
+  int high = warning_atr[2];
 
   msm_hidecursor();
   disp_peekbox(saved, TOP, LEFT, SAVE_BOTTOM, SAVE_RIGHT);
-  disp_fillbox((cell_t)(normal << 8 | ' '), TOP, LEFT, BOTTOM, RIGHT);
+  disp_fillbox(static_cast<cell_t>(normal << 8 | ' '), TOP, LEFT, BOTTOM, RIGHT);
   disp_box(0, normal, TOP, LEFT, BOTTOM, RIGHT);
   disp_setattr(normal);
 
@@ -74,7 +74,7 @@ int crit_err_handler(int drive, int /*device*/, int code) {
   }
 
   const char* msg = crit_err_message(code);
-  int len = (int)strlen(msg);
+  int len = static_cast<int>(strlen(msg));
   if (len > WIDTH - 2) len = WIDTH - 2;  // keep it off the frame
   disp_move(10, LEFT + (WIDTH - len) / 2);
   disp_printf("%.*s", len, msg);
@@ -100,7 +100,7 @@ int crit_err_handler(int drive, int /*device*/, int code) {
   msm_showcursor();
 
   if (c == 'R') return 1;
-  crit_err_flag = (int16_t)(code == 0 ? (int)CE_CANCELLED_WP : code);
+  crit_err_flag = static_cast<int16_t>(code == 0 ? static_cast<int>(CE_CANCELLED_WP) : code);
   return 3;
 }
 

@@ -1,7 +1,8 @@
 #include "files/csv_reader.h"
 
 CsvReader::CsvReader(const char* text, size_t len) : p_(text), end_(text + len), line_start_(text) {
-  if (len >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB && (unsigned char)text[2] == 0xBF) {
+  if (len >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+      static_cast<unsigned char>(text[2]) == 0xBF) {
     p_ += 3;
     line_start_ = p_;
   }
@@ -29,7 +30,7 @@ void CsvReader::skip_to_line_end() {
 // The record is malformed at the cursor: says so and steps past its line.
 bool CsvReader::refuse_here(CsvRecord& rec, const char* error) {
   rec.error = error;
-  rec.error_column = (int)(p_ - line_start_) + 1;
+  rec.error_column = static_cast<int>(p_ - line_start_) + 1;
   rec.line = line_;
   skip_to_line_end();
   skip_line_end();
@@ -56,7 +57,7 @@ bool CsvReader::next(CsvRecord& rec) {
       if (*p_ == '"') {
         quoted_any = true;
         int open_line = line_;
-        int open_column = (int)(p_ - line_start_) + 1;
+        int open_column = static_cast<int>(p_ - line_start_) + 1;
         ++p_;
         bool closed = false;
         while (p_ != end_) {

@@ -43,8 +43,8 @@ bool same_word(const std::string& a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i) {
     char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = (char)(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = (char)(y - 'A' + 'a');
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
     if (x != y) return false;
   }
   return i == a.size() && b[i] == '\0';
@@ -84,13 +84,13 @@ std::string fixed_text(int64_t units, int decimals) {
   int64_t scale = 1;
   for (int k = 0; k < decimals; ++k) scale *= 10;
   bool neg = units < 0;
-  uint64_t u = neg ? (uint64_t)-units : (uint64_t)units;
+  uint64_t u = neg ? static_cast<uint64_t>(-units) : static_cast<uint64_t>(units);
   char buf[48];
   if (decimals == 0)
-    std::snprintf(buf, sizeof buf, "%s%llu", neg ? "-" : "", (unsigned long long)u);
+    std::snprintf(buf, sizeof buf, "%s%llu", neg ? "-" : "", static_cast<unsigned long long>(u));
   else
-    std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", neg ? "-" : "", (unsigned long long)(u / scale), decimals,
-                  (unsigned long long)(u % scale));
+    std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", neg ? "-" : "", static_cast<unsigned long long>(u / scale),
+                  decimals, static_cast<unsigned long long>(u % scale));
   return buf;
 }
 
@@ -124,7 +124,7 @@ std::string tone_text(int index) {
 
 int step_index(int64_t hz) {
   for (int i = 0; i < 7; ++i)
-    if ((int64_t)rx_steps[i] * 10 == hz) return i;
+    if (static_cast<int64_t>(rx_steps[i]) * 10 == hz) return i;
   return -1;
 }
 
@@ -137,7 +137,7 @@ std::string tag_to_name(const char* tag) {
   std::string out;
   for (int i = 0; i < 4; ++i) {
     char u[4];
-    size_t n = cp437_utf8((unsigned char)tag[i], u);
+    size_t n = cp437_utf8(static_cast<unsigned char>(tag[i]), u);
     out.append(u, n);
   }
   trim_end(out);

@@ -16,7 +16,7 @@ bool data_file_name(const char* given, char* out, size_t size) {
   const char* slash = strrchr(given, '/');
   const char* ext = strchr(slash ? slash + 1 : given, '.') ? "" : ".k71";
   int n = snprintf(out, size, "%s%s", given, ext);
-  return n >= 0 && (size_t)n < size;
+  return n >= 0 && static_cast<size_t>(n) < size;
 }
 
 int data_read(const char* name, unsigned char* image) {
