@@ -95,7 +95,7 @@ void put_at(zScreenArea& box, int r, int c, const char* text) {
 void put_cell(zScreenArea& box, int r, int c, unsigned char ch) {
   // Written as a cell: the area's output treats control codes as moves.
   zEQ.hidemouse();
-  disp_pokew(box.top + r, box.left + c, (cell_t)(box.attr << 8 | ch));
+  disp_pokew(box.top + r, box.left + c, static_cast<cell_t>(box.attr << 8 | ch));
   zEQ.showmouse();
 }
 
@@ -219,7 +219,7 @@ int ask_monitor_key() {
 
 void end_pause(zScreenArea& box, int ticks) {
   put_cell(box, PROGRESS_ROW, SPIN_COL + 1, END_MARK);
-  zEQ.set_timer((unsigned long)ticks);
+  zEQ.set_timer(static_cast<unsigned long>(ticks));
   wait();
   // A key may have ended the pause: the timer must not answer what follows.
   zEQ.flush(EV_TIMER);

@@ -71,7 +71,7 @@ public:
     for (;;) {
       long long left = end - now();
       if (left <= 0) return false;
-      int ms = (int)((left + 999999) / 1000000);
+      int ms = static_cast<int>((left + 999999) / 1000000);
       unsigned char b;
       int r = line.receive(b, ms < KEY_SLICE_MS ? ms : KEY_SLICE_MS);
       if (r == RX_FAILED) return false;  // the frame wait reports it
@@ -86,7 +86,7 @@ public:
     const long long end = now() + CLONE_REPLY_TIMEOUT_MS * 1000000LL;
     for (;;) {
       long long left = end - now();
-      int ms = left <= 0 ? 0 : (int)((left + 999999) / 1000000);
+      int ms = left <= 0 ? 0 : static_cast<int>((left + 999999) / 1000000);
       switch (line.receive(b, ms < KEY_SLICE_MS ? ms : KEY_SLICE_MS)) {
         case RX_BYTE: return GOT_BYTE;
         case RX_ERROR: b = 0; return GOT_ERROR;

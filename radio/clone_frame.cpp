@@ -4,7 +4,7 @@
 unsigned char clone_sum(const unsigned char* bytes, int n) {
   unsigned s = 0;
   for (int i = 0; i < n; ++i) s += bytes[i];
-  return (unsigned char)(s & 0xFF);
+  return static_cast<unsigned char>(s & 0xFF);
 }
 
 int clone_build_frame(const unsigned char* image, int block, unsigned char frame[CLONE_FRAME_LEN]) {
@@ -12,7 +12,7 @@ int clone_build_frame(const unsigned char* image, int block, unsigned char frame
   frame[0] = CLONE_START;
   frame[1] = CLONE_BYTE1;
   frame[2] = CLONE_BYTE2;
-  frame[3] = (unsigned char)block;
+  frame[3] = static_cast<unsigned char>(block);
   std::memcpy(frame + CLONE_HEADER_LEN, image + block * CLONE_BLOCK_LEN, CLONE_BLOCK_LEN);
   frame[CLONE_CHECK_POS] = clone_sum(frame, CLONE_CHECK_POS);
   return 1;

@@ -27,8 +27,8 @@ Step show_page(zBox& box, int s) {
   for (;;) {
     zEvent& e = zEQ.get(EV_ANY, 1);
     if (e.type == EV_KEY) {
-      if ((uint16_t)e.code == K_ESC) return CLOSE;
-      if ((uint16_t)e.code == K_UP || (uint16_t)e.code == K_PGUP) return BACK;
+      if (static_cast<uint16_t>(e.code) == K_ESC) return CLOSE;
+      if (static_cast<uint16_t>(e.code) == K_UP || static_cast<uint16_t>(e.code) == K_PGUP) return BACK;
       return FORWARD;
     }
     if (e.type == EV_MOUSE) {
@@ -51,7 +51,7 @@ void dump_data() {
         break;
       case FORWARD:
         s += PAGE;
-        if (s >= (int)EEPROM_SIZE) return;
+        if (s >= static_cast<int>(EEPROM_SIZE)) return;
         break;
     }
   }
