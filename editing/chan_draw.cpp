@@ -33,8 +33,8 @@ void step_text(int step, char out[6]) {
 
 // The row is 79 columns wide (0..78): column 79 holds the scroll bar.
 void Channel::draw() {
-  const int normal = (unsigned char)channel_atr[1];
-  const int dim = (unsigned char)channel_atr[3];
+  const int normal = channel_atr[1];
+  const int dim = channel_atr[3];
   const int a = in_use ? normal : dim;
   char buf[16];
 

@@ -33,11 +33,11 @@ void delete_scrollbar(zScrollbar* p) { delete p; }
 }  // namespace
 
 void Channels::title() {
-  disp_setattr((unsigned char)menu_atr[1]);
+  disp_setattr(menu_atr[1]);
   disp_move(8, 0);
   disp_printf("GROUP %d    (%3d Channels)                                     %3d Channels Left ", cur_group + 1,
               group_size[cur_group], left);
-  disp_setattr((unsigned char)main_atr[3]);
+  disp_setattr(main_atr[3]);
   disp_move(10, 0);
   disp_printf("                                      TX   RPT     CTCSS       S        CH  Clk ");
   disp_move(11, 0);
@@ -58,10 +58,10 @@ void Channels::disp_chan(int index) {
   // An odd image's offset of 10 MHz or more widens the row by one column;
   // the scroll bar's cell must survive it.
   const cell_t bar_cell = disp_peekw(row, table_width);
-  disp_setattr((unsigned char)channel_atr[1]);
+  disp_setattr(channel_atr[1]);
   disp_move(row, 0);
   Channel& c = ch[index];
-  disp_setattr((unsigned char)(c.in_use ? channel_atr[1] : channel_atr[3]));
+  disp_setattr((c.in_use ? channel_atr[1] : channel_atr[3]));
   disp_printf("   %2d ", index + 1);
   c.draw();
   disp_pokew(row, table_width, bar_cell);
@@ -69,9 +69,9 @@ void Channels::disp_chan(int index) {
       static_cast<cell_t>(static_cast<unsigned char>(c.in_use ? channel_atr[1] : channel_atr[3]) << 8);
   if (chan_marked(index)) disp_pokew(row, mark_col, static_cast<cell_t>(row_attr | mark_glyph));
   if (c.tag_shown) {
-    const cell_t attr = (cell_t)((unsigned char)(c.in_use ? channel_atr[1] : channel_atr[3]) << 8);
+    const cell_t attr = static_cast<cell_t>((c.in_use ? channel_atr[1] : channel_atr[3]) << 8);
     for (int i = 0; i < 4 && c.tag[i]; ++i)
-      if (c.tag[i] == '\x7F') disp_pokew(row, tag_col + i, (cell_t)(attr | 0x7F));
+      if (c.tag[i] == '\x7F') disp_pokew(row, tag_col + i, static_cast<cell_t>(attr | 0x7F));
   }
   zEQ.showmouse();
 }
@@ -80,7 +80,7 @@ void Channels::draw_page() {
   int n = top;
   for (int r = FIRST_ROW; r < FIRST_ROW + ROWS; ++r, ++n) {
     if (n > last) {
-      disp_fillbox((cell_t)((unsigned char)channel_atr[1] << 8 | ' '), r, 0, r, table_width - 1);
+      disp_fillbox(static_cast<cell_t>(channel_atr[1] << 8 | ' '), r, 0, r, table_width - 1);
     } else {
       disp_chan(n - 1);
     }
@@ -88,13 +88,9 @@ void Channels::draw_page() {
   update_cursor();
 }
 
-void Channels::scroll_up() {
-  disp_scroll(1, FIRST_ROW, 0, FIRST_ROW + ROWS - 1, table_width - 1, (unsigned char)channel_atr[1]);
-}
+void Channels::scroll_up() { disp_scroll(1, FIRST_ROW, 0, FIRST_ROW + ROWS - 1, table_width - 1, channel_atr[1]); }
 
-void Channels::scroll_down() {
-  disp_scroll(-1, FIRST_ROW, 0, FIRST_ROW + ROWS - 1, table_width - 1, (unsigned char)channel_atr[1]);
-}
+void Channels::scroll_down() { disp_scroll(-1, FIRST_ROW, 0, FIRST_ROW + ROWS - 1, table_width - 1, channel_atr[1]); }
 
 void Channels::update_cursor() {
   int c = column >= 0 && column <= 12 ? column : 0;
@@ -186,7 +182,7 @@ int Channels::scroll(zEvent& ev, int buttons) {
     }
   } else if (r >= ZSB_VPOS && r <= ZSB_VPOS + 100) {
     if (last - first > 12) {
-      top = (int16_t)((r - ZSB_VPOS) * (g - 12) / 100 + first);
+      top = static_cast<int16_t>((r - ZSB_VPOS) * (g - 12) / 100 + first);
       cursor = top - 1;
       draw_page();
     }
@@ -240,8 +236,8 @@ int Channels::process_event(zEvent& ev) {
     if (ev.row < FIRST_ROW || ev.row >= FIRST_ROW + ROWS) return 0;
     int n = ev.row - FIRST_ROW + top;
     if (n > last) return 0;
-    cursor = (int16_t)(n - 1);
-    column = (int16_t)hit_cell(*this, ev.col);
+    cursor = static_cast<int16_t>(n - 1);
+    column = static_cast<int16_t>(hit_cell(*this, ev.col));
     if (ev.code == M_LEFT_DOWN && column == 0) {
       mark_drag_on = !chan_marked(cursor);
       mark_drag = true;
@@ -262,7 +258,7 @@ int Channels::process_event(zEvent& ev) {
   if (ev.type != EV_KEY) return 0;
   if (run_table_key(static_cast<uint16_t>(ev.code))) return 0;
 
-  switch ((uint16_t)ev.code) {
+  switch (static_cast<uint16_t>(ev.code)) {
     case K_F3:
       if (column == 6 || column == 7) {
         ch[cursor].edit(ev);

@@ -28,7 +28,7 @@ bool ask_line(const char* title, const char* label, char* text, int len, int (*a
   box.title(title);
   box.rowcol(0, 1);
   box.puts(label);
-  disp_setattr(static_cast<unsigned char>(menu3_atr[4]));
+  disp_setattr(menu3_atr[4]);
   LineAsk ed(len, accept);
   int r = ed.edit(ROW + 1, col + 2 + label_len, text, 1, 0, 0);
   return r == zStringEditor::ENTERED;

@@ -59,12 +59,12 @@ void Channels::edit_group() {
     if (r < 1 || r > GROUP_COUNT) continue;
 
     const int g = r;
-    cur_group = (int16_t)(g - 1);
+    cur_group = static_cast<int16_t>(g - 1);
     const int old = group_size[g - 1];
-    left = (int16_t)(left + old);  // the group's own channels count as free while it is edited
+    left = static_cast<int16_t>(left + old);  // the group's own channels count as free while it is edited
 
     int n = old;
-    disp_setattr((unsigned char)menu3_atr[4]);
+    disp_setattr(menu3_atr[4]);
     Number_editor ed(3, 0);
     ed.edit(ROW + g, COUNT_COL, &n, 0);
     if (n < 0) n = 0;
@@ -84,10 +84,10 @@ void Channels::edit_group() {
 
     if (left - n < 0) {
       notice(15, 32, "Too many channels");
-      left = (int16_t)(left - old);
+      left = static_cast<int16_t>(left - old);
     } else {
-      group_size[g - 1] = (int8_t)n;
-      left = (int16_t)(left - n);
+      group_size[g - 1] = static_cast<int8_t>(n);
+      left = static_cast<int16_t>(left - n);
     }
     // At least one channel stays allocated.
     if (left == MAX_COUNT) {

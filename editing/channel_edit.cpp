@@ -90,13 +90,13 @@ int Channel::edit(zEvent& ev) {
   const int row = channels.cursor + 13 - channels.top;
   const int cell = channels.column;
   const int col = cell >= 0 && cell <= 12 ? channels.col_pos[cell] : 0;
-  disp_setattr((unsigned char)channel_atr[2]);
+  disp_setattr(channel_atr[2]);
 
   const bool key = ev.type == EV_KEY;
-  const bool space = key && (uint16_t)ev.code == K_SPACE;
+  const bool space = key && static_cast<uint16_t>(ev.code) == K_SPACE;
   const bool right = ev.type == EV_MOUSE && ev.code == M_RIGHT_DOWN;
   const bool toggle = space || right;
-  const int first_key = (uint16_t)ev.code;
+  const int first_key = static_cast<uint16_t>(ev.code);
   int result = 1;
 
   switch (cell) {

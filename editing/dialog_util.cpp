@@ -16,14 +16,14 @@ void item_text(char* buf, std::size_t size, int value_col, const char* label, co
 
 void comment_text(char* buf, std::size_t size, int width, const char* text, const char* hint) {
   if (!hint) hint = "";
-  int room = width - (int)std::strlen(hint);
+  int room = width - static_cast<int>(std::strlen(hint));
   if (room < 0) room = 0;
   std::snprintf(buf, size, "%-*s%s", room, text, hint);
 }
 
 int16_t toggled(int v) { return v == 0 ? 1 : 0; }
 
-int16_t cycled(int v, int choices) { return (int16_t)(v < 0 || v + 1 >= choices ? 0 : v + 1); }
+int16_t cycled(int v, int choices) { return static_cast<int16_t>(v < 0 || v + 1 >= choices ? 0 : v + 1); }
 
 void run_param_dialog(const ParamDialog& d) {
   std::unique_ptr<zScreenArea> msg;

@@ -41,7 +41,7 @@ CommonParams* target = &common;
 const BlockField<CommonParams>* row_of(int item) { return dialog_row(common_fields, Dialog::common_params, item); }
 
 void sq_level_edit(int16_t& level) {
-  disp_setattr(static_cast<unsigned char>(menu1_atr[4]));
+  disp_setattr(menu1_atr[4]);
   Number_editor ed(1, 0);
   int n = level;
   ed.edit(ROW + SQ_ITEM, COL + 2 + VALUE_COL, &n, 0);

@@ -15,7 +15,7 @@ SignalParams* target = &mola::signal;
 DialogTexts<ITEMS> texts;
 
 void act(int item) {
-  disp_setattr((unsigned char)menu1_atr[4]);
+  disp_setattr(menu1_atr[4]);
   CodeEditor ed(DTMF_DIGITS, 0);
   ed.edit(ROW + item, COL + 2 + VALUE_COL, target->dtmf_code[item - 1], 0);
 }

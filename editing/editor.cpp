@@ -20,7 +20,7 @@ bool is_punct(unsigned char c) { return c > 0x20 && c < 0x7F && !is_alnum(c); }
 std::unique_ptr<char[]> work_buffer(int maxlen, int printed) {
   int n = (printed > maxlen ? printed : maxlen) + 1;
   std::unique_ptr<char[]> b(new (std::nothrow) char[n]);
-  if (b) std::memset(b.get(), 0, (size_t)n);
+  if (b) std::memset(b.get(), 0, static_cast<size_t>(n));
   return b;
 }
 
@@ -30,7 +30,7 @@ int eStringEditor::command_source() {
   for (;;) {
     zEvent& e = zEQ.get(EV_ANY, 1);
     switch (e.type) {
-      case EV_KEY: return (uint16_t)e.code;
+      case EV_KEY: return static_cast<uint16_t>(e.code);
       case EV_MOUSE:
         if (e.code == M_RIGHT_UP) return K_ESC;
         break;
@@ -70,14 +70,14 @@ int eStringEditor::edit_number_text(int row, int col, char* text, int size, int 
   if (size < maxlen + 1) return ESCAPED;
   std::unique_ptr<char[]> old(new (std::nothrow) char[size]);
   if (!old) return ESCAPED;
-  std::memcpy(old.get(), text, (size_t)size);
+  std::memcpy(old.get(), text, static_cast<size_t>(size));
   int r = run(row, col, text, key);
-  if (r == ESCAPED) std::memcpy(text, old.get(), (size_t)size);
+  if (r == ESCAPED) std::memcpy(text, old.get(), static_cast<size_t>(size));
   return r;
 }
 
 int Freq_editor::filter(char ch, char*, int) {
-  unsigned char c = (unsigned char)ch;
+  unsigned char c = static_cast<unsigned char>(ch);
   return is_digit(c) || c == '.' || c == ' ';
 }
 
@@ -90,48 +90,48 @@ int Freq_editor::edit(int row, int col, double* f, int key) {
 }
 
 int Number_editor::filter(char ch, char*, int) {
-  unsigned char c = (unsigned char)ch;
+  unsigned char c = static_cast<unsigned char>(ch);
   return is_digit(c) || c == ' ' || c == '-' || c == '+';
 }
 
 int Number_editor::edit(int row, int col, int* n, int key) {
   char buf[NUMBER_TEXT] = {};
-  std::snprintf(buf, sizeof buf, "%-*d", (int)maxlen, *n);
+  std::snprintf(buf, sizeof buf, "%-*d", static_cast<int>(maxlen), *n);
   int r = edit_number_text(row, col, buf, sizeof buf, key);
   // atoi's reading, without its overflow.
   long v = std::strtol(buf, nullptr, 10);
-  *n = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int)v;
+  *n = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
   return r;
 }
 
 int Double_editor::filter(char ch, char*, int) {
-  unsigned char c = (unsigned char)ch;
+  unsigned char c = static_cast<unsigned char>(ch);
   return is_digit(c) || c == '.' || c == ' ' || c == '-' || c == '+';
 }
 
 int Double_editor::edit(int row, int col, double* v, int decimals, int key) {
   char buf[NUMBER_TEXT] = {};
-  std::snprintf(buf, sizeof buf, "%-*.*f", (int)maxlen, decimals, *v);
+  std::snprintf(buf, sizeof buf, "%-*.*f", static_cast<int>(maxlen), decimals, *v);
   int r = edit_number_text(row, col, buf, sizeof buf, key);
   *v = std::atof(buf);
   return r;
 }
 
 int Pos_Double_editor::filter(char ch, char*, int) {
-  unsigned char c = (unsigned char)ch;
+  unsigned char c = static_cast<unsigned char>(ch);
   return is_digit(c) || c == '.' || c == ' ';
 }
 
 int Pos_Double_editor::edit(int row, int col, double* v, int decimals, int key) {
   char buf[NUMBER_TEXT] = {};
-  std::snprintf(buf, sizeof buf, "%-*.*f", (int)maxlen, decimals, *v);
+  std::snprintf(buf, sizeof buf, "%-*.*f", static_cast<int>(maxlen), decimals, *v);
   int r = edit_number_text(row, col, buf, sizeof buf, key);
   *v = std::atof(buf);
   return r;
 }
 
 int TagEditor::filter(char ch, char*, int) {
-  unsigned char c = (unsigned char)ch & 0x7F;
+  unsigned char c = static_cast<unsigned char>(ch) & 0x7F;
   if (!(is_alnum(c) || is_punct(c) || c == ' ')) return 0;
   return std::strchr("!#%&.;~", c) == nullptr;
 }
@@ -157,9 +157,9 @@ int TagEditor::edit(int row, int col, char* tag, int key) {
 }
 
 int CodeEditor::filter(char ch, char*, int) {
-  unsigned char c = (unsigned char)ch;
+  unsigned char c = static_cast<unsigned char>(ch);
   if (is_digit(c) || c == '-' || c == '#' || c == '*') return 1;
-  if (c >= 'a' && c <= 'z') c = (unsigned char)(c - 'a' + 'A');
+  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
   return c >= 'A' && c <= 'D';
 }
 
@@ -167,7 +167,7 @@ int CodeEditor::edit(int row, int col, char* code, int key) {
   const int n = maxlen;
   auto buf = work_buffer(n, n);
   if (!buf) return ESCAPED;
-  std::snprintf(buf.get(), (size_t)n + 1, "%-*s", n, code);
+  std::snprintf(buf.get(), static_cast<size_t>(n) + 1, "%-*s", n, code);
   int r = run(row, col, buf.get(), key);
   if (r != ESCAPED) {
     // The code ends at the first blank or "-" after the first character.
