@@ -96,7 +96,7 @@ void print_report(FILE* out) {
   char name[CURR_FILE_SIZE];
   shown_name(curr_file, name, sizeof name);
   for (char* p = name; *p; ++p)
-    if (*p >= 'A' && *p <= 'Z') *p = (char)(*p - 'A' + 'a');
+    if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
   fprintf(out, "                                                   File Name: %-12s\n", name);
   fprintf(out, "\n\n");
 
@@ -172,7 +172,7 @@ char* printer_text(size_t* len) {
   }
   size_t lines = 0;
   for (size_t i = 0; i < raw_len; ++i) lines += raw[i] == '\n';
-  char* out = (char*)malloc(raw_len + lines + 1);
+  char* out = static_cast<char*>(malloc(raw_len + lines + 1));
   if (!out) {
     free(raw);
     return nullptr;
