@@ -65,7 +65,7 @@ int parse_command_line(int argc, char** argv) {
     const char* a = argv[i];
     if (is_option(a)) {
       char opt = a[1];
-      if (opt >= 'A' && opt <= 'Z') opt = (char)(opt - 'A' + 'a');
+      if (opt >= 'A' && opt <= 'Z') opt = static_cast<char>(opt - 'A' + 'a');
       long v;
       switch (opt) {
         case '?':
@@ -73,12 +73,12 @@ int parse_command_line(int argc, char** argv) {
         case 'c':
           v = option_value(a + 2);
           if (v < 1 || v > 4) return USAGE_BAD_COM;
-          com_port = (int16_t)(v - 1);
+          com_port = static_cast<int16_t>(v - 1);
           break;
         case 'l':
           v = option_value(a + 2);
           if (v < 1 || v > 2) return USAGE_BAD_LPT;
-          lpt = (int16_t)(v - 1);
+          lpt = static_cast<int16_t>(v - 1);
           break;
         default: return USAGE_BAD_OPTION;
       }
@@ -96,9 +96,9 @@ int parse_command_line(int argc, char** argv) {
 const char* usage_text(int reason, char* buf, int size) {
   const char* err = usage_error_line(reason);
   if (err)
-    snprintf(buf, (size_t)size, "%s\n\n%s", err, usage_str);
+    snprintf(buf, static_cast<size_t>(size), "%s\n\n%s", err, usage_str);
   else
-    snprintf(buf, (size_t)size, "%s", usage_str);
+    snprintf(buf, static_cast<size_t>(size), "%s", usage_str);
   return buf;
 }
 

@@ -53,8 +53,8 @@ int configure() {
           vdu_type = vdu_type ? VDU_COLOR : VDU_MONO;
           set_colour_sets(vdu_type);
           break;
-        case 2: com_port = (int16_t)(com_port >= 0 && com_port < 3 ? com_port + 1 : 0); break;
-        case 3: lpt = (int16_t)(lpt ? 0 : 1); break;
+        case 2: com_port = static_cast<int16_t>(com_port >= 0 && com_port < 3 ? com_port + 1 : 0); break;
+        case 3: lpt = static_cast<int16_t>(lpt ? 0 : 1); break;
         default: break;  // F1 and Space: nothing
       }
       gen_menu(r);

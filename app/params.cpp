@@ -6,7 +6,7 @@
 #include "platform/console.h"
 
 void Hardware::disp_params() {
-  disp_setattr((unsigned char)main_atr[4]);
+  disp_setattr(main_atr[4]);
   disp_move(5, 12);
   disp_printf("%-13s", band_str[band_index()]);
   disp_move(4, 39);
