@@ -19,7 +19,7 @@ std::string json_string(const std::string& s) {
           std::snprintf(buf, sizeof buf, "\\u%04x", c);
           out += buf;
         } else {
-          out += (char)c;
+          out += static_cast<char>(c);
         }
     }
   }

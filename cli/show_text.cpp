@@ -98,7 +98,7 @@ void write_setup_text(FILE* out, const char* name) {
 
   int in_use = 0;
   for (int n = 0; n < CHANNEL_COUNT; ++n) in_use += channels.ch[n].in_use != 0;
-  std::fprintf(out, "\nChannels (%d of %d in use)\n", in_use, (int)CHANNEL_COUNT);
+  std::fprintf(out, "\nChannels (%d of %d in use)\n", in_use, static_cast<int>(CHANNEL_COUNT));
   int shown = 0;
   for (int g = 0; g < GROUP_COUNT; ++g) {
     int first, last;
