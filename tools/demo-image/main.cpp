@@ -69,10 +69,10 @@ const Demo group3[] = {
 };
 
 void program(Channel& c, const Demo& d) {
-  c.step = (int16_t)d.step;
+  c.step = static_cast<int16_t>(d.step);
   c.rx = d.rx;
   hardware.check_rx(&c.rx, c.step);
-  c.shift = (int16_t)d.shift;
+  c.shift = static_cast<int16_t>(d.shift);
   c.offset = 0.0;
   c.no_offset = 1;
   c.tx_mode = TX_FOLLOWS;
@@ -90,14 +90,14 @@ void program(Channel& c, const Demo& d) {
       break;
     default: c.tx = c.rx; break;
   }
-  c.tx_raster = (int16_t)hardware.check_tx(&c.tx);
+  c.tx_raster = static_cast<int16_t>(hardware.check_tx(&c.tx));
   if (d.inhibit) c.tx_mode = TX_INHIBIT;
-  c.enc = (int16_t)(d.enc ? tone(d.enc) : TONE_OFF);
-  c.dec = (int16_t)(d.dec ? tone(d.dec) : TONE_OFF);
+  c.enc = static_cast<int16_t>(d.enc ? tone(d.enc) : TONE_OFF);
+  c.dec = static_cast<int16_t>(d.dec ? tone(d.dec) : TONE_OFF);
   c.set_subaudio();
-  c.power = (int16_t)d.power;
-  c.scan = (int16_t)d.scan;
-  c.in_use = (int16_t)d.in_use;
+  c.power = static_cast<int16_t>(d.power);
+  c.scan = static_cast<int16_t>(d.scan);
+  c.in_use = static_cast<int16_t>(d.in_use);
   c.tag_shown = d.tag ? 1 : 0;
   snprintf(c.tag, sizeof c.tag, "%-4.4s", d.tag ? d.tag : "");
   memset(c.tag_code, 0xFF, sizeof c.tag_code);
@@ -106,7 +106,7 @@ void program(Channel& c, const Demo& d) {
 template <size_t N>
 int fill(int first, const Demo (&g)[N]) {
   for (size_t i = 0; i < N; i++) program(channels.ch[first + i], g[i]);
-  return (int)N;
+  return static_cast<int>(N);
 }
 
 void set_dtmf(int i, const char* digits) {
@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
   // The channels past the groups are left unprogrammed.
   for (int i = n; i < CHANNEL_COUNT; i++) channels.ch[i].in_use = 0;
   const int sizes[GROUP_COUNT] = {g1, g2, g3, 0, 0, 0, 0, 0, 0};
-  for (int g = 0; g < GROUP_COUNT; g++) channels.group_size[g] = (int8_t)sizes[g];
-  channels.left = (int16_t)(CHANNEL_COUNT - n);
+  for (int g = 0; g < GROUP_COUNT; g++) channels.group_size[g] = static_cast<int8_t>(sizes[g]);
+  channels.left = static_cast<int16_t>(CHANNEL_COUNT - n);
   channels.cur_group = 0;
   channels.init_group();
 
@@ -208,6 +208,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "mola-demo: cannot write %s\n", name);
     return 1;
   }
-  printf("%s: %d channels in 3 groups, 5 DTMF memories, %zu bytes\n", name, n, (size_t)EEPROM_SIZE);
+  printf("%s: %d channels in 3 groups, 5 DTMF memories, %zu bytes\n", name, n, static_cast<size_t>(EEPROM_SIZE));
   return fflush(stdout) == 0 ? 0 : 1;
 }

@@ -24,11 +24,11 @@ const unsigned char NOISE[] = {0x00, 0xFF, 0x55, 0x13, 0x30, 0xAA, 0x1F, 0x80, 0
 long long now_ns() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
 void sleep_until(long long t) {
-  timespec ts{(time_t)(t / 1000000000LL), (long)(t % 1000000000LL)};
+  timespec ts{static_cast<time_t>(t / 1000000000LL), static_cast<long>(t % 1000000000LL)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
 }
@@ -36,7 +36,7 @@ void sleep_until(long long t) {
 unsigned char sum(const unsigned char* p, int n) {
   unsigned s = 0;
   for (int i = 0; i < n; ++i) s += p[i];
-  return (unsigned char)s;
+  return static_cast<unsigned char>(s);
 }
 
 // "12" or "12@3" / "3:40": a number and an optional second one.
@@ -44,13 +44,13 @@ bool two_numbers(const char* s, char sep, int& a, int& b) {
   char* end = nullptr;
   long x = std::strtol(s, &end, 10);
   if (end == s || x < 0 || x > 100000) return false;
-  a = (int)x;
+  a = static_cast<int>(x);
   if (*end == 0) return true;
   if (*end != sep) return false;
   const char* t = end + 1;
   long y = std::strtol(t, &end, 10);
   if (end == t || *end || y < 0 || y > 100000) return false;
-  b = (int)y;
+  b = static_cast<int>(y);
   return true;
 }
 
@@ -234,7 +234,7 @@ int parse_args(int argc, char** argv, Options& o, std::string& err) {
 
 SpacingStats spacing_stats(const std::vector<long long>& rx) {
   SpacingStats s;
-  s.bytes = (long)rx.size();
+  s.bytes = static_cast<long>(rx.size());
   if (rx.size() < 2) return s;
   double total = 0;
   for (size_t i = 1; i < rx.size(); ++i) {
@@ -244,7 +244,7 @@ SpacingStats spacing_stats(const std::vector<long long>& rx) {
     if (rx[i] - rx[i - 1] < 2 * CHAR_NS) ++s.below_two_chars;
     total += g;
   }
-  s.gaps = (long)rx.size() - 1;
+  s.gaps = static_cast<long>(rx.size()) - 1;
   s.mean_ms = total / s.gaps;
   return s;
 }
@@ -269,7 +269,7 @@ int write_spacing(const std::vector<long long>& rx, const std::string& path, boo
   long bins[NB + 1] = {};
   for (size_t i = 1; i < rx.size(); ++i) {
     long long g = rx[i] - rx[i - 1];
-    long b = (long)(g / 250000);
+    long b = static_cast<long>(g / 250000);
     bins[b < NB ? b : NB]++;
   }
   std::fprintf(f, "histogram\n");
@@ -449,7 +449,7 @@ void Sim::linger(int max_ms) {
     long long left = end - now_ns();
     if (left <= 0) return;
     pollfd p[2] = {{master_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
-    if (::poll(p, 2, (int)(left / 1000000) + 1) < 0 && errno != EINTR) return;
+    if (::poll(p, 2, static_cast<int>(left / 1000000) + 1) < 0 && errno != EINTR) return;
     if (p[1].revents || (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) return;
     if (p[0].revents & POLLIN) {
       unsigned char buf[256];
@@ -518,7 +518,7 @@ int Sim::recv(unsigned char& c, int timeout_ms) {
       if (wait_ns <= 0) return 0;
     }
     pollfd p[2] = {{master_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
-    timespec ts{(time_t)(wait_ns / 1000000000LL), (long)(wait_ns % 1000000000LL)};
+    timespec ts{static_cast<time_t>(wait_ns / 1000000000LL), static_cast<long>(wait_ns % 1000000000LL)};
     int r = ::ppoll(p, 2, wait_ns < 0 ? nullptr : &ts, nullptr);
     if (r < 0 && errno == EINTR) continue;
     if (p[1].revents) return -1;
@@ -554,7 +554,7 @@ int Sim::wait_start() {
         char buf[64];
         ssize_t n = ::read(0, buf, sizeof buf);
         if (n <= 0) return 0;
-        if (std::memchr(buf, '\n', (size_t)n)) break;
+        if (std::memchr(buf, '\n', static_cast<size_t>(n))) break;
       }
     }
   }
@@ -598,7 +598,7 @@ int Sim::send_frames() {
     f[0] = 0x29;
     f[1] = 0x01;
     f[2] = 0x02;
-    f[3] = (unsigned char)b;
+    f[3] = static_cast<unsigned char>(b);
     std::memcpy(f + 4, image_ + b * 256, 256);
     if (o_.wrong_byte >= 0 && o_.wrong_byte / 256 == b) {
       f[4 + o_.wrong_byte % 256] ^= 0x10;
@@ -606,7 +606,7 @@ int Sim::send_frames() {
     }
     f[260] = sum(f, 260);
     if (o_.bad_check_block == b) {
-      f[260] = (unsigned char)(f[260] + 1);
+      f[260] = static_cast<unsigned char>(f[260] + 1);
       say("block %d: wrong check byte 0x%02X", b, f[260]);
     }
     if (o_.stop_block == b) {

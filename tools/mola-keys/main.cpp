@@ -19,7 +19,10 @@ const unsigned char ask_atr[6] = {1, 0x70, 0x0F, 0x78, 0x74, 0};
 
 void show(zBox& box, const zEvent& e) {
   switch (e.type) {
-    case EV_KEY: box.printf("KEY %04X  shift %02X\n", (unsigned)(uint16_t)e.code, (unsigned)e.shift & 0xFF); break;
+    case EV_KEY:
+      box.printf("KEY %04X  shift %02X\n", static_cast<unsigned>(static_cast<uint16_t>(e.code)),
+                 static_cast<unsigned>(e.shift) & 0xFF);
+      break;
     case EV_MOUSE: box.printf("MOUSE %d  col %d row %d\n", e.code, e.col, e.row); break;
     case EV_BREAK: box.printf("BREAK\n"); break;
     case EV_TIMER: box.printf("TIMER\n"); break;
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
         continue;
       }
       show(*box, e);
-      if (e.type == EV_KEY && (uint16_t)e.code == K_ESC) {
+      if (e.type == EV_KEY && static_cast<uint16_t>(e.code) == K_ESC) {
         zDecision ask(9, 24, "Leave mola-keys?", ask_atr, 1);
         if (ask.choice()) break;
       }

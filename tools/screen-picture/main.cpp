@@ -27,7 +27,7 @@ void take_picture() {
   if (!taken) {
     for (int r = 0; r < DISP_ROWS; ++r)
       for (int c = 0; c < DISP_COLS; ++c)
-        cells[r * DISP_COLS + c] = (unsigned short)(headless::attr(r, c) << 8 | headless::ch(r, c));
+        cells[r * DISP_COLS + c] = static_cast<unsigned short>(headless::attr(r, c) << 8 | headless::ch(r, c));
     taken = true;
   }
   headless::key(K_CTRL_F1);
