@@ -17,7 +17,7 @@ int parse(std::vector<std::string> args) {
   argv.push_back(prog);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return parse_command_line((int)argv.size() - 1, argv.data());
+  return parse_command_line(static_cast<int>(argv.size()) - 1, argv.data());
 }
 
 class CmdlineTest : public ::testing::Test {

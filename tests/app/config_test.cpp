@@ -30,7 +30,7 @@ protected:
   }
   static std::vector<unsigned char> v(std::initializer_list<int> l) {
     std::vector<unsigned char> out;
-    for (int x : l) out.push_back((unsigned char)x);
+    for (int x : l) out.push_back(static_cast<unsigned char>(x));
     return out;
   }
   TempDir dir;
@@ -40,12 +40,12 @@ protected:
 // A whole file: display type, the sets from `fill`, then the ports.
 std::vector<unsigned char> config_image(int type, int com, int printer, unsigned char fill) {
   std::vector<unsigned char> f(CONFIG_FILE_SIZE, fill);
-  f[0] = (unsigned char)type;
-  f[1] = (unsigned char)(type >> 8);
-  f[62] = (unsigned char)com;
-  f[63] = (unsigned char)(com >> 8);
-  f[64] = (unsigned char)printer;
-  f[65] = (unsigned char)(printer >> 8);
+  f[0] = static_cast<unsigned char>(type);
+  f[1] = static_cast<unsigned char>(type >> 8);
+  f[62] = static_cast<unsigned char>(com);
+  f[63] = static_cast<unsigned char>(com >> 8);
+  f[64] = static_cast<unsigned char>(printer);
+  f[65] = static_cast<unsigned char>(printer >> 8);
   return f;
 }
 
@@ -182,7 +182,7 @@ TEST_F(ConfigTest, WritesGoWhereTheFileWasReadAfterAChdir) {
   EXPECT_NE(access("MOLA.CFG", F_OK), 0) << "written into the directory the dialog moved to";
   ASSERT_EQ(chdir(".."), 0);
   std::vector<unsigned char> f = TempDir::read("MOLA.CFG");
-  ASSERT_EQ(f.size(), (size_t)CONFIG_FILE_SIZE);
+  ASSERT_EQ(f.size(), static_cast<size_t>(CONFIG_FILE_SIZE));
   EXPECT_EQ(f[62], 2);
   EXPECT_FALSE(TempDir::exists(user_cfg().c_str()));
 }

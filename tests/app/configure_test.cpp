@@ -126,9 +126,9 @@ TEST_F(ConfigureTest, DialogAsDrawnAndEscLeavesEverything) {
     EXPECT_EQ(item(3, 17), "LPT Port  LPT2   ");
     EXPECT_EQ(headless::row_text(CONFIG_ROW + 4, CONFIG_COL, 20), "\xC8" + std::string(18, '\xCD') + "\xBC");
     // The first item highlighted, the others normal, no hot letters.
-    EXPECT_EQ(headless::attr(CONFIG_ROW + 1, CONFIG_COL + 2), (unsigned char)menu1_atr[2]);
-    EXPECT_EQ(headless::attr(CONFIG_ROW + 2, CONFIG_COL + 2), (unsigned char)menu1_atr[1]);
-    EXPECT_EQ(headless::attr(CONFIG_ROW + 3, CONFIG_COL + 2), (unsigned char)menu1_atr[1]);
+    EXPECT_EQ(headless::attr(CONFIG_ROW + 1, CONFIG_COL + 2), menu1_atr[2]);
+    EXPECT_EQ(headless::attr(CONFIG_ROW + 2, CONFIG_COL + 2), menu1_atr[1]);
+    EXPECT_EQ(headless::attr(CONFIG_ROW + 3, CONFIG_COL + 2), menu1_atr[1]);
     EXPECT_EQ(message().substr(0, 24), "Configure Screen Colors ");
     headless::key(K_DOWN);
   });

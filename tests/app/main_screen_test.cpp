@@ -134,7 +134,7 @@ public:
   void stop() override { inner.stop(); }
   void present(const cell_t* cells, const CursorState& cur) override {
     std::string s;
-    for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) s += (char)(cells[i] & 0xFF);
+    for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) s += static_cast<char>(cells[i] & 0xFF);
     if (shots.empty() || shots.back() != s) shots.push_back(s);
     inner.present(cells, cur);
   }
@@ -162,7 +162,7 @@ TEST_F(MainScreenTest, CompleteScreenComesFirstThenTheClockIndex) {
   EXPECT_EQ(cells(0, 23, 0, 7), "   12  ");
   EXPECT_EQ(cells(0, 4, 12, 12), std::string(12, ' '));
   char index[16];
-  snprintf(index, sizeof index, "%ld", (long)count_10ms);
+  snprintf(index, sizeof index, "%ld", static_cast<long>(count_10ms));
   EXPECT_EQ(cells(1, 4, 12, strlen(index)), index);
   EXPECT_GT(count_10ms, 0);
 }

@@ -18,7 +18,7 @@ void show_screen_and_press() {
   auto text = [](int row) {
     std::string s = headless::row_text(row, 5, 60);
     size_t end = 0;
-    while (end < s.size() && (unsigned char)s[end] < 0x80) end++;
+    while (end < s.size() && static_cast<unsigned char>(s[end]) < 0x80) end++;
     s.resize(end);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;

@@ -85,7 +85,7 @@ Transfer transfer(kr710sim::Options o, const std::vector<std::string>& args_befo
 void random_image(unsigned char* img, unsigned seed) {
   for (int i = 0; i < CLONE_IMAGE_LEN; ++i) {
     seed = seed * 1103515245u + 12345u;
-    img[i] = (unsigned char)(seed >> 16);
+    img[i] = static_cast<unsigned char>(seed >> 16);
   }
 }
 

@@ -54,11 +54,11 @@ public:
   bool start() override { return true; }
   void stop() override {}
   void beep(int, int) override {}
-  long now_ms() override { return (long)(mono_ns() / 1000000); }
-  long time_of_day_ms() override { return (long)(mono_ns() / 1000000 % 86400000L); }
+  long now_ms() override { return static_cast<long>(mono_ns() / 1000000); }
+  long time_of_day_ms() override { return static_cast<long>(mono_ns() / 1000000 % 86400000L); }
 
   void present(const cell_t* cells, const CursorState&) override {
-    auto ch = [cells](int r, int c) { return (unsigned char)(cells[r * DISP_COLS + c] & 0xFF); };
+    auto ch = [cells](int r, int c) { return static_cast<unsigned char>(cells[r * DISP_COLS + c] & 0xFF); };
     if (!start_ns && ch(10, 32) == 'P' && ch(10, 33) == 'l') {
       start_ns = mono_ns();
       start_cpu = thread_cpu_s();
@@ -70,7 +70,7 @@ public:
     }
     if (end_ns && kbd_count() == 0) {
       std::string row;
-      for (int c = 0; c < DISP_COLS; ++c) row += (char)ch(9, c);
+      for (int c = 0; c < DISP_COLS; ++c) row += static_cast<char>(ch(9, c));
       if (row.find("Upload is completed") != std::string::npos) kbd_push(K_ENTER, 0);
     }
   }
@@ -120,7 +120,7 @@ CheckGaps check_gaps(const std::vector<long long>& t) {
     check.push_back(b[CLONE_CHECK_POS] - b[CLONE_CHECK_POS - 1]);
     for (int i = 1; i < CLONE_CHECK_POS; ++i) data.push_back(b[i] - b[i - 1]);
   }
-  g.frames = (int)check.size();
+  g.frames = static_cast<int>(check.size());
   if (check.empty()) return g;
   g.min_ms = *std::min_element(check.begin(), check.end()) / 1e6;
   g.median_ms = median(check);
@@ -192,8 +192,8 @@ int main() {
   char img_path[] = "/tmp/bench-clone-XXXXXX";
   int fd = mkstemp(img_path);
   unsigned char img[CLONE_IMAGE_LEN];
-  for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = (unsigned char)(i * 7 + 3);
-  if (fd < 0 || write(fd, img, sizeof img) != (ssize_t)sizeof img) {
+  for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = static_cast<unsigned char>(i * 7 + 3);
+  if (fd < 0 || write(fd, img, sizeof img) != static_cast<ssize_t>(sizeof img)) {
     std::fprintf(stderr, "bench_clone: cannot write %s\n", img_path);
     return 1;
   }

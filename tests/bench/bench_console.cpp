@@ -36,7 +36,7 @@ double now_us() {
 // text in a few colours, a message line.
 void typical_screen(cell_t* s) {
   for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) s[i] = 0x1720;
-  for (int c = 0; c < DISP_COLS; ++c) s[c] = (cell_t)(0x7000 | "  File  Edit  Radio  Help"[c < 25 ? c : 0]);
+  for (int c = 0; c < DISP_COLS; ++c) s[c] = static_cast<cell_t>(0x7000 | "  File  Edit  Radio  Help"[c < 25 ? c : 0]);
   for (int r = 1; r < 24; ++r) {
     s[r * DISP_COLS] = 0x1FBA;
     s[r * DISP_COLS + 79] = 0x1FBA;
@@ -48,13 +48,14 @@ void typical_screen(cell_t* s) {
   const char* row = " 12  146.520000  146.520000  +0.600  88.5  HI  12.5  CALL  Y ";
   for (int r = 3; r < 22; ++r)
     for (int c = 0; row[c] && c < 70; ++c)
-      s[r * DISP_COLS + 4 + c] = (cell_t)((r == 7 ? 0x7000 : 0x1E00) | (unsigned char)row[c]);
-  for (int c = 0; c < 40; ++c) s[24 * DISP_COLS + c] = (cell_t)(0x3000 | "F1 Help  F2 Group  Esc Menu"[c < 27 ? c : 0]);
+      s[r * DISP_COLS + 4 + c] = static_cast<cell_t>((r == 7 ? 0x7000 : 0x1E00) | static_cast<unsigned char>(row[c]));
+  for (int c = 0; c < 40; ++c)
+    s[24 * DISP_COLS + c] = static_cast<cell_t>(0x3000 | "F1 Help  F2 Group  Esc Menu"[c < 27 ? c : 0]);
 }
 
 // Every cell a different colour from its neighbour: the worst case.
 void worst_screen(cell_t* s) {
-  for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) s[i] = (cell_t)(((i * 37) & 0xFF) << 8 | (0xB0 + i % 48));
+  for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) s[i] = static_cast<cell_t>(((i * 37) & 0xFF) << 8 | (0xB0 + i % 48));
 }
 
 std::string drain(int fd) {
@@ -64,7 +65,7 @@ std::string drain(int fd) {
   while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
     ssize_t n = read(fd, buf, sizeof buf);
     if (n <= 0) break;
-    s.append(buf, (size_t)n);
+    s.append(buf, static_cast<size_t>(n));
   }
   return s;
 }
@@ -79,7 +80,7 @@ std::string visible(const std::string& s) {
       std::snprintf(b, sizeof b, "^%c", c + 64);
       v += b;
     } else
-      v += (char)c;
+      v += static_cast<char>(c);
   }
   return v;
 }
@@ -89,7 +90,7 @@ int wrong_cells(const MiniTerm& t, const Shot& want) {
   int n = 0;
   for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) {
     cell_t w = want.c[i];
-    if ((w & 0xFF) == 0) w = (cell_t)((w & 0xFF00) | ' ');
+    if ((w & 0xFF) == 0) w = static_cast<cell_t>((w & 0xFF00) | ' ');
     if (t.cells[i] != w && n++ == 0 && std::getenv("BENCH_DUMP"))
       std::printf("    first wrong cell: row %d col %d shows %04x for %04x\n", i / DISP_COLS, i % DISP_COLS, t.cells[i],
                   w);
@@ -164,7 +165,7 @@ bool compare_with_curses(const std::string& term, bool color) {
     peer.stop();
 
     std::printf("  %-16s %8zu %8zu %7.2f  %s\n", p.name, out.size(), theirs.size(),
-                theirs.empty() ? 0.0 : (double)out.size() / (double)theirs.size(),
+                theirs.empty() ? 0.0 : static_cast<double>(out.size()) / static_cast<double>(theirs.size()),
                 ours_wrong || curses_wrong ? "NO" : "yes");
     if (ours_wrong || !ours_term.problems.empty())
       std::printf("    ours: %d cells wrong %s\n", ours_wrong, ours_term.problems.c_str());
@@ -221,11 +222,11 @@ int main(int argc, char** argv) {
     // the cursor showing elsewhere.
     for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) {
       cell_t old = screen[i];
-      screen[i] = (cell_t)(0x4E00 | 0xDB);
+      screen[i] = static_cast<cell_t>(0x4E00 | 0xDB);
       out.clear();
       w.update(screen, shown, out);
       if (out.size() > worst) worst = out.size();
-      sum += (double)out.size();
+      sum += static_cast<double>(out.size());
       ++n;
       screen[i] = old;
       out.clear();
@@ -233,7 +234,7 @@ int main(int argc, char** argv) {
     }
     std::printf("  one-cell change (new colour, cursor shown elsewhere): mean %.1f bytes, worst %zu bytes\n", sum / n,
                 worst);
-    screen[10 * DISP_COLS + 20] = (cell_t)((screen[10 * DISP_COLS + 20] & 0xFF00) | 'Q');
+    screen[10 * DISP_COLS + 20] = static_cast<cell_t>((screen[10 * DISP_COLS + 20] & 0xFF00) | 'Q');
     out.clear();
     w.update(screen, hidden, out);
     std::printf("  one-cell change (same colour, cursor hidden): %zu bytes\n", out.size());

@@ -51,7 +51,7 @@ Child start(const std::string& exe, const char* dir, const char* arg = nullptr) 
     setenv("TERM", TERM_NAME, 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("NCURSES_NO_UTF8_ACS", "1", 1);
-    execl(exe.c_str(), exe.c_str(), arg, (char*)nullptr);
+    execl(exe.c_str(), exe.c_str(), arg, static_cast<char*>(nullptr));
     _exit(127);
   }
   return c;
@@ -74,7 +74,7 @@ bool complete(const MiniTerm& t, const Shot& want) {
     for (int c = 0; c < DISP_COLS; ++c) {
       if (in_index_field(r, c)) continue;
       cell_t got = t.cells[r * DISP_COLS + c], w = want.c[r * DISP_COLS + c];
-      if ((w & 0xFF) == 0) w = (cell_t)((w & 0xFF00) | ' ');
+      if ((w & 0xFF) == 0) w = static_cast<cell_t>((w & 0xFF00) | ' ');
       if (in_clock(r, c)) {
         bool colon = c == 72 || c == 75;
         int ch = got & 0xFF;
@@ -87,7 +87,7 @@ bool complete(const MiniTerm& t, const Shot& want) {
 }
 
 bool index_shown(const MiniTerm& t, const Shot& want) {
-  const int at = (int)INDEX_ROW * (int)DISP_COLS + (int)INDEX_COL;
+  const int at = static_cast<int>(INDEX_ROW) * static_cast<int>(DISP_COLS) + static_cast<int>(INDEX_COL);
   cell_t got = t.cells[at];
   cell_t w = want.c[at];
   return std::isdigit(got & 0xFF) && (got >> 8) == (w >> 8);
@@ -108,7 +108,7 @@ Times watch(Child& c, const Shot& want, bool wait_index, double t0, MiniTerm& te
     ssize_t n = read(c.fd, buf, sizeof buf);
     if (n <= 0) break;
     double at = now_ms();
-    term.run(std::string(buf, (size_t)n));
+    term.run(std::string(buf, static_cast<size_t>(n)));
     if (t.complete < 0 && complete(term, want)) t.complete = at - t0;
     if (wait_index && t.index < 0 && index_shown(term, want)) t.index = at - t0;
     if (t.complete >= 0 && (!wait_index || t.index >= 0)) break;
@@ -125,7 +125,7 @@ double median(std::vector<double> v) {
 // involuntary ones are the machine's doing, not wake-ups).
 long switches(pid_t pid) {
   char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+  std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
   FILE* f = std::fopen(path, "r");
   if (!f) return -1;
   long total = 0;
@@ -148,13 +148,13 @@ double wakeups(Child& c, int seconds) {
     if (poll(&p, 1, 200) > 0 && read(c.fd, buf, sizeof buf) <= 0) break;
   }
   long s1 = switches(c.pid);
-  return s0 < 0 || s1 < 0 ? -1 : (double)(s1 - s0) / seconds;
+  return s0 < 0 || s1 < 0 ? -1 : static_cast<double>(s1 - s0) / seconds;
 }
 
 // Bytes sent after keys; the smallest of a few tries (the clock's second
 // may tick into one of them).
 size_t bytes_for(Child& c, const std::string& keys, const std::string& undo) {
-  size_t best = (size_t)-1;
+  size_t best = static_cast<size_t>(-1);
   for (int i = 0; i < 5; ++i) {
     if (write(c.fd, keys.data(), keys.size()) < 0) return 0;
     best = std::min(best, read_quiet(c.fd, 150, 1000).size());
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
   if (std::getenv("BENCH_DUMP"))
     for (int r = 0; r < DISP_ROWS; ++r) {
       std::string row;
-      for (int col = 0; col < DISP_COLS; ++col) row += (char)(ms.main.c[r * DISP_COLS + col] & 0x7F);
+      for (int col = 0; col < DISP_COLS; ++col) row += static_cast<char>(ms.main.c[r * DISP_COLS + col] & 0x7F);
       std::printf("|%s|\n", row.c_str());
     }
   const int runs = 15;

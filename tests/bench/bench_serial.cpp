@@ -109,7 +109,7 @@ int bench_upload(const unsigned char* img) {
   }
   long long t1 = mono_ns();
   th.join();
-  double line = 8.0 * (int)CLONE_FRAME_LEN * CHAR_TIME_NS / 1e9;
+  double line = 8.0 * static_cast<int>(CLONE_FRAME_LEN) * CHAR_TIME_NS / 1e9;
   std::printf("upload:   %d of 8 frames taken, image %s, %.3f s from the first byte (line time %.3f s)\n", good,
               std::memcmp(got, img, sizeof got) == 0 ? "intact" : "DIFFERS", secs(t0, t1), line);
   return result == 0 ? 0 : 1;
@@ -120,7 +120,7 @@ int bench_upload(const unsigned char* img) {
 int main() {
   headless::start();
   unsigned char img[CLONE_IMAGE_LEN];
-  for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = (unsigned char)(i * 29 + 3);
+  for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = static_cast<unsigned char>(i * 29 + 3);
   int r = bench_download(img);
   r |= bench_upload(img);
   return r;

@@ -16,7 +16,7 @@ std::string read_quiet(int fd, int quiet_ms, int wait_ms) {
     if (poll(&p, 1, wait) <= 0) return s;
     ssize_t n = read(fd, buf, sizeof buf);
     if (n <= 0) return s;
-    s.append(buf, (size_t)n);
+    s.append(buf, static_cast<size_t>(n));
     wait = quiet_ms;
   }
 }
@@ -34,7 +34,7 @@ bool CursesPeer::start(const std::string& exe, const std::string& term, std::str
     setenv("TERM", term.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("NCURSES_NO_UTF8_ACS", "1", 1);  // box lines as Unicode, as ours
-    execl(exe.c_str(), exe.c_str(), (char*)nullptr);
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(to_peer[0]);
@@ -53,7 +53,7 @@ std::string CursesPeer::answer() {
     if (poll(p, 2, 5000) <= 0) return s;
     if (p[0].revents & POLLIN) {
       ssize_t n = read(pty_, buf, sizeof buf);
-      if (n > 0) s.append(buf, (size_t)n);
+      if (n > 0) s.append(buf, static_cast<size_t>(n));
     }
     if (p[1].revents & (POLLIN | POLLHUP)) {
       char k;
@@ -68,10 +68,10 @@ std::string CursesPeer::draw(const Shot& shot) {
   std::string m = "P";
   m.append(reinterpret_cast<const char*>(shot.c), sizeof shot.c);
   bool on = shot.cur.visible && shot.cur.row >= 0 && shot.cur.row < DISP_ROWS;
-  m += (char)(on ? shot.cur.row : 0);
-  m += (char)(on ? shot.cur.col : 0);
-  m += (char)(on ? 1 : 0);
-  if (write(cmd_, m.data(), m.size()) != (ssize_t)m.size()) return "";
+  m += static_cast<char>(on ? shot.cur.row : 0);
+  m += static_cast<char>(on ? shot.cur.col : 0);
+  m += static_cast<char>(on ? 1 : 0);
+  if (write(cmd_, m.data(), m.size()) != static_cast<ssize_t>(m.size())) return "";
   return answer();
 }
 

@@ -31,16 +31,16 @@ const int ansi_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // One pair per colour pair of the attribute.  With eight colours bright is
 // bold, and the 64 pairs fit only with grey on grey left out (pair 0).
 short pair_of(int a) {
-  if (COLORS >= 16) return (short)((a & 0x7F) + 1);
-  return (short)((((a >> 4) & 7) * 8 + (a & 7) + 1) % 64);
+  if (COLORS >= 16) return static_cast<short>((a & 0x7F) + 1);
+  return static_cast<short>((((a >> 4) & 7) * 8 + (a & 7) + 1) % 64);
 }
 
 void make_pairs() {
   for (int a = 0; a < 128; ++a) {
     int fg = a & 15, bg = (a >> 4) & 7;
-    short f = (short)(fg < 8 ? ansi_of[fg] : 8 + ansi_of[fg - 8]);
-    if (COLORS < 16) f = (short)ansi_of[fg & 7];
-    if (pair_of(a) > 0) init_pair(pair_of(a), f, (short)ansi_of[bg]);
+    short f = static_cast<short>(fg < 8 ? ansi_of[fg] : 8 + ansi_of[fg - 8]);
+    if (COLORS < 16) f = static_cast<short>(ansi_of[fg & 7]);
+    if (pair_of(a) > 0) init_pair(pair_of(a), f, static_cast<short>(ansi_of[bg]));
   }
 }
 
@@ -52,10 +52,10 @@ attr_t attr_of(int a) {
 }
 
 cchar_t glyph(cell_t v) {
-  wchar_t w[2] = {(v & 0xFF) ? (wchar_t)cp437_to_unicode[v & 0xFF] : L' ', 0};
+  wchar_t w[2] = {(v & 0xFF) ? static_cast<wchar_t>(cp437_to_unicode[v & 0xFF]) : L' ', 0};
   cchar_t c;
   attr_t a = attr_of(v >> 8);
-  setcchar(&c, w, a & ~A_COLOR, (short)PAIR_NUMBER(a), nullptr);
+  setcchar(&c, w, a & ~A_COLOR, static_cast<short> PAIR_NUMBER(a), nullptr);
   return c;
 }
 
@@ -69,7 +69,7 @@ void draw(const cell_t* cells, const unsigned char* cur = nullptr) {
   int best = 0x07;
   for (int a = 0; a < 256; ++a)
     if (count[a] > count[best]) best = a;
-  cchar_t bg = glyph((cell_t)(best << 8 | ' '));
+  cchar_t bg = glyph(static_cast<cell_t>(best << 8 | ' '));
   wbkgrndset(stdscr, &bg);
   for (int r = 0; r < DISP_ROWS; ++r)
     for (int c = 0; c < DISP_COLS; ++c) {
@@ -87,12 +87,12 @@ void draw(const cell_t* cells, const unsigned char* cur = nullptr) {
 }
 
 bool read_all(int fd, void* p, size_t n) {
-  char* b = (char*)p;
+  char* b = static_cast<char*>(p);
   while (n > 0) {
     ssize_t k = read(fd, b, n);
     if (k <= 0) return false;
     b += k;
-    n -= (size_t)k;
+    n -= static_cast<size_t>(k);
   }
   return true;
 }
@@ -124,7 +124,7 @@ void clock_loop(int attr) {
     attrset(attr_of(attr));
     mvaddstr(0, 70, t);
     refresh();
-    timeout((int)(1000 - ts.tv_nsec / 1000000) + 1);
+    timeout(static_cast<int>(1000 - ts.tv_nsec / 1000000) + 1);
     if (getch() != ERR) return;
   }
 }

@@ -43,7 +43,7 @@ TEST(CliBackups, ReadAndWriteEachKeepTheImageTheyMoved) {
   ASSERT_EQ(names.size(), 2u);
   EXPECT_TRUE(starts(names[1], "KR-710_write_")) << names[1];
   std::vector<unsigned char> sent = TempDir::read((backups + "/" + names[1]).c_str());
-  ASSERT_EQ(sent.size(), (size_t)EEPROM_SIZE);
+  ASSERT_EQ(sent.size(), static_cast<size_t>(EEPROM_SIZE));
   EXPECT_EQ(std::memcmp(sim.sim().image(), sent.data(), EEPROM_SIZE), 0);
   EXPECT_EQ(r.err.find("backup"), std::string::npos) << r.err;
 }

@@ -20,7 +20,7 @@ inline std::string cli_path() {
   if (const char* b = std::getenv("MOLA_BINARY_DIR")) return std::string(b) + "/cli/mola-cli";
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string dir = n > 0 ? std::string(self, (size_t)n) : std::string("./x");
+  std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string("./x");
   dir.erase(dir.rfind('/'));
   return dir + "/../cli/mola-cli";
 }
@@ -30,7 +30,7 @@ inline std::string slurp_fd(int fd) {
   std::string s;
   char buf[4096];
   ssize_t n;
-  while ((n = pread(fd, buf, sizeof buf, (off_t)s.size())) > 0) s.append(buf, (size_t)n);
+  while ((n = pread(fd, buf, sizeof buf, static_cast<off_t>(s.size()))) > 0) s.append(buf, static_cast<size_t>(n));
   return s;
 }
 
@@ -52,7 +52,7 @@ public:
     if (out_ < 0 || err_ < 0 || in_ < 0) return false;
     fcntl(out_, F_SETFL, O_APPEND);
     fcntl(err_, F_SETFL, O_APPEND);
-    if (write(in_, input.data(), input.size()) != (ssize_t)input.size()) return false;
+    if (write(in_, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return false;
     lseek(in_, 0, SEEK_SET);
     pid_ = spawn(args, env);
     return pid_ > 0;

@@ -55,7 +55,7 @@ inline std::vector<unsigned char> plain_image() {
 // the bytes no block owns.
 inline std::vector<unsigned char> unusual_image() {
   std::vector<unsigned char> img(EEPROM_SIZE, 0);
-  for (size_t i = 0; i < EEPROM_SIZE; ++i) img[i] = (unsigned char)(i * 37 + 11);
+  for (size_t i = 0; i < EEPROM_SIZE; ++i) img[i] = static_cast<unsigned char>(i * 37 + 11);
   img[0x020] = 0x58;  // VFO-B, M-Tune, HOME
   img[0x038] = 0xE8;  // R = 2048: 12.8 MHz, high bits ignored
   img[0x039] = 0x00;

@@ -49,7 +49,7 @@ private:
     ++i_;
     while (i_ < s_.size() && s_[i_] != '"') {
       char c = s_[i_++];
-      if ((unsigned char)c < 0x20) return false;
+      if (static_cast<unsigned char>(c) < 0x20) return false;
       if (c != '\\') {
         out += c;
         continue;
@@ -70,14 +70,14 @@ private:
           unsigned long u = std::strtoul(s_.substr(i_, 4).c_str(), nullptr, 16);
           i_ += 4;
           if (u < 0x80) {
-            out += (char)u;
+            out += static_cast<char>(u);
           } else if (u < 0x800) {
-            out += (char)(0xC0 | (u >> 6));
-            out += (char)(0x80 | (u & 0x3F));
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
           } else {
-            out += (char)(0xE0 | (u >> 12));
-            out += (char)(0x80 | ((u >> 6) & 0x3F));
-            out += (char)(0x80 | (u & 0x3F));
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
           }
           break;
         }
@@ -152,7 +152,7 @@ private:
     v.num = std::strtod(s_.c_str() + i_, &end);
     if (end == s_.c_str() + i_) return false;
     v.kind = Json::NUM;
-    i_ = (size_t)(end - s_.c_str());
+    i_ = static_cast<size_t>(end - s_.c_str());
     return true;
   }
 

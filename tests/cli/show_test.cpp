@@ -20,7 +20,7 @@ namespace {
 std::string utf8_of(const char* cp437, size_t n) {
   std::string s;
   for (size_t i = 0; i < n; ++i) {
-    unsigned char c = (unsigned char)cp437[i];
+    unsigned char c = static_cast<unsigned char>(cp437[i]);
     if (c == 0) {
       s += '\0';
       continue;

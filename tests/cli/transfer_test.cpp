@@ -29,7 +29,7 @@ void expect_plain_progress(const std::string& err, int blocks) {
   int lines = 0;
   for (size_t at = 0; (at = err.find("Block ", at)) != std::string::npos; ++at) ++lines;
   EXPECT_EQ(lines, blocks) << err;
-  for (char c : err) EXPECT_TRUE(c == '\n' || (unsigned char)c >= 0x20) << (int)c;
+  for (char c : err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
 }
 
 // Settings nobody would use, so that a restore shows.

@@ -23,10 +23,10 @@ protected:
   // Groups 1 and 2 of the given sizes, every channel in use.
   void groups(int g1, int g2) {
     channels.init();
-    channels.group_size[0] = (int8_t)g1;
-    channels.group_size[1] = (int8_t)g2;
+    channels.group_size[0] = static_cast<int8_t>(g1);
+    channels.group_size[1] = static_cast<int8_t>(g2);
     for (int g = 2; g < 9; ++g) channels.group_size[g] = 0;
-    channels.left = (int16_t)(99 - g1 - g2);
+    channels.left = static_cast<int16_t>(99 - g1 - g2);
     for (int i = 0; i < g1 + g2; ++i) {
       channels.ch[i].in_use = 1;
       channels.ch[i].rx = channels.ch[i].tx = 145.0 + i * 0.0125;
@@ -53,8 +53,8 @@ TEST_F(ChanViewTest, TitleAndHeadings) {
   EXPECT_EQ(headless::row_text(8), "GROUP 1    ( 10 Channels)                                      89 Channels Left ");
   EXPECT_EQ(headless::row_text(10), "                                      TX   RPT     CTCSS       S        CH  Clk ");
   EXPECT_EQ(headless::row_text(11), "  Ch#  Tag    RX  Freq   TX  Freq   Offset Shft Decode Encode  C  PWR  Step Sht ");
-  EXPECT_EQ(headless::attr(8, 0), (unsigned char)menu_atr[1]);
-  EXPECT_EQ(headless::attr(10, 0), (unsigned char)main_atr[3]);
+  EXPECT_EQ(headless::attr(8, 0), menu_atr[1]);
+  EXPECT_EQ(headless::attr(10, 0), main_atr[3]);
 }
 
 TEST_F(ChanViewTest, RowLayoutAndAttributes) {
@@ -83,10 +83,10 @@ TEST_F(ChanViewTest, RowLayoutAndAttributes) {
   EXPECT_EQ(row.substr(24, 10), "---.----- ");
   EXPECT_EQ(row.substr(69, 7), "  5.0k ");
   EXPECT_EQ(row.substr(48, 7), "   Off ");
-  EXPECT_EQ(headless::attr(14, 0), (unsigned char)channel_atr[3]);
-  EXPECT_EQ(headless::attr(12, 0), (unsigned char)channel_atr[1]);
+  EXPECT_EQ(headless::attr(14, 0), channel_atr[3]);
+  EXPECT_EQ(headless::attr(12, 0), channel_atr[1]);
   // TX follows RX: the TX field is dimmed.
-  EXPECT_EQ(headless::attr(12, 24), (unsigned char)channel_atr[3]);
+  EXPECT_EQ(headless::attr(12, 24), channel_atr[3]);
 }
 
 // An image can hold offsets up to 12.8 MHz, one column wider than the
@@ -116,7 +116,7 @@ TEST_F(ChanViewTest, HouseSignInATagKeepsTheRowInPlace) {
   EXPECT_EQ(headless::row_text(13, 0, 24),
             "    2  A\x7F"
             "B1  145.01250  ");
-  EXPECT_EQ(headless::attr(13, 8), (unsigned char)channel_atr[1]);
+  EXPECT_EQ(headless::attr(13, 8), channel_atr[1]);
 }
 
 TEST_F(ChanViewTest, ShortGroupBlankRowsAndLimits) {

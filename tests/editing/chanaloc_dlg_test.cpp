@@ -11,11 +11,11 @@ protected:
   static void counts(std::initializer_list<int> sizes) {
     int i = 0, sum = 0;
     for (int s : sizes) {
-      channels.group_size[i++] = (int8_t)s;
+      channels.group_size[i++] = static_cast<int8_t>(s);
       sum += s;
     }
     for (; i < GROUP_COUNT; ++i) channels.group_size[i] = 0;
-    channels.left = (int16_t)(99 - sum);
+    channels.left = static_cast<int16_t>(99 - sum);
   }
   static std::vector<int> sizes() { return std::vector<int>(channels.group_size, channels.group_size + GROUP_COUNT); }
   // Choose group g from the first item and type a count.

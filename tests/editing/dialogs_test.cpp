@@ -43,7 +43,7 @@ TEST_F(DialogTest, HardwareShowsItsValuesAndIgnoresEverythingButLeaving) {
     EXPECT_EQ(item(5, 5, 3, 28), "1st IF               17.7MHz");
     EXPECT_EQ(item(5, 5, 4, 26), "Local Offset         Upper");
     EXPECT_EQ(item(5, 5, 5, 29), "Power Save On Time   315 msec");
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(headless::attr(5 + i, 8), (unsigned char)menu1_atr[3]);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(headless::attr(5 + i, 8), menu1_atr[3]);
     type_keys({K_ENTER, K_SPACE, K_F1, K_DOWN, K_UP, ascii_key_code('F'), ascii_key_code('x')});
     headless::click(10, 7, 1);  // on an item
   });
@@ -54,7 +54,7 @@ TEST_F(DialogTest, HardwareShowsItsValuesAndIgnoresEverythingButLeaving) {
     headless::click(70, 20, 2);
   });
   for (int before : {0, 1}) {
-    data_edited = (int16_t)before;
+    data_edited = static_cast<int16_t>(before);
     if (before) on_idle([] { headless::ctrl_break(); });
     edit_hardware();
     EXPECT_EQ(data_edited, before);
@@ -74,7 +74,7 @@ TEST_F(DialogTest, CommonTextsAndComments) {
     EXPECT_EQ(item(5, 20, 10, 20), "SQ Level           8");
     EXPECT_EQ(message(), padded("Disable / Enable Lighting", "<RETURN>", 73) + std::string(7, ' '));
     // The hot letter of Bell is its second character.
-    EXPECT_EQ(headless::attr(9, 23), (unsigned char)menu1_atr[4]);
+    EXPECT_EQ(headless::attr(9, 23), menu1_atr[4]);
     headless::key(K_UP);
   });
   on_idle([] {
@@ -178,7 +178,7 @@ TEST_F(DialogTest, HelpTopicsOfTheDialogs) {
 TEST_F(DialogTest, TransmitTimerTexts) {
   const char* shown[] = {"Off    ", "1   Min", "2   Min", "3   Min", "4   Min", "5   Min", "10  Min", "(7) Min"};
   for (int v = 0; v <= 7; ++v) {
-    misc.tx_timer = (int16_t)v;
+    misc.tx_timer = static_cast<int16_t>(v);
     misc.gen_ps_menu(1);
     EXPECT_EQ(std::string(psave_menu.items[0]), std::string("Transmit Timer     ") + shown[v]);
   }

@@ -51,7 +51,7 @@ protected:
     HeadlessTest::TearDown();
   }
 
-  static zEvent key_event(uint16_t code) { return zEvent(EV_KEY, 0, 0, (int16_t)code, 0); }
+  static zEvent key_event(uint16_t code) { return zEvent(EV_KEY, 0, 0, static_cast<int16_t>(code), 0); }
   static zEvent mouse_event(int code) { return zEvent(EV_MOUSE, 0, 0, code, 0); }
   static void type_keys(std::initializer_list<uint16_t> keys) {
     for (uint16_t k : keys) headless::key(k);

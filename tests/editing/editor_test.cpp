@@ -12,7 +12,7 @@ const int ROW = 5, COL = 10;
 class EditorTest : public EditTest {
 protected:
   static std::string field(int n) { return headless::row_text(ROW, COL, n); }
-  static uint16_t k(char c) { return ascii_key_code((unsigned char)c); }
+  static uint16_t k(char c) { return ascii_key_code(static_cast<unsigned char>(c)); }
 };
 
 TEST_F(EditorTest, TypedStartReplacesTheValueAndGoesOnFromTheSecond) {

@@ -42,7 +42,7 @@ protected:
     t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 24, t.tm_hour = 3, t.tm_min = 4, t.tm_sec = 5;
     t.tm_isdst = -1;
     backup_fake_time(mktime(&t));
-    for (int i = 0; i < 2048; ++i) image[i] = (unsigned char)(i * 7 + 1);
+    for (int i = 0; i < 2048; ++i) image[i] = static_cast<unsigned char>(i * 7 + 1);
     set_colour_sets(1);
   }
   void TearDown() override {
@@ -67,7 +67,7 @@ TEST_F(BackupsTest, EachBackupIsANewFileNamedForItsKindAndTime) {
   const BackupKind kinds[] = {BACKUP_READ, BACKUP_WRITE, BACKUP_READ, BACKUP_REPLACED, BACKUP_READ};
   image[1] = 0;
   for (BackupKind k : kinds) {
-    image[0] = (unsigned char)k;
+    image[0] = static_cast<unsigned char>(k);
     ++image[1];
     ASSERT_EQ(backup_image(k, image), BACKUP_OK);
   }
@@ -165,7 +165,7 @@ TEST_F(BackupsTest, UnusableDirectoriesAreRefusedAndSaidOnce) {
   const Case cases[] = {
       {"plainfile/backups", -1, "Not a directory"},
       {"open", -1, "others may write to the directory"},
-      {"theirs", (long)getuid() + 1, "the directory belongs to another user"},
+      {"theirs", static_cast<long>(getuid()) + 1, "the directory belongs to another user"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dir);

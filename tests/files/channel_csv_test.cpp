@@ -114,15 +114,15 @@ TEST_F(ChannelCsv, DemoImageRoundTripsByteForByte) {
 // offsets on the 50 kHz grid that keep the transmit frequency in the band, own transmit frequencies on their raster,
 // and every in-use channel inside a group.
 void random_channel(std::mt19937& rng, Channel& c) {
-  auto pick = [&](int n) { return (int)(rng() % (unsigned)n); };
-  c.step = (int16_t)pick(7);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  c.step = static_cast<int16_t>(pick(7));
   int32_t s = rx_steps[c.step];
   int32_t lo = (13400000 + s - 1) / s, hi = 17400000 / s;
-  c.rx = (lo + pick(hi - lo + 1)) * (int64_t)s / 100000.0;
-  c.shift = (int16_t)pick(4);
+  c.rx = (lo + pick(hi - lo + 1)) * static_cast<int64_t>(s) / 100000.0;
+  c.shift = static_cast<int16_t>(pick(4));
   c.offset = 0.0;
   c.tx = c.rx;
-  c.tx_raster = (int16_t)pick(2);
+  c.tx_raster = static_cast<int16_t>(pick(2));
   if (c.shift == SHIFT_MINUS || c.shift == SHIFT_PLUS) {
     // An offset that keeps the transmit frequency in the band.
     do {
@@ -133,20 +133,20 @@ void random_channel(std::mt19937& rng, Channel& c) {
   } else if (c.shift == SHIFT_DUP) {
     int32_t r = chan_space[c.tx_raster];
     int32_t tlo = (13400000 + r - 1) / r, thi = 17400000 / r;
-    c.tx = (tlo + pick(thi - tlo + 1)) * (int64_t)r / 100000.0;
+    c.tx = (tlo + pick(thi - tlo + 1)) * static_cast<int64_t>(r) / 100000.0;
   }
   c.tx_mode = pick(4) == 0 ? TX_INHIBIT : (c.shift == SHIFT_DUP ? TX_OWN : TX_FOLLOWS);
-  c.tone_mode = (int16_t)pick(4);
-  c.enc = (int16_t)pick(40);
-  c.dec = (int16_t)pick(40);
-  c.power = (int16_t)pick(2);
-  c.scan = (int16_t)pick(2);
-  c.clock_shift = (int16_t)pick(2);
-  c.tag_shown = (int16_t)pick(2);
+  c.tone_mode = static_cast<int16_t>(pick(4));
+  c.enc = static_cast<int16_t>(pick(40));
+  c.dec = static_cast<int16_t>(pick(40));
+  c.power = static_cast<int16_t>(pick(2));
+  c.scan = static_cast<int16_t>(pick(2));
+  c.clock_shift = static_cast<int16_t>(pick(2));
+  c.tag_shown = static_cast<int16_t>(pick(2));
   // Now and then codes without a character, as an unprogrammed radio holds.
   bool odd = pick(8) == 0;
   for (int i = 0; i < 4; ++i) {
-    c.tag_code[i] = (unsigned char)pick(odd ? 64 : 48);
+    c.tag_code[i] = static_cast<unsigned char>(pick(odd ? 64 : 48));
     c.tag[i] = get_tag(c.tag_code[i]);
   }
   c.tag[4] = '\0';
@@ -155,13 +155,13 @@ void random_channel(std::mt19937& rng, Channel& c) {
 Image random_image(std::mt19937& rng) {
   reset_model();
   Image img(EEPROM_SIZE);
-  for (unsigned char& b : img) b = (unsigned char)rng();
+  for (unsigned char& b : img) b = static_cast<unsigned char>(rng());
   extract(img.data());
   int left = CHANNEL_COUNT;
   for (int g = 0; g < GROUP_COUNT; ++g) {
-    int n = left > 0 && (g == 0 || channels.group_size[g - 1] > 0) ? (int)(rng() % (left + 1)) : 0;
+    int n = left > 0 && (g == 0 || channels.group_size[g - 1] > 0) ? static_cast<int>(rng() % (left + 1)) : 0;
     if (g == 0 && n == 0) n = 1;
-    channels.group_size[g] = (int8_t)n;
+    channels.group_size[g] = static_cast<int8_t>(n);
     left -= n;
   }
   int in_groups = CHANNEL_COUNT - left;

@@ -33,7 +33,8 @@ protected:
   // A screen full of different cells, to see the restore.
   static void fill_pattern() {
     for (int r = 0; r < DISP_ROWS; ++r)
-      for (int c = 0; c < DISP_COLS; ++c) disp_pokew(r, c, (cell_t)(((r * 7 + c) & 0x7F) << 8 | ('A' + (r + c) % 26)));
+      for (int c = 0; c < DISP_COLS; ++c)
+        disp_pokew(r, c, static_cast<cell_t>(((r * 7 + c) & 0x7F) << 8 | ('A' + (r + c) % 26)));
   }
   static std::vector<cell_t> cells() {
     const cell_t* p = disp_cells();
@@ -76,7 +77,7 @@ TEST_F(CritErrTest, MessagesAreCentredInTheBox) {
       kbd_push(0x2E63, 0);
     });  // then 'c'
     EXPECT_EQ(crit_err_handler(0, DEVW_CHAR, k.code), 3);
-    int len = (int)strlen(k.text);
+    int len = static_cast<int>(strlen(k.text));
     int col = (27 - len) / 2;
     std::string expect = std::string(col - 1, ' ') + k.text;
     EXPECT_EQ(seen.message_row.substr(1, col - 1 + len), expect);

@@ -29,7 +29,7 @@ constexpr uint16_t K_ALT_N = 0x3100;
 
 std::vector<unsigned char> pattern_image(size_t n, unsigned char seed) {
   std::vector<unsigned char> v(n);
-  for (size_t i = 0; i < n; i++) v[i] = (unsigned char)(seed + i * 13 + (i >> 8));
+  for (size_t i = 0; i < n; i++) v[i] = static_cast<unsigned char>(seed + i * 13 + (i >> 8));
   return v;
 }
 
@@ -212,7 +212,7 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
   dir_scan(
       "*.*", FA_HIDDEN,
       [](const DirEntry&, void* n) {
-        ++*(int*)n;
+        ++*static_cast<int*>(n);
         return 0;
       },
       &entries);

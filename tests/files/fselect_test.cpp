@@ -489,7 +489,7 @@ TEST(LineFieldKeys, EditingKeys) {
   for (const Case& c : cases) {
     LineField f(79, 12);
     f.set(c.start);
-    f.cursor = (int16_t)c.cursor;
+    f.cursor = static_cast<int16_t>(c.cursor);
     for (int k : c.keys) f.key(k, 0);
     EXPECT_STREQ(f.text, c.want) << c.start;
     EXPECT_EQ(f.cursor, c.want_cursor) << c.start;

@@ -59,8 +59,8 @@ const Case plain_cases[] = {
 void run_field(const Case& c, int path_keys) {
   LineField f(c.maxlen, 6);
   f.set(c.start);
-  f.cursor = (int16_t)c.cursor;
-  f.insert = (int16_t)c.insert;
+  f.cursor = static_cast<int16_t>(c.cursor);
+  f.insert = static_cast<int16_t>(c.insert);
   int refused = 0;
   for (int k : c.keys) refused += f.key(k, path_keys) == 0;
   EXPECT_STREQ(f.text, c.want);
@@ -90,7 +90,7 @@ TEST_F(LineKeysTest, TheEditorAndTheFieldAgreeOnEveryKey) {
     EXPECT_EQ(ed.exit_pos, c.want_cursor);
     EXPECT_EQ(sound_count(), c.refused);
     std::string shown = c.want;
-    shown.resize((size_t)c.maxlen, ' ');
+    shown.resize(static_cast<size_t>(c.maxlen), ' ');
     EXPECT_EQ(headless::row_text(ROW, COL, c.maxlen), shown);
     EXPECT_EQ(disp_cursor_state().col, COL + c.want_cursor);
 

@@ -40,7 +40,7 @@ protected:
     had_home = h != nullptr;
     if (h) home = h;
     set_colour_sets(1);
-    for (size_t i = 0; i < EEPROM_SIZE; ++i) eeprom_data[i] = (unsigned char)(i * 5 + 3);
+    for (size_t i = 0; i < EEPROM_SIZE; ++i) eeprom_data[i] = static_cast<unsigned char>(i * 5 + 3);
     extract(eeprom_data);
     loaded.assign(eeprom_data, eeprom_data + EEPROM_SIZE);
   }

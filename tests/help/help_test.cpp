@@ -54,7 +54,7 @@ void snap_and_feed() {
 Input click(int col, int row, int button = 1) { return Input{0, col, row, button}; }
 
 std::string row_of(const std::string& screen, int row, int col, int len) {
-  return screen.substr((size_t)row * (DISP_COLS + 1) + col, len);
+  return screen.substr(static_cast<size_t>(row) * (DISP_COLS + 1) + col, len);
 }
 
 void write_help(const char* name, const std::vector<std::string>& lines) {
@@ -266,7 +266,7 @@ TEST_F(HelpTest, CacheDirectoryOfAnotherOwnerOrOpenToOthersIsRefused) {
   int got = help_cache_dir(out, sizeof out);
   if (home) setenv("HOME", saved.c_str(), 1);
   char want[64];
-  snprintf(want, sizeof want, "/tmp/mola-%d", (int)getuid());
+  snprintf(want, sizeof want, "/tmp/mola-%d", static_cast<int>(getuid()));
   EXPECT_STREQ(out, want);
   EXPECT_EQ(got, safe_dir_check(want));
 }

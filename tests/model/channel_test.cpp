@@ -79,7 +79,7 @@ TEST_F(ChannelTest, ReceiveWords) {
   for (const Case& k : cases) {
     Channel c;
     c.rx = k.rx;
-    c.step = (int16_t)k.step;
+    c.step = static_cast<int16_t>(k.step);
     unsigned char rec[12];
     encode(c, rec);
     EXPECT_EQ(word(rec, 8), k.word) << k.rx;
@@ -92,18 +92,18 @@ TEST_F(ChannelTest, EveryWordComesBackUnchanged) {
   for (unsigned w = 1; w < 0xFFFF; ++w) {
     for (int step : {0, 2}) {
       unsigned char rec[12] = {};
-      rec[0] = (unsigned char)(step | 0x08);
+      rec[0] = static_cast<unsigned char>(step | 0x08);
       rec[1] = SHIFT_DUP;
-      rec[8] = rec[10] = (unsigned char)(w >> 8);
-      rec[9] = rec[11] = (unsigned char)w;
+      rec[8] = rec[10] = static_cast<unsigned char>(w >> 8);
+      rec[9] = rec[11] = static_cast<unsigned char>(w);
       Channel c;
       c.extract(rec);
       unsigned char out[12];
       encode(c, out);
       ASSERT_EQ(word(out, 8), w) << "rx step " << step;
       ASSERT_EQ(word(out, 10), w) << "tx";
-      rec[0] = (unsigned char)step;
-      rec[1] = (unsigned char)(step ? SHIFT_PLUS : SHIFT_MINUS);
+      rec[0] = static_cast<unsigned char>(step);
+      rec[1] = static_cast<unsigned char>(step ? SHIFT_PLUS : SHIFT_MINUS);
       c.extract(rec);
       encode(c, out);
       ASSERT_EQ(word(out, 10), w) << "offset";
@@ -115,8 +115,8 @@ TEST_F(ChannelTest, ReceiveWordZeroAndAllOnesBecome150) {
   for (unsigned w : {0x0000u, 0xFFFFu}) {
     unsigned char rec[12] = {};
     rec[0] = 2;
-    rec[8] = (unsigned char)(w >> 8);
-    rec[9] = (unsigned char)w;
+    rec[8] = static_cast<unsigned char>(w >> 8);
+    rec[9] = static_cast<unsigned char>(w);
     Channel c;
     c.extract(rec);
     EXPECT_DOUBLE_EQ(c.rx, 150.0);
@@ -148,7 +148,7 @@ TEST_F(ChannelTest, DupTransmitWordOnEitherRaster) {
     c.shift = SHIFT_DUP;
     c.tx_mode = TX_OWN;
     c.tx = 146.525;
-    c.tx_raster = (int16_t)raster;
+    c.tx_raster = static_cast<int16_t>(raster);
     unsigned char rec[12];
     encode(c, rec);
     EXPECT_EQ(word(rec, 10), raster ? 23444u : 29305u);
@@ -185,7 +185,7 @@ TEST_F(ChannelTest, OffsetWordsAndShift) {
   for (const Case& k : cases) {
     Channel c;
     c.rx = 146.0;
-    c.shift = (int16_t)k.shift;
+    c.shift = static_cast<int16_t>(k.shift);
     c.offset = k.offset;
     unsigned char rec[12];
     encode(c, rec);
@@ -223,9 +223,9 @@ TEST_F(ChannelTest, TonesFollowTheToneMode) {
   };
   for (const Case& k : cases) {
     unsigned char rec[12] = {};
-    rec[1] = (unsigned char)(k.mode << 6);
-    rec[6] = (unsigned char)k.dec_in;
-    rec[7] = (unsigned char)k.enc_in;
+    rec[1] = static_cast<unsigned char>(k.mode << 6);
+    rec[6] = static_cast<unsigned char>(k.dec_in);
+    rec[7] = static_cast<unsigned char>(k.enc_in);
     Channel c;
     c.extract(rec);
     EXPECT_EQ(c.dec, k.dec) << "mode " << k.mode;
@@ -240,8 +240,8 @@ TEST_F(ChannelTest, SetSubaudio) {
   } cases[] = {{39, 12, 0, 39}, {39, 39, 0, 39}, {5, 39, 1, 39}, {5, 12, 2, 12}};
   for (const Case& k : cases) {
     Channel c;
-    c.enc = (int16_t)k.enc;
-    c.dec = (int16_t)k.dec;
+    c.enc = static_cast<int16_t>(k.enc);
+    c.dec = static_cast<int16_t>(k.dec);
     c.set_subaudio();
     EXPECT_EQ(c.tone_mode, k.mode);
     EXPECT_EQ(c.dec, k.dec_after);
@@ -261,13 +261,14 @@ TEST_F(ChannelTest, CheckOffset) {
 }
 
 TEST_F(ChannelTest, TagCodes) {
-  for (unsigned char code = 0; code < 48; ++code) EXPECT_EQ(convert_tag((unsigned char)get_tag(code)), code);
+  for (unsigned char code = 0; code < 48; ++code)
+    EXPECT_EQ(convert_tag(static_cast<unsigned char>(get_tag(code))), code);
   for (unsigned char code = 48; code < 64; ++code) EXPECT_EQ(get_tag(code), '\0');
   EXPECT_EQ(get_tag(255), '\0');
   EXPECT_EQ(get_tag(36), ' ');
   EXPECT_EQ(get_tag(44), '\x7F');
   EXPECT_EQ(get_tag(47), ':');
-  for (unsigned char c : {'a', 'z', '\0', '!', '#', '.', '\xFB'}) EXPECT_EQ(convert_tag(c), 36) << int(c);
+  for (unsigned char c : {'a', 'z', '\0', '!', '#', '.', '\xFB'}) EXPECT_EQ(convert_tag(c), 36) << static_cast<int>(c);
 }
 
 TEST_F(ChannelTest, TagPacking) {
@@ -287,8 +288,9 @@ TEST_F(ChannelTest, TagPacking) {
 
   // Every symbol in every position survives a round trip.
   for (int code = 0; code < 48; ++code) {
-    unsigned char codes[4] = {(unsigned char)code, (unsigned char)((code + 11) % 48), (unsigned char)((code + 23) % 48),
-                              (unsigned char)((code + 37) % 48)};
+    unsigned char codes[4] = {static_cast<unsigned char>(code), static_cast<unsigned char>((code + 11) % 48),
+                              static_cast<unsigned char>((code + 23) % 48),
+                              static_cast<unsigned char>((code + 37) % 48)};
     Channel d;
     for (int i = 0; i < 4; ++i) d.tag[i] = get_tag(codes[i]);
     encode(d, rec);

@@ -12,7 +12,7 @@ protected:
 
   void set_counts(std::initializer_list<int> counts) {
     int g = 0;
-    for (int c : counts) image[0x052 + g++] = (unsigned char)c;
+    for (int c : counts) image[0x052 + g++] = static_cast<unsigned char>(c);
   }
   void expect_counts(std::initializer_list<int> counts) {
     int g = 0;
@@ -56,7 +56,7 @@ TEST_F(GroupsTest, CountRulesOfDecoding) {
   };
   for (const Case& k : cases) {
     std::memset(image + 0x052, 0, 9);
-    for (size_t g = 0; g < k.in.size(); ++g) image[0x052 + g] = (unsigned char)k.in[g];
+    for (size_t g = 0; g < k.in.size(); ++g) image[0x052 + g] = static_cast<unsigned char>(k.in[g]);
     channels.extract(image);
     for (int g = 0; g < 9; ++g) EXPECT_EQ(channels.group_size[g], k.counts[g]) << "case " << k.in[0] << " group " << g;
     EXPECT_EQ(channels.left, k.left) << "case " << k.in[0];
@@ -103,8 +103,8 @@ TEST_F(GroupsTest, RecordPlacement) {
   for (int i = 0; i < 102; ++i) {
     int at = i < 3 ? 0x05C + 12 * i : 0x080 + 12 * (i - 3);
     unsigned w = 26800 + i;  // 5 kHz raster, 134 MHz and up
-    image[at + 8] = (unsigned char)(w >> 8);
-    image[at + 9] = (unsigned char)w;
+    image[at + 8] = static_cast<unsigned char>(w >> 8);
+    image[at + 9] = static_cast<unsigned char>(w);
   }
   channels.extract(image);
   for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(channels.mem[i].rx, (26800 + i) * 500 / 100000.0);
@@ -115,7 +115,7 @@ TEST_F(GroupsTest, RecordPlacement) {
   channels.ch[99].rx = 160.0;
   channels.format(out);
   for (int at = 0x05C; at < 0x524; at += 12) EXPECT_EQ(out[at + 8], image[at + 8]) << at;
-  for (int at = 0x524; at < (int)EEPROM_SIZE; ++at) ASSERT_EQ(out[at], 0) << at;
+  for (int at = 0x524; at < static_cast<int>(EEPROM_SIZE); ++at) ASSERT_EQ(out[at], 0) << at;
 }
 
 TEST_F(GroupsTest, InitGroupFramesTheShownGroup) {
@@ -130,8 +130,8 @@ TEST_F(GroupsTest, InitGroupFramesTheShownGroup) {
       {{20, 30, 0, 0, 0, 0, 0, 0, 0}, 2, 0, 1, 20}, {{20, 30, 0, 0, 0, 0, 0, 0, 0}, -4, 0, 1, 20},
   };
   for (const Case& k : cases) {
-    for (int g = 0; g < 9; ++g) channels.group_size[g] = (int8_t)k.counts[g];
-    channels.cur_group = (int16_t)k.start;
+    for (int g = 0; g < 9; ++g) channels.group_size[g] = static_cast<int8_t>(k.counts[g]);
+    channels.cur_group = static_cast<int16_t>(k.start);
     channels.column = 7;
     channels.init_group();
     EXPECT_EQ(channels.cur_group, k.group) << k.counts[0] << " from " << k.start;
@@ -154,8 +154,8 @@ TEST_F(GroupsTest, OddCountsNeverFrameAChannelOutsideTheTable) {
   };
   for (const Case& k : cases) {
     for (int start = 0; start < 9; ++start) {
-      for (int g = 0; g < 9; ++g) channels.group_size[g] = (int8_t)k.counts[g];
-      channels.cur_group = (int16_t)start;
+      for (int g = 0; g < 9; ++g) channels.group_size[g] = static_cast<int8_t>(k.counts[g]);
+      channels.cur_group = static_cast<int16_t>(start);
       channels.init_group();
       EXPECT_GE(channels.first, 1);
       EXPECT_LE(channels.last, 99);

@@ -53,7 +53,7 @@ TEST_F(HardwareTest, CheckTxResultAlwaysOnItsRaster) {
   for (int32_t n = 14500000; n < 14502600; n += 7) {
     double f = n / 100000.0;
     int r = hardware.check_tx(&f);
-    int64_t units = (int64_t)(f * 100000.0 + 0.5);
+    int64_t units = static_cast<int64_t>(f * 100000.0 + 0.5);
     EXPECT_EQ(units % chan_space[r], 0) << n;
     EXPECT_GE(units, n - 1) << n;
     EXPECT_LE(units, n + 625) << n;
@@ -92,7 +92,7 @@ TEST_F(HardwareTest, CheckRxNeverLeavesTheBand) {
     for (int32_t n : {13399000, 13400000, 13400100, 13400250, 13401000, 17399000, 17399900, 17400000, 17500000}) {
       double v = n / 100000.0;
       hardware.check_rx(&v, step);
-      int64_t units = (int64_t)(v * 100000.0 + 0.5);
+      int64_t units = static_cast<int64_t>(v * 100000.0 + 0.5);
       EXPECT_GE(v, 134.0) << n << " step " << step;
       EXPECT_LE(v, 174.0) << n << " step " << step;
       EXPECT_EQ(units % rx_steps[step], 0) << n << " step " << step;
@@ -138,7 +138,7 @@ TEST_F(HardwareTest, ExtractReadsOnlyItsBits) {
 }
 
 TEST_F(HardwareTest, FormatLeavesTheHardwareBytes) {
-  for (int i = 0; i < (int)EEPROM_SIZE; ++i) image[i] = (unsigned char)(i * 7 + 3);
+  for (int i = 0; i < static_cast<int>(EEPROM_SIZE); ++i) image[i] = static_cast<unsigned char>(i * 7 + 3);
   unsigned char before[EEPROM_SIZE];
   std::memcpy(before, image, sizeof image);
   hardware.extract(image);

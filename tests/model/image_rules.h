@@ -29,9 +29,9 @@ inline void channel_record(const unsigned char* in, unsigned char* out, bool spe
   int raster_bit = special ? r : (in[0] >> 3) & 1;
   int in_use = special ? (in[0] >> 7) & 1 : !bitmap_free;
 
-  out[0] = (unsigned char)((in_use << 7) | (in[0] & 0x40) | (raster_bit << 3) | step);
-  out[1] = (unsigned char)(in[1] & 0xF3);
-  out[2] = (unsigned char)(in[2] & (special ? 0x02 : 0x03));
+  out[0] = static_cast<unsigned char>((in_use << 7) | (in[0] & 0x40) | (raster_bit << 3) | step);
+  out[1] = static_cast<unsigned char>(in[1] & 0xF3);
+  out[2] = static_cast<unsigned char>(in[2] & (special ? 0x02 : 0x03));
   if (!special) std::memcpy(out + 3, in + 3, 3);
 
   int dec = in[6] & 0x7F, enc = in[7] & 0x7F;
@@ -39,13 +39,13 @@ inline void channel_record(const unsigned char* in, unsigned char* out, bool spe
   if (enc > 39) enc = 39;
   if (tone_mode == 0) enc = dec = 39;
   if (tone_mode == 1) dec = 39;
-  out[6] = (unsigned char)dec;
-  out[7] = (unsigned char)enc;
+  out[6] = static_cast<unsigned char>(dec);
+  out[7] = static_cast<unsigned char>(enc);
 
   unsigned w = (in[8] << 8) | in[9];
   if (w == 0 || w == 0xFFFF) w = r ? 24000 : 30000;  // 150 MHz on the step's raster
-  out[8] = (unsigned char)(w >> 8);
-  out[9] = (unsigned char)w;
+  out[8] = static_cast<unsigned char>(w >> 8);
+  out[9] = static_cast<unsigned char>(w);
   if (shift != 0) {
     out[10] = in[10];
     out[11] = in[11];
@@ -70,8 +70,8 @@ inline void after_round_trip(const unsigned char* in, unsigned char* out) {
   out[0x04F] &= 0x0F;
 
   int16_t sum = 0;
-  for (int g = 0; g < 9; ++g) sum = (int16_t)(sum + (int8_t)in[0x052 + g]);
-  if ((uint16_t)sum > 99 || (sum == 0 && in[0x052] == 0)) {
+  for (int g = 0; g < 9; ++g) sum = static_cast<int16_t>(sum + static_cast<int8_t>(in[0x052 + g]));
+  if (static_cast<uint16_t>(sum) > 99 || (sum == 0 && in[0x052] == 0)) {
     static const unsigned char defaults[9] = {10, 1, 1, 1, 1, 1, 1, 1, 1};
     std::memcpy(out + 0x052, defaults, 9);
   }

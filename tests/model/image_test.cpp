@@ -32,7 +32,7 @@ std::string snapshot() {
         c.dec, c.tone_mode, c.power, c.shift, c.in_use, c.tag_shown, c.tx_raster, c.clock_shift, c.step);
     if (!special) {
       add("scan %d ", c.scan);
-      for (int i = 0; i < 4; ++i) add("%02x/%02x ", (unsigned char)c.tag[i], c.tag_code[i]);
+      for (int i = 0; i < 4; ++i) add("%02x/%02x ", static_cast<unsigned char>(c.tag[i]), c.tag_code[i]);
     }
     s += "\n";
   };
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(ImageTest, ClearedAndCarriedRanges) {
   Image x;
-  for (size_t i = 0; i < EEPROM_SIZE; ++i) x[i] = (unsigned char)(0xA5 ^ (i * 13));
+  for (size_t i = 0; i < EEPROM_SIZE; ++i) x[i] = static_cast<unsigned char>(0xA5 ^ (i * 13));
   Image y = x;
   extract(y.data());
   EXPECT_EQ(y, x) << "extract must not touch the image";
@@ -138,13 +138,13 @@ TEST_F(ImageTest, SharedBytesNeedTheClearingFirst) {
 // a radio writes, some with all-0x00 or all-0xFF records mixed in.
 Image random_image(std::mt19937& rng, int kind) {
   Image x;
-  for (auto& b : x) b = (unsigned char)rng();
+  for (auto& b : x) b = static_cast<unsigned char>(rng());
   if (kind == 1) {
     int left = 99;
     for (int g = 0; g < 9; ++g) {
-      int c = (int)(rng() % (left + 1));
+      int c = static_cast<int>(rng() % (left + 1));
       if (g == 0 && c == 0) c = 1;
-      x[0x052 + g] = (unsigned char)c;
+      x[0x052 + g] = static_cast<unsigned char>(c);
       left -= c;
     }
   }

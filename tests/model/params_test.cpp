@@ -91,7 +91,7 @@ TEST_F(ParamsTest, Control) {
 
   const int bits[5] = {0x80, 0x40, 0x20, 0x10, 0x08};
   for (int b : bits) {
-    image[0x020] = (unsigned char)b;
+    image[0x020] = static_cast<unsigned char>(b);
     control.extract(image);
     out[0x020] = 0;
     control.format(out);
@@ -166,8 +166,8 @@ TEST_F(ParamsTest, SharedBytesBitByBit) {
 TEST_F(ParamsTest, DtmfDigitCodes) {
   const char* chars = "0123456789ABCD*#";
   for (unsigned char code = 0; code < 16; ++code) {
-    EXPECT_EQ(dcvt(code), (unsigned char)chars[code]);
-    EXPECT_EQ(mk_digit((unsigned char)chars[code]), code);
+    EXPECT_EQ(dcvt(code), static_cast<unsigned char>(chars[code]));
+    EXPECT_EQ(mk_digit(static_cast<unsigned char>(chars[code])), code);
   }
   EXPECT_EQ(mk_digit('a'), 10);
   EXPECT_EQ(mk_digit('d'), 13);

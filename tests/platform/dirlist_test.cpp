@@ -19,7 +19,7 @@ namespace {
 
 std::vector<unsigned char> bytes(size_t n, unsigned char seed) {
   std::vector<unsigned char> v(n);
-  for (size_t i = 0; i < n; i++) v[i] = (unsigned char)(seed + i * 7);
+  for (size_t i = 0; i < n; i++) v[i] = static_cast<unsigned char>(seed + i * 7);
   return v;
 }
 
@@ -90,7 +90,7 @@ struct Seen {
 };
 
 int collect(const DirEntry& e, void* ctx) {
-  ((std::vector<Seen>*)ctx)->push_back({e.name, e.attrib, e.size, e.date});
+  (static_cast<std::vector<Seen>*>(ctx))->push_back({e.name, e.attrib, e.size, e.date});
   return 0;
 }
 

@@ -27,7 +27,7 @@ std::string run_child(int sig, void (*body)(), int* termsig) {
   std::string got;
   char buf[16];
   ssize_t n;
-  while ((n = read(p[0], buf, sizeof buf)) > 0) got.append(buf, (size_t)n);
+  while ((n = read(p[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
   close(p[0]);
   int st = 0;
   waitpid(pid, &st, 0);
@@ -86,7 +86,7 @@ namespace {
 
 int g_wake[2] = {-1, -1};
 void wake_up(int sig) {
-  char c = (char)sig;
+  char c = static_cast<char>(sig);
   (void)!write(g_wake[1], &c, 1);
 }
 void keep_work(int sig) {
@@ -124,7 +124,7 @@ TEST(FatalSignals, DeferredEndRunsTheWorkOutsideTheHandlerThenTheCleanups) {
           // The handler only noted it: the program goes on to its wait.
           (void)!write(g_out, "-", 1);
           char c = 0;
-          if (read(g_wake[0], &c, 1) != 1 || c != (char)s || fatal_deferred() != s) _exit(3);
+          if (read(g_wake[0], &c, 1) != 1 || c != static_cast<char>(s) || fatal_deferred() != s) _exit(3);
           raise(SIGTERM);  // a second request is the same one
           raise(SIGHUP);
           if (fatal_deferred() != s) _exit(4);

@@ -32,7 +32,7 @@ std::vector<Frame> send_frames(StepClock& clk, BytePacer& p, int frames, const s
       if (i == 260) p.extend(60);
       p.wait_turn();
       fr.starts.push_back(clk.t);
-      clk.t += i < (int)late.size() ? late[i] : 0;
+      clk.t += i < static_cast<int>(late.size()) ? late[i] : 0;
       p.sent();
       p.wait_turn();  // the byte's own pause, as the sender takes it
     }
@@ -74,7 +74,7 @@ TEST(Pacing, CheckByteGapAndLeastSpacingHoldWithLateWrites) {
     std::vector<Frame> frames = send_frames(clk, p, 3, c.late);
     for (const Frame& f : frames) {
       for (int i = 1; i < 261; ++i) {
-        long long prev_end = f.starts[i - 1] + (i - 1 < (int)c.late.size() ? c.late[i - 1] : 0);
+        long long prev_end = f.starts[i - 1] + (i - 1 < static_cast<int>(c.late.size()) ? c.late[i - 1] : 0);
         ASSERT_GE(f.starts[i] - prev_end, MIN_SPACING_NS) << i;
       }
       long long last_data = f.starts[259] + (c.late.size() > 259 ? c.late[259] : 0);

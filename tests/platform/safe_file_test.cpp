@@ -109,7 +109,7 @@ TEST_F(SafeFileTest, DiscardAndFailuresLeaveOnlyTheOldFile) {
 
 TEST_F(SafeFileTest, ModesOfNewAndReplacedFiles) {
   mode_t old = umask(022);
-  for (int flags : {0, int(SF_PRIVATE)}) {
+  for (int flags : {0, static_cast<int>(SF_PRIVATE)}) {
     SafeFile f;
     ASSERT_EQ(safe_create(f, "n", flags), 0);
     ASSERT_EQ(safe_commit(f), 0);

@@ -31,7 +31,7 @@ void expect_fits(const std::string& msg) {
   int lines = 0;
   while (std::getline(in, line)) {
     ++lines;
-    EXPECT_LE(line.size(), (size_t)SERIAL_MSG_COLS) << line;
+    EXPECT_LE(line.size(), static_cast<size_t>(SERIAL_MSG_COLS)) << line;
   }
   EXPECT_GE(lines, 2);
   EXPECT_LE(lines, 9);
@@ -221,8 +221,8 @@ TEST_F(SerialPortTest, BytesComeThroughUnchangedIncludingFF) {
   int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   unsigned char img[2048];
-  for (int i = 0; i < 2048; ++i) img[i] = (unsigned char)(i % 3 == 0 ? 0xFF : i % 3 == 1 ? 0x00 : i);
-  ASSERT_EQ(write(fd, img, sizeof img), (ssize_t)sizeof img);
+  for (int i = 0; i < 2048; ++i) img[i] = static_cast<unsigned char>(i % 3 == 0 ? 0xFF : i % 3 == 1 ? 0x00 : i);
+  ASSERT_EQ(write(fd, img, sizeof img), static_cast<ssize_t>(sizeof img));
   close(fd);
   kr710sim::Options o;
   o.mode = kr710sim::MODE_UPLOAD;
@@ -262,7 +262,7 @@ TEST_F(SerialPortTest, SentBytesAreAtLeastTwoCharacterTimesApart) {
   const int n = 60;
   std::vector<long long> sent;
   for (int i = 0; i < n; ++i) {
-    ASSERT_EQ(port.send_byte(i == 0 ? 0x29 : (unsigned char)i), 1);
+    ASSERT_EQ(port.send_byte(i == 0 ? 0x29 : static_cast<unsigned char>(i)), 1);
     sent.push_back(port.last_sent_ns());
   }
   kr710sim::SpacingStats out = kr710sim::spacing_stats(sent);
@@ -273,7 +273,7 @@ TEST_F(SerialPortTest, SentBytesAreAtLeastTwoCharacterTimesApart) {
   EXPECT_EQ(port.receive(b, 100), RX_TIMEOUT);
   sim.stop_and_join();
   const auto& rx = sim.sim().rx_ns();
-  ASSERT_EQ(rx.size(), (size_t)n);
+  ASSERT_EQ(rx.size(), static_cast<size_t>(n));
   EXPECT_GE(kr710sim::spacing_stats(rx).mean_ms, 6.0);
 }
 
@@ -284,7 +284,7 @@ TEST_F(SerialPortTest, UnpluggedAdapterIsALineFailure) {
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     unsigned char img[2048] = {};
-    ASSERT_EQ(write(fd, img, sizeof img), (ssize_t)sizeof img);
+    ASSERT_EQ(write(fd, img, sizeof img), static_cast<ssize_t>(sizeof img));
     close(fd);
     kr710sim::Options o;
     o.mode = kr710sim::MODE_UPLOAD;
@@ -382,7 +382,7 @@ TEST(LineMarks, UndoesTheDriversMarking) {
     for (int r : c.raw) {
       unsigned char b = 0, extra = 0;
       int err = 0;
-      int got = m.feed((unsigned char)r, b, err, extra);
+      int got = m.feed(static_cast<unsigned char>(r), b, err, extra);
       if (got >= 1) out.push_back(b | (err & LSR_FRAMING ? 0x100 : 0));
       if (got == 2) out.push_back(extra);
     }

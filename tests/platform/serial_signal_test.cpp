@@ -33,7 +33,7 @@ TEST(SerialSignals, PortSettingsComeBackWhenASignalEndsTheProgram) {
     cfsetospeed(&mine, B9600);
     mine.c_lflag |= ECHO | ICANON | ISIG;
     mine.c_iflag |= ICRNL;
-    mine.c_cflag &= ~(tcflag_t)CSTOPB;
+    mine.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
     ASSERT_EQ(tcsetattr(slave, TCSANOW, &mine), 0);
 
     int ready[2];
@@ -66,7 +66,7 @@ TEST(SerialSignals, PortSettingsComeBackWhenASignalEndsTheProgram) {
     ASSERT_EQ(tcgetattr(slave, &after), 0);
     EXPECT_EQ(cfgetospeed(&after), (speed_t)B9600);
     EXPECT_FALSE(after.c_cflag & CSTOPB);
-    EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG), (tcflag_t)(ECHO | ICANON | ISIG));
+    EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));
     EXPECT_TRUE(after.c_iflag & ICRNL);
     close(slave);
     close(master);

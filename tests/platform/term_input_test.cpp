@@ -329,12 +329,14 @@ TEST(TermInput, SgrMouse) {
     EXPECT_EQ(ev[0].row, 25) << beside + 1;
   }
   // The old report form: button, column and row as bytes offset by 32.
-  auto ev = decode(std::string("\x1b[M") + char(32 + 0) + char(32 + 10) + char(32 + 5), in);
+  auto ev = decode(
+      std::string("\x1b[M") + static_cast<char>(32 + 0) + static_cast<char>(32 + 10) + static_cast<char>(32 + 5), in);
   ASSERT_EQ(ev.size(), 1u);
   EXPECT_EQ(ev[0].col, 9);
   EXPECT_EQ(ev[0].row, 4);
   EXPECT_EQ(ev[0].buttons, MSM_LEFT);
-  ev = decode(std::string("\x1b[M") + char(32 + 3) + char(32 + 10) + char(32 + 5), in);
+  ev = decode(
+      std::string("\x1b[M") + static_cast<char>(32 + 3) + static_cast<char>(32 + 10) + static_cast<char>(32 + 5), in);
   ASSERT_EQ(ev.size(), 1u);
   EXPECT_EQ(ev[0].buttons, 0);
 }
@@ -350,8 +352,10 @@ TEST(TermInput, WheelNotches) {
       {"\x1b[<65;12;7M", 1, 11, 6},      // down
       {"\x1b[<81;12;7M", 1, 11, 6},      // with Ctrl
       {"\x1b[<64;200;90M", -1, 80, 25},  // beside the screen
-      {std::string("\x1b[M") + char(32 + 64) + char(32 + 3) + char(32 + 4), -1, 2, 3},
-      {std::string("\x1b[M") + char(32 + 65) + char(32 + 3) + char(32 + 4), 1, 2, 3},
+      {std::string("\x1b[M") + static_cast<char>(32 + 64) + static_cast<char>(32 + 3) + static_cast<char>(32 + 4), -1,
+       2, 3},
+      {std::string("\x1b[M") + static_cast<char>(32 + 65) + static_cast<char>(32 + 3) + static_cast<char>(32 + 4), 1, 2,
+       3},
   };
   for (const auto& c : cases) {
     auto ev = decode(c.bytes, in);
@@ -402,11 +406,12 @@ TEST(TermInput, RandomBytesNeverCrashOrLeaveTheScreen) {
   size_t events = 0;
   for (int round = 0; round < 20000; ++round) {
     std::string s;
-    int n = (int)(rng() % 24);
-    for (int i = 0; i < n; ++i) s += (rng() % 4 == 0) ? (char)(rng() & 0xFF) : alphabet[rng() % alphabet.size()];
+    int n = static_cast<int>(rng() % 24);
+    for (int i = 0; i < n; ++i)
+      s += (rng() % 4 == 0) ? static_cast<char>(rng() & 0xFF) : alphabet[rng() % alphabet.size()];
     std::vector<TermEvent> ev;
     in.feed(s.data(), s.size(), t, ev);
-    t += (long)(rng() % 60);
+    t += static_cast<long>(rng() % 60);
     in.tick(t, ev);
     ASSERT_LE(in.next_timeout(t), 100);
     for (const auto& e : ev) {

@@ -43,14 +43,14 @@ TEST(TermWriter, GlyphsAreUnicodeNeverControlBytes) {
     TermWriter w;
     std::string out;
     w.update(s.c, hidden, out);
-    s.at(3, 5) = (cell_t)(0x0700 | g.ch);
+    s.at(3, 5) = static_cast<cell_t>(0x0700 | g.ch);
     out.clear();
     w.update(s.c, hidden, out);
-    EXPECT_EQ(out, std::string("\x1b[4;6H") + g.utf8) << "byte " << std::hex << (int)g.ch;
+    EXPECT_EQ(out, std::string("\x1b[4;6H") + g.utf8) << "byte " << std::hex << static_cast<int>(g.ch);
   }
   // Every byte of the code page, painted and read back.
   Screen s;
-  for (int i = 0; i < 256; ++i) s.c[i] = (cell_t)(0x0700 | i);
+  for (int i = 0; i < 256; ++i) s.c[i] = static_cast<cell_t>(0x0700 | i);
   TermWriter w;
   std::string out;
   w.update(s.c, hidden, out);
@@ -64,7 +64,7 @@ TEST(TermWriter, GlyphsAreUnicodeNeverControlBytes) {
 TEST(TermWriter, OneCellChangeIsSmall) {
   Screen s;
   for (int r = 0; r < DISP_ROWS; ++r)
-    for (int c = 0; c < DISP_COLS; ++c) s.at(r, c) = (cell_t)(0x1700 | ('a' + (r + c) % 26));
+    for (int c = 0; c < DISP_COLS; ++c) s.at(r, c) = static_cast<cell_t>(0x1700 | ('a' + (r + c) % 26));
   TermWriter w;
   std::string out;
   CursorState cur{10, 20, true};
@@ -108,11 +108,11 @@ TEST(TermWriter, ColourChangesAreDeltas) {
       {0x1F, 0x4E, "\x1b[93;41m"},
   };
   for (const auto& k : cases) {
-    Screen s((cell_t)(k.from << 8 | 'x'));
+    Screen s(static_cast<cell_t>(k.from << 8 | 'x'));
     TermWriter w;
     std::string out;
     w.update(s.c, hidden, out);
-    s.at(0, 1) = (cell_t)(k.to << 8 | 'y');
+    s.at(0, 1) = static_cast<cell_t>(k.to << 8 | 'y');
     out.clear();
     w.update(s.c, hidden, out);
     EXPECT_EQ(out, std::string("\x1b[1;2H") + k.sgr + "y") << std::hex << k.from << " -> " << k.to;
@@ -193,27 +193,27 @@ TEST(TermWriter, RandomChangesAlwaysLeaveTheTerminalRight) {
     t.mono = k.mode == ColourMode::MONO;
     std::string out;
     for (int step = 0; step < 400; ++step) {
-      int kind = (int)(rng() % 4);
+      int kind = static_cast<int>(rng() % 4);
       int n = kind == 0 ? 1 : kind == 1 ? 5 : kind == 2 ? 40 : 400;
-      int attr = (int)(rng() & 0xFF);
+      int attr = static_cast<int>(rng() & 0xFF);
       for (int i = 0; i < n; ++i) {
-        int r = (int)(rng() % DISP_ROWS), c = (int)(rng() % DISP_COLS);
+        int r = static_cast<int>(rng() % DISP_ROWS), c = static_cast<int>(rng() % DISP_COLS);
         if (kind == 2) {  // a run on one row, like text
           r = step % DISP_ROWS;
           c = (i * 2) % DISP_COLS;
         }
-        if (rng() % 3 == 0) attr = (int)(rng() & 0xFF);
-        s.at(r, c) = (cell_t)(attr << 8 | (rng() & 0xFF));
+        if (rng() % 3 == 0) attr = static_cast<int>(rng() & 0xFF);
+        s.at(r, c) = static_cast<cell_t>(attr << 8 | (rng() & 0xFF));
       }
-      CursorState cur{(int)(rng() % 26), (int)(rng() % DISP_COLS), rng() % 2 == 0};
+      CursorState cur{static_cast<int>(rng() % 26), static_cast<int>(rng() % DISP_COLS), rng() % 2 == 0};
       out.clear();
       w.update(s.c, cur, out);
       t.run(out);
       if (step % 50 == 49) w.invalidate();
       Screen want = s;
       for (auto& c : want.c) {
-        if ((c & 0xFF) == 0) c = (cell_t)((c & 0xFF00) | 0x20);
-        if (k.mode == ColourMode::MONO) c = (cell_t)((mono_looks(c >> 8) & k.looks) << 8 | (c & 0xFF));
+        if ((c & 0xFF) == 0) c = static_cast<cell_t>((c & 0xFF00) | 0x20);
+        if (k.mode == ColourMode::MONO) c = static_cast<cell_t>((mono_looks(c >> 8) & k.looks) << 8 | (c & 0xFF));
       }
       expect_same(t, want, k.name);
       if (::testing::Test::HasFatalFailure()) return;
@@ -341,33 +341,34 @@ TEST(TermWriter, RandomScrollsAndBlanksComeOutCellForCell) {
     MiniTerm t(false, k.term_bce);
     std::string out;
     for (int step = 0; step < 300; ++step) {
-      int what = (int)(rng() % 5);
-      cell_t fill = (cell_t)((rng() % 3 == 0 ? rng() & 0x7F : 0x17) << 8 | ' ');
+      int what = static_cast<int>(rng() % 5);
+      cell_t fill = static_cast<cell_t>((rng() % 3 == 0 ? rng() & 0x7F : 0x17) << 8 | ' ');
       if (what <= 1) {
-        int top = (int)(rng() % DISP_ROWS), bottom = (int)(rng() % DISP_ROWS);
+        int top = static_cast<int>(rng() % DISP_ROWS), bottom = static_cast<int>(rng() % DISP_ROWS);
         if (top > bottom) std::swap(top, bottom);
-        int n = (int)(rng() % 4) + 1;
+        int n = static_cast<int>(rng() % 4) + 1;
         shift_block(s, top, bottom, what == 0 ? n : -n, fill);
         for (int r = top; r <= bottom; ++r)
-          if (rng() % 2) s.at(r, DISP_COLS - 1) = (cell_t)(0x1700 | (rng() % 2 ? 0xB0 : 0xDB));
+          if (rng() % 2) s.at(r, DISP_COLS - 1) = static_cast<cell_t>(0x1700 | (rng() % 2 ? 0xB0 : 0xDB));
       } else if (what == 2) {
         // A run of blanks, sometimes to the end of the line.
-        int r = (int)(rng() % DISP_ROWS), c = (int)(rng() % DISP_COLS);
-        int e = rng() % 2 ? DISP_COLS : c + (int)(rng() % (DISP_COLS - c)) + 1;
+        int r = static_cast<int>(rng() % DISP_ROWS), c = static_cast<int>(rng() % DISP_COLS);
+        int e = rng() % 2 ? DISP_COLS : c + static_cast<int>(rng() % (DISP_COLS - c)) + 1;
         for (int x = c; x < e; ++x) s.at(r, x) = fill;
       } else {
         int n = what == 3 ? 3 : 60;
         for (int i = 0; i < n; ++i)
-          s.at((int)(rng() % DISP_ROWS), (int)(rng() % DISP_COLS)) = (cell_t)((rng() & 0xFF) << 8 | (rng() & 0xFF));
+          s.at(static_cast<int>(rng() % DISP_ROWS), static_cast<int>(rng() % DISP_COLS)) =
+              static_cast<cell_t>((rng() & 0xFF) << 8 | (rng() & 0xFF));
       }
-      CursorState cur{(int)(rng() % 26), (int)(rng() % DISP_COLS), rng() % 2 == 0};
+      CursorState cur{static_cast<int>(rng() % 26), static_cast<int>(rng() % DISP_COLS), rng() % 2 == 0};
       out.clear();
       w.update(s.c, cur, out);
       t.run(out);
       if (step % 60 == 59) w.invalidate();
       Screen want = s;
       for (auto& c : want.c)
-        if ((c & 0xFF) == 0) c = (cell_t)((c & 0xFF00) | 0x20);
+        if ((c & 0xFF) == 0) c = static_cast<cell_t>((c & 0xFF00) | 0x20);
       expect_same(t, want, k.name);
       if (::testing::Test::HasFatalFailure()) return;
       if (!k.can.cursor_visibility) continue;
@@ -388,7 +389,7 @@ TEST(TermWriter, MovedLinesAreScrolledByTheTerminal) {
   for (int r = 3; r <= 21; ++r) {
     char text[64];
     std::snprintf(text, sizeof text, " %2d  146.%06d  146.520000  +0.600  88.5  HI", r, r * 1250);
-    for (int c = 0; text[c]; ++c) s.at(r, 2 + c) = (cell_t)(0x1E00 | (unsigned char)text[c]);
+    for (int c = 0; text[c]; ++c) s.at(r, 2 + c) = static_cast<cell_t>(0x1E00 | static_cast<unsigned char>(text[c]));
     s.at(r, 79) = 0x17B0;
   }
   s.at(5, 79) = 0x17DB;
@@ -417,7 +418,7 @@ TEST(TermWriter, MovedLinesAreScrolledByTheTerminal) {
     char text[64];
     std::snprintf(text, sizeof text, " %2d  new line", 99);
     int in = k.n > 0 ? 21 : 3;
-    for (int c = 0; text[c]; ++c) now.at(in, 2 + c) = (cell_t)(0x1E00 | (unsigned char)text[c]);
+    for (int c = 0; text[c]; ++c) now.at(in, 2 + c) = static_cast<cell_t>(0x1E00 | static_cast<unsigned char>(text[c]));
     now.at(5, 79) = 0x17B0;
     now.at(6, 79) = 0x17DB;
     out.clear();
@@ -434,7 +435,7 @@ TEST(TermWriter, MovedLinesAreScrolledByTheTerminal) {
 TEST(TermWriter, FullPaintClearsInTheMainColourAndWritesTheRest) {
   Screen s(0x1720);
   const char* title = "MOLA";
-  for (int c = 0; title[c]; ++c) s.at(2, 30 + c) = (cell_t)(0x1F00 | (unsigned char)title[c]);
+  for (int c = 0; title[c]; ++c) s.at(2, 30 + c) = static_cast<cell_t>(0x1F00 | static_cast<unsigned char>(title[c]));
   for (int c = 0; c < DISP_COLS; ++c) s.at(0, c) = 0x7020;  // a bar of another colour
   for (int c = 10; c < 40; ++c) s.at(12, c) = 0x4020;       // and a blank run inside a row
   TermWriter w;
@@ -500,11 +501,12 @@ TEST(Charset, GlyphsWithoutUnicode) {
       {'A', 'A', 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(std::string(ascii.glyph[c.ch].bytes, ascii.glyph[c.ch].len), std::string(1, c.ascii)) << (int)c.ch;
+    EXPECT_EQ(std::string(ascii.glyph[c.ch].bytes, ascii.glyph[c.ch].len), std::string(1, c.ascii))
+        << static_cast<int>(c.ch);
     EXPECT_FALSE(ascii.glyph[c.ch].alt);
     const Glyph& g = sparse.glyph[c.ch];
-    EXPECT_EQ(g.alt, c.acs != 0) << (int)c.ch;
-    EXPECT_EQ(g.bytes[0], c.acs ? c.acs : c.ascii) << (int)c.ch;
+    EXPECT_EQ(g.alt, c.acs != 0) << static_cast<int>(c.ch);
+    EXPECT_EQ(g.bytes[0], c.acs ? c.acs : c.ascii) << static_cast<int>(c.ch);
   }
   // The VT100 set has no solid block either; the terminal's own on and off.
   EXPECT_FALSE(vt100.glyph[0xB2].alt);
@@ -531,7 +533,7 @@ TEST(TermWriter, LineDrawingSetIsEnteredAndLeftAsTheCellsNeed) {
     std::string out;
     w.update(s.c, hidden, out);
     const unsigned char frame[] = {0xDA, 0xC4, 0xC4, 0xBF, 'A', 0xB3};
-    for (int i = 0; i < 6; ++i) s.at(2, 10 + i) = (cell_t)(0x0700 | frame[i]);
+    for (int i = 0; i < 6; ++i) s.at(2, 10 + i) = static_cast<cell_t>(0x0700 | frame[i]);
     out.clear();
     w.update(s.c, hidden, out);
     EXPECT_EQ(out, "\x1b[3;11H\x1b(0lqqk\x1b(BA\x1b(0x");
@@ -546,20 +548,20 @@ TEST(TermWriter, LineDrawingSetIsEnteredAndLeftAsTheCellsNeed) {
   std::string out;
   const unsigned char pool[] = {0xC9, 0xCD, 0xBA, 0xB0, 0xB2, 0xDB, 'a', 'q', ' ', '-', 0x18, 0xFB};
   for (int step = 0; step < 300; ++step) {
-    int n = 1 + (int)(rng() % 60);
+    int n = 1 + static_cast<int>(rng() % 60);
     for (int i = 0; i < n; ++i) {
-      int r = (int)(rng() % DISP_ROWS), c = (int)(rng() % DISP_COLS);
+      int r = static_cast<int>(rng() % DISP_ROWS), c = static_cast<int>(rng() % DISP_COLS);
       if (step % 2) c = (i * 3) % DISP_COLS;  // runs with short gaps: moves by rewriting
-      s.at(r, c) = (cell_t)((rng() % 3 ? 0x07 : 0x1E) << 8 | pool[rng() % sizeof pool]);
+      s.at(r, c) = static_cast<cell_t>((rng() % 3 ? 0x07 : 0x1E) << 8 | pool[rng() % sizeof pool]);
     }
     out.clear();
-    w.update(s.c, CursorState{(int)(rng() % DISP_ROWS), (int)(rng() % DISP_COLS), true}, out);
+    w.update(s.c, CursorState{static_cast<int>(rng() % DISP_ROWS), static_cast<int>(rng() % DISP_COLS), true}, out);
     t.run(out);
     if (step % 40 == 39) w.invalidate();
     ASSERT_EQ(t.problems, "");
     for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) {
       const Glyph& g = acs.glyph[s.c[i] & 0xFF];
-      ASSERT_EQ(t.cells[i] & 0xFF, (unsigned char)g.bytes[0]) << "step " << step << " cell " << i;
+      ASSERT_EQ(t.cells[i] & 0xFF, static_cast<unsigned char>(g.bytes[0])) << "step " << step << " cell " << i;
       ASSERT_EQ(t.drawn_alt[i], g.alt) << "step " << step << " cell " << i;
       ASSERT_EQ(t.cells[i] >> 8, s.c[i] >> 8);
     }

@@ -47,8 +47,8 @@ protected:
 
   void size(int cols, int rows) {
     winsize ws{};
-    ws.ws_col = (unsigned short)cols;
-    ws.ws_row = (unsigned short)rows;
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
     ioctl(master, TIOCSWINSZ, &ws);
   }
   // What the program sent, until it has been quiet for a moment.
@@ -59,11 +59,11 @@ protected:
     while (poll(&p, 1, 30) > 0 && (p.revents & POLLIN)) {
       ssize_t n = read(master, buf, sizeof buf);
       if (n <= 0) break;
-      s.append(buf, (size_t)n);
+      s.append(buf, static_cast<size_t>(n));
     }
     return s;
   }
-  void type(const std::string& s) { ASSERT_EQ(write(master, s.data(), s.size()), (ssize_t)s.size()); }
+  void type(const std::string& s) { ASSERT_EQ(write(master, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
   // Waits (a bounded number of times) until n keys are in the buffer.
   void wait_keys(TerminalBackend& t, int n) {
     for (int i = 0; i < 100 && kbd_count() < n; ++i) t.wait_input(20, -1);
@@ -136,7 +136,7 @@ TEST_F(TerminalOnPty, ThousandKeysTypedAheadComeInOrder) {
   TerminalBackend t(slave, false);
   ASSERT_TRUE(t.start());
   std::string s;
-  for (int i = 0; i < 1000; ++i) s += (char)('a' + i % 26);
+  for (int i = 0; i < 1000; ++i) s += static_cast<char>('a' + i % 26);
   type(s);
   wait_keys(t, 1000);
   ASSERT_EQ(kbd_count(), 1000);
@@ -145,7 +145,7 @@ TEST_F(TerminalOnPty, ThousandKeysTypedAheadComeInOrder) {
 }
 
 TEST_F(TerminalOnPty, PresentSendsOnlyWhatChanged) {
-  for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) cells[i] = (cell_t)(0x0700 | ('a' + i % 26));
+  for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) cells[i] = static_cast<cell_t>(0x0700 | ('a' + i % 26));
   TerminalBackend t(slave, false);
   ASSERT_TRUE(t.start());
   screen_bytes();
@@ -154,7 +154,7 @@ TEST_F(TerminalOnPty, PresentSendsOnlyWhatChanged) {
   t.present(cells, cur);
   long full = t.bytes_written() - b0;
   EXPECT_GE(full, 2000);
-  EXPECT_EQ((long)screen_bytes().size(), full);
+  EXPECT_EQ(static_cast<long>(screen_bytes().size()), full);
   t.present(cells, cur);
   EXPECT_EQ(t.bytes_written() - b0, full);
   cells[12 * DISP_COLS + 40] = 0x4F41;
@@ -164,7 +164,7 @@ TEST_F(TerminalOnPty, PresentSendsOnlyWhatChanged) {
 }
 
 TEST_F(TerminalOnPty, TooSmallAsksToEnlargeThenRedraws) {
-  for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) cells[i] = (cell_t)(0x0700 | ('a' + i % 26));
+  for (int i = 0; i < DISP_ROWS * DISP_COLS; ++i) cells[i] = static_cast<cell_t>(0x0700 | ('a' + i % 26));
   size(60, 20);
   TerminalBackend t(slave, false);
   ASSERT_TRUE(t.start());

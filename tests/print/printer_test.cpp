@@ -130,7 +130,7 @@ TEST(Printer, CommandThatNeverEndsIsEndedWhenTheWaitGivesUp) {
   EXPECT_GE(waits, 3);
   auto pid = TempDir::read("pid");
   ASSERT_FALSE(pid.empty());
-  pid_t group = (pid_t)atol(std::string(pid.begin(), pid.end()).c_str());
+  pid_t group = static_cast<pid_t>(atol(std::string(pid.begin(), pid.end()).c_str()));
   ASSERT_GT(group, 1);
   EXPECT_EQ(live_in_group_after_kill(group), 0);
   unsetenv("MOLA_LPT1");

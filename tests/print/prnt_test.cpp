@@ -76,7 +76,7 @@ Channel make(double rx, int shift, double offset, double tx) {
   Channel c;
   c.in_use = 1;
   c.rx = rx;
-  c.shift = (int16_t)shift;
+  c.shift = static_cast<int16_t>(shift);
   c.offset = offset;
   c.tx = tx;
   c.tx_mode = shift == SHIFT_DUP ? TX_OWN : TX_FOLLOWS;
@@ -172,8 +172,8 @@ TEST(PrintReport, PowerSavingLineForms) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.tx_timer);
     known_setup();
-    misc.tx_timer = (int16_t)k.tx_timer;
-    misc.apo_time = (int16_t)k.apo;
+    misc.tx_timer = static_cast<int16_t>(k.tx_timer);
+    misc.apo_time = static_cast<int16_t>(k.apo);
     std::string r = report_text();
     EXPECT_NE(r.find(k.timer_line), std::string::npos);
     if (k.apo_line)
@@ -244,7 +244,7 @@ TEST_F(PrintoutTest, AnyNonzeroPortPrintsOnLpt2) {
     SCOPED_TRACE(port);
     remove("lpt1.txt");
     remove("lpt2.txt");
-    lpt = (int16_t)port;
+    lpt = static_cast<int16_t>(port);
     std::string before = headless::screen_text();
     headless::key(0x1579);  // y
     printout();
@@ -271,7 +271,8 @@ void snap_and_answer() {
 }
 std::string rect(const std::string& screen, int row, int col, int rows, int cols) {
   std::string out;
-  for (int r = row; r < row + rows; ++r) out += screen.substr((size_t)r * (DISP_COLS + 1) + col, cols) + "\n";
+  for (int r = row; r < row + rows; ++r)
+    out += screen.substr(static_cast<size_t>(r) * (DISP_COLS + 1) + col, cols) + "\n";
   return out;
 }
 
@@ -371,7 +372,7 @@ TEST_F(PrintoutTest, CommandThatNeverEndsIsCancelledWithEsc) {
   ASSERT_EQ(stalls.size(), 1u);
   EXPECT_NE(stalls[0].find("Printing cancelled"), std::string::npos);
   auto pid = TempDir::read("pid");
-  pid_t group = (pid_t)atol(std::string(pid.begin(), pid.end()).c_str());
+  pid_t group = static_cast<pid_t>(atol(std::string(pid.begin(), pid.end()).c_str()));
   ASSERT_GT(group, 1);
   EXPECT_EQ(live_in_group_after_kill(group), 0);
 }

@@ -45,7 +45,7 @@ struct Recorder : CloneObserver {
 class CloneEngineTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = (unsigned char)(i * 7 + 3);
+    for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = static_cast<unsigned char>(i * 7 + 3);
     line.open(0);
   }
 
@@ -106,7 +106,7 @@ TEST_F(CloneEngineTest, UploadDrainsTheLineFirstAndAnswersBetweenTwoPauses) {
   EXPECT_EQ(upload().status, CLONE_DONE);
   ASSERT_EQ(line.sent_ns.size(), 8u);
   // The drained frame was read too, and dropped.
-  ASSERT_EQ(read_ns.size(), (size_t)CLONE_TRANSFER_BYTES + CLONE_FRAME_LEN);
+  ASSERT_EQ(read_ns.size(), static_cast<size_t>(CLONE_TRANSFER_BYTES) + CLONE_FRAME_LEN);
   read_ns.erase(read_ns.begin(), read_ns.begin() + CLONE_FRAME_LEN);
   // Each 0x06 goes 110 ms after the frame's check byte; the next frame is
   // not read before the 0x06's own slot and another 110 ms are over.
@@ -194,7 +194,7 @@ TEST_F(CloneEngineTest, DownloadSendsTheImageFramesPacedOnOneGrid) {
   radio_takes([](int) { return Bytes{CLONE_ACK}; });
   CloneResult r = download();
   EXPECT_EQ(r.status, CLONE_DONE);
-  ASSERT_EQ(line.sent.size(), (size_t)CLONE_TRANSFER_BYTES);
+  ASSERT_EQ(line.sent.size(), static_cast<size_t>(CLONE_TRANSFER_BYTES));
   for (int b = 0; b < CLONE_BLOCKS; ++b) {
     unsigned char f[CLONE_FRAME_LEN];
     clone_build_frame(img, b, f);
@@ -270,7 +270,7 @@ TEST_F(CloneEngineTest, DownloadFaults) {
 
 TEST_F(CloneEngineTest, DownloadStopsWhileWaitingForTheReply) {
   radio_takes([](int) { return Bytes{}; });
-  obs.stop = [&] { return line.sent.size() == (size_t)CLONE_FRAME_LEN && obs.tries >= 3; };
+  obs.stop = [&] { return line.sent.size() == static_cast<size_t>(CLONE_FRAME_LEN) && obs.tries >= 3; };
   CloneResult r = download();
   EXPECT_EQ(r.status, CLONE_ESC);
   EXPECT_EQ(r.block, 0);

@@ -34,7 +34,7 @@ inline void answer_stall() {
 }
 
 inline bool shows(const std::string& screen, int row, int col, const std::string& text) {
-  size_t at = (size_t)row * (DISP_COLS + 1) + col;
+  size_t at = static_cast<size_t>(row) * (DISP_COLS + 1) + col;
   return screen.compare(at, text.size(), text) == 0;
 }
 
@@ -45,7 +45,7 @@ inline Bytes frame_of(const unsigned char* img, int block, unsigned char start =
   unsigned char f[CLONE_FRAME_LEN];
   clone_build_frame(img, block < CLONE_BLOCKS ? block : 0, f);
   f[0] = start;
-  f[3] = (unsigned char)block;
+  f[3] = static_cast<unsigned char>(block);
   f[CLONE_CHECK_POS] = clone_sum(f, CLONE_CHECK_POS);
   return Bytes(f, f + CLONE_FRAME_LEN);
 }
@@ -76,7 +76,7 @@ private:
 inline void radio_takes(ScriptedLine& line, std::function<Bytes(int)> reply) {
   line.on_sent = [&line, reply](unsigned char) {
     if (line.sent.size() % CLONE_FRAME_LEN == 0)
-      line.arrive(reply((int)(line.sent.size() / CLONE_FRAME_LEN) - 1), 5 * MS);
+      line.arrive(reply(static_cast<int>(line.sent.size() / CLONE_FRAME_LEN) - 1), 5 * MS);
   };
 }
 

@@ -5,7 +5,7 @@
 namespace {
 
 void pattern(unsigned char* img) {
-  for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = (unsigned char)(i * 37 + (i >> 8));
+  for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = static_cast<unsigned char>(i * 37 + (i >> 8));
 }
 
 TEST(CloneFrame, BuildsHeaderDataAndCheckByte) {
@@ -65,9 +65,9 @@ TEST(CloneFrame, AcceptanceRules) {
     unsigned char f[CLONE_FRAME_LEN];
     std::memcpy(f, good, sizeof f);
     if (c.value < 0)
-      f[c.pos] = (unsigned char)(f[c.pos] + 1);
+      f[c.pos] = static_cast<unsigned char>(f[c.pos] + 1);
     else
-      f[c.pos] = (unsigned char)(c.value == f[c.pos] ? c.value ^ 1 : c.value);
+      f[c.pos] = static_cast<unsigned char>(c.value == f[c.pos] ? c.value ^ 1 : c.value);
     if (c.resum) f[260] = clone_sum(f, 260);
     EXPECT_EQ(clone_check_frame(f), c.want) << "byte " << c.pos << " = " << c.value;
   }

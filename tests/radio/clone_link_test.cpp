@@ -22,9 +22,9 @@ struct TempImage {
   TempImage() {
     std::snprintf(path, sizeof path, "/tmp/mola-clone-XXXXXX");
     int fd = mkstemp(path);
-    for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = (unsigned char)(i * 13 + 5);
+    for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = static_cast<unsigned char>(i * 13 + 5);
     if (fd >= 0) {
-      EXPECT_EQ(write(fd, img, sizeof img), (ssize_t)sizeof img);
+      EXPECT_EQ(write(fd, img, sizeof img), static_cast<ssize_t>(sizeof img));
       close(fd);
     }
   }
@@ -125,7 +125,7 @@ TEST_F(CloneLinkTest, UploadFaults) {
     ASSERT_EQ(take_frame(port, f, skipped), RX_BYTE);
     EXPECT_EQ(f[3], 2);
     EXPECT_EQ(clone_check_frame(f), CF_BAD_CHECK);
-    EXPECT_EQ(f[260], (unsigned char)(clone_sum(f, 260) + 1));
+    EXPECT_EQ(f[260], static_cast<unsigned char>(clone_sum(f, 260) + 1));
     EXPECT_EQ(sim.join(), 1);
     EXPECT_NE(sim.sim().log().find("block 2: no answer"), std::string::npos) << sim.sim().log();
     port.close();
@@ -194,7 +194,7 @@ TEST_F(CloneLinkTest, DownloadChecksEachFrameAndWritesTheImage) {
   std::ifstream in(out, std::ios::binary);
   std::vector<unsigned char> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   unlink(out);
-  ASSERT_EQ(written.size(), (size_t)CLONE_IMAGE_LEN);
+  ASSERT_EQ(written.size(), static_cast<size_t>(CLONE_IMAGE_LEN));
   EXPECT_EQ(std::memcmp(written.data(), image.img, CLONE_IMAGE_LEN), 0);
 }
 
@@ -230,9 +230,9 @@ TEST_F(CloneLinkTest, DownloadFaults) {
     ASSERT_EQ(port.open_path(sim.device()), 1) << port.message();
     clone_build_frame(image.img, 0, f);
     if (bad.value < 0) {
-      f[bad.pos] = (unsigned char)(f[bad.pos] + 1);
+      f[bad.pos] = static_cast<unsigned char>(f[bad.pos] + 1);
     } else {
-      f[bad.pos] = (unsigned char)bad.value;
+      f[bad.pos] = static_cast<unsigned char>(bad.value);
       f[260] = clone_sum(f, 260);
     }
     put_frame(port, f);
@@ -254,7 +254,7 @@ TEST_F(CloneLinkTest, DownloadFaults) {
     put_frame(port, f);
     EXPECT_EQ(port.receive(r, 200), RX_TIMEOUT);
     EXPECT_EQ(sim.stop_and_join(), 2);
-    EXPECT_EQ(sim.sim().received().size(), (size_t)CLONE_FRAME_LEN);
+    EXPECT_EQ(sim.sim().received().size(), static_cast<size_t>(CLONE_FRAME_LEN));
     port.close();
   }
   // Stopping in the middle of a frame: it is neither checked nor answered.

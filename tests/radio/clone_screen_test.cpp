@@ -23,7 +23,7 @@ namespace {
 using namespace clone_fixture;
 
 std::string at(const std::string& screen, int row, int col, size_t n) {
-  return screen.substr((size_t)row * (DISP_COLS + 1) + col, n);
+  return screen.substr(static_cast<size_t>(row) * (DISP_COLS + 1) + col, n);
 }
 
 class CloneScreenTest : public HeadlessTest {
@@ -31,7 +31,7 @@ protected:
   void SetUp() override {
     HeadlessTest::SetUp();
     set_colour_sets(VDU_COLOR);
-    for (int i = 0; i < CLONE_IMAGE_LEN; ++i) radio[i] = (unsigned char)(i * 7 + 3);
+    for (int i = 0; i < CLONE_IMAGE_LEN; ++i) radio[i] = static_cast<unsigned char>(i * 7 + 3);
     shots.clear();
     answers.clear();
     headless::set_stall_handler(answer_stall);
@@ -74,7 +74,7 @@ TEST_F(CloneScreenTest, UploadShowsEachBlockAndThePercentageAsTheBytesCome) {
     std::string bar, pct;
   };
   std::vector<Seen> seen;
-  auto addr_n = [](int a) { return (long)(a / 256) * 261 + 4 + a % 256 + 1; };
+  auto addr_n = [](int a) { return static_cast<long>(a / 256) * 261 + 4 + a % 256 + 1; };
   line.on_received = [&](long n, unsigned char) {
     for (int a : {47, 255, 1047, 2047})
       if (n == addr_n(a) + 1)
@@ -96,7 +96,7 @@ TEST_F(CloneScreenTest, UploadShowsEachBlockAndThePercentageAsTheBytesCome) {
   EXPECT_EQ(seen[3].bar, std::string(8, '\xB2'));
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_EQ(at(shots[0], MSG_ROW, UP_MSG_COL, 18), " Please wait      ");
-  EXPECT_EQ((unsigned char)at(shots[0], BAR_ROW, 42, 1)[0], 0x02);
+  EXPECT_EQ(static_cast<unsigned char>(at(shots[0], BAR_ROW, 42, 1)[0]), 0x02);
   EXPECT_NE(shots[1].find("Upload is completed"), std::string::npos);
   EXPECT_EQ(std::memcmp(eeprom_data, radio, sizeof radio), 0);
 }
@@ -194,7 +194,7 @@ TEST_F(CloneScreenTest, EscDuringATransferEndsItQuietly) {
     EXPECT_TRUE(shots.empty());
     EXPECT_EQ(sound_count(), 0);
     EXPECT_EQ(headless::row_text(8).find("F U N C T I O N"), std::string::npos);
-    EXPECT_EQ(line.sent.size(), up ? 1u : (size_t)CLONE_FRAME_LEN);
+    EXPECT_EQ(line.sent.size(), up ? 1u : static_cast<size_t>(CLONE_FRAME_LEN));
     if (up) {
       EXPECT_EQ(std::memcmp(eeprom_data, before, sizeof before), 0);
     }

@@ -70,7 +70,7 @@ struct TempFile {
   ~TempFile() { unlink(path); }
   void write(const unsigned char* p, size_t n) {
     std::ofstream f(path, std::ios::binary);
-    f.write((const char*)p, (std::streamsize)n);
+    f.write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n));
   }
   std::vector<unsigned char> read() const {
     std::ifstream f(path, std::ios::binary);
@@ -110,7 +110,7 @@ private:
   void run() {
     for (int i = 0; i < 100 && !stop_; ++i) usleep(10000);
     for (auto& c : chunks_) {
-      if (stop_ || ::write(master_, c.data(), c.size()) != (ssize_t)c.size()) break;
+      if (stop_ || ::write(master_, c.data(), c.size()) != static_cast<ssize_t>(c.size())) break;
       pollfd p{master_, POLLIN, 0};
       if (poll(&p, 1, 1000) <= 0) break;
       unsigned char b;
@@ -318,7 +318,7 @@ TEST_F(CloneTest, UploadAfterNoiseReplacesTheImageAndTellsSo) {
   EXPECT_TRUE(shows(end, MSG_ROW, UP_MSG_COL, " Please wait      "));
   EXPECT_TRUE(shows(end, BAR_ROW, BAR_COL, std::string(8, '\xB2')));
   EXPECT_TRUE(shows(end, BAR_ROW, PCT_COL, "100%"));
-  EXPECT_EQ((unsigned char)end[BAR_ROW * 81 + SPIN_COL + 1], 0x02);
+  EXPECT_EQ(static_cast<unsigned char>(end[BAR_ROW * 81 + SPIN_COL + 1]), 0x02);
   EXPECT_NE(shots[1].find("Upload is completed"), std::string::npos);
 
   EXPECT_EQ(std::memcmp(eeprom_data, radio_img, sizeof radio_img), 0);
@@ -617,7 +617,7 @@ TEST_P(CloneNoAckTest, DownloadWithoutAnAcknowledgementIsNoResponse) {
   EXPECT_TRUE(shows(shot, MSG_ROW, DOWN_MSG_COL, " No response from radio ")) << shot;
   sim.stop_and_join();
   // Block 0 only: nothing after an unanswered frame.
-  EXPECT_EQ(sim.sim().received().size(), (size_t)CLONE_FRAME_LEN);
+  EXPECT_EQ(sim.sim().received().size(), static_cast<size_t>(CLONE_FRAME_LEN));
   clone_set_line(nullptr);
 }
 
@@ -648,7 +648,7 @@ TEST_F(CloneTest, DownloadTransmitterRefusals) {
     std::string shot = download_error_shot();
     EXPECT_TRUE(shows(shot, MSG_ROW, DOWN_MSG_COL, c.text)) << shot;
     sim.stop_and_join();
-    EXPECT_EQ(sim.sim().received().size(), (size_t)c.at - 1);
+    EXPECT_EQ(sim.sim().received().size(), static_cast<size_t>(c.at) - 1);
     TearDown();
   }
 }
@@ -679,7 +679,7 @@ TEST_F(CloneTest, DownloadEscWhileWaitingForTheReply) {
   headless::key(K_ESC);
   download();
   sim.stop_and_join();
-  EXPECT_EQ(sim.sim().received().size(), (size_t)CLONE_FRAME_LEN);
+  EXPECT_EQ(sim.sim().received().size(), static_cast<size_t>(CLONE_FRAME_LEN));
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(sound_count(), 0);
   EXPECT_EQ(headless::row_text(8).find("D O W N L O A D"), std::string::npos);

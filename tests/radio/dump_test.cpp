@@ -22,7 +22,7 @@ protected:
   void SetUp() override {
     HeadlessTest::SetUp();
     set_colour_sets(1);
-    for (int i = 0; i < 2048; ++i) eeprom_data[i] = (unsigned char)(i * 7);
+    for (int i = 0; i < 2048; ++i) eeprom_data[i] = static_cast<unsigned char>(i * 7);
     eeprom_data[0] = 0x0A;
     eeprom_data[1] = 0xFF;
     eeprom_data[0x700] = 0x42;

@@ -47,7 +47,7 @@ void send_image(const std::string& dev, const unsigned char* img) {
   for (int b = 0; b < CLONE_BLOCKS; ++b) {
     unsigned char f[CLONE_FRAME_LEN];
     clone_build_frame(img, b, f);
-    ASSERT_EQ(write(port.fd(), f, sizeof f), (ssize_t)sizeof f);
+    ASSERT_EQ(write(port.fd(), f, sizeof f), static_cast<ssize_t>(sizeof f));
     unsigned char r = 0;
     ASSERT_EQ(port.receive(r, 3000), RX_BYTE) << "block " << b;
     ASSERT_EQ(r, CLONE_ACK);
@@ -82,7 +82,7 @@ TEST(Kr710SimTool, DownloadSessionOverTheDeviceItPrints) {
   EXPECT_EQ(dev.rfind("/dev/pts/", 0), 0u) << dev;
 
   unsigned char img[CLONE_IMAGE_LEN];
-  for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = (unsigned char)(255 - i);
+  for (int i = 0; i < CLONE_IMAGE_LEN; ++i) img[i] = static_cast<unsigned char>(255 - i);
   // Closing the port afterwards lets the simulator end at once.
   send_image(dev, img);
   std::string rest;
@@ -91,7 +91,7 @@ TEST(Kr710SimTool, DownloadSessionOverTheDeviceItPrints) {
   EXPECT_NE(rest.find("download complete: 8 blocks"), std::string::npos) << rest;
 
   std::string data = file_text(out);
-  ASSERT_EQ(data.size(), (size_t)CLONE_IMAGE_LEN);
+  ASSERT_EQ(data.size(), static_cast<size_t>(CLONE_IMAGE_LEN));
   EXPECT_EQ(std::memcmp(data.data(), img, CLONE_IMAGE_LEN), 0);
   std::string record = file_text(rec);
   EXPECT_NE(record.find("bytes 2088\n"), std::string::npos) << record;
@@ -209,7 +209,7 @@ struct SimProcess {
         buffered.clear();
         return l;
       }
-      buffered.append(buf, (size_t)n);
+      buffered.append(buf, static_cast<size_t>(n));
     }
   }
   bool wait_for(const std::string& what, std::string* seen = nullptr) {
@@ -234,14 +234,14 @@ SimProcess start_sim(const std::string& args) {
   SimProcess s;
   std::string cmd = "echo $$; exec " + sim_binary() + " " + args + " 2>&1";
   s.out = popen(cmd.c_str(), "r");
-  if (s.out) s.pid = (pid_t)std::atoi(s.line().c_str());
+  if (s.out) s.pid = static_cast<pid_t>(std::atoi(s.line().c_str()));
   return s;
 }
 
 std::string link_target(const std::string& path) {
   char buf[256];
   ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, (size_t)n) : "";
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
 }
 
 // One simulator, one device name: transfer after transfer through the link,
@@ -264,7 +264,7 @@ TEST(Kr710SimTool, RepeatServesTransfersThroughItsLink) {
     std::memset(img, fill, sizeof img);
     send_image(link, img);
     ASSERT_TRUE(sim.wait_for("image written", &seen)) << seen;
-    EXPECT_EQ(file_text(out), std::string(CLONE_IMAGE_LEN, (char)fill));
+    EXPECT_EQ(file_text(out), std::string(CLONE_IMAGE_LEN, static_cast<char>(fill)));
   }
   EXPECT_EQ(link_target(link), first);
 

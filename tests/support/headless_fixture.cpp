@@ -48,6 +48,6 @@ std::string screen_rect(int top, int left, int height, int width) {
 std::string attr_rect(int top, int left, int height, int width) {
   std::string s;
   for (int r = top; r < top + height; ++r)
-    for (int c = left; c < left + width; ++c) s += (char)headless::attr(r, c);
+    for (int c = left; c < left + width; ++c) s += static_cast<char>(headless::attr(r, c));
   return s;
 }

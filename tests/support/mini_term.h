@@ -57,7 +57,7 @@ public:
   void run(const std::string& s) {
     size_t i = 0;
     while (i < s.size()) {
-      unsigned char c = (unsigned char)s[i];
+      unsigned char c = static_cast<unsigned char>(s[i]);
       if (c == 0x1b) {
         i = escape(s, i);
       } else if (c == '\r') {
@@ -99,7 +99,7 @@ public:
           problems += "unknown glyph; ";
           b = '?';
         }
-        put((unsigned char)b);
+        put(static_cast<unsigned char>(b));
       }
     }
   }
@@ -136,7 +136,7 @@ private:
     return 0x10;  // no PC colour: shows as a mismatch
   }
 
-  cell_t erased() const { return bce ? (cell_t)(attr() << 8 | ' ') : (cell_t)0; }
+  cell_t erased() const { return bce ? static_cast<cell_t>(attr() << 8 | ' ') : static_cast<cell_t>(0); }
   cell_t& at(int r, int c) { return cells[r * DISP_COLS + c]; }
 
   void put(unsigned char b) {
@@ -146,7 +146,7 @@ private:
     }
     if (insert_)
       for (int c = DISP_COLS - 1; c > col; --c) at(row, c) = at(row, c - 1);
-    at(row, col) = (cell_t)(attr() << 8 | b);
+    at(row, col) = static_cast<cell_t>(attr() << 8 | b);
     drawn_alt[row * DISP_COLS + col] = alt;
     last_ = b;
     if (col < DISP_COLS - 1) ++col;  // no automatic margins

@@ -71,7 +71,7 @@ TEST_F(QueueTest, MaskSelectsKinds) {
   headless::key(K_ENTER);
   deliver();
   zEvent k = zEQ.get(EV_KEY, 1);
-  EXPECT_EQ(k.code, (int16_t)K_ENTER);
+  EXPECT_EQ(k.code, static_cast<int16_t>(K_ENTER));
   EXPECT_EQ(zEQ.pending(EV_KEY), 0);
   EXPECT_EQ(zEQ.pending(EV_MOUSE), EV_MOUSE);
 }
@@ -84,10 +84,10 @@ TEST_F(QueueTest, PutBackComesFirstAndOnlyOnce) {
   zEvent q(EV_KEY, 0, 0, K_F2, 0);
   EXPECT_EQ(zEQ.putback(q), 0);  // refused, the first stays
   EXPECT_EQ(zEQ.pending(EV_KEY), EV_KEY);
-  EXPECT_EQ(zEQ.get(EV_ANY, 0).code, (int16_t)K_F1);
+  EXPECT_EQ(zEQ.get(EV_ANY, 0).code, static_cast<int16_t>(K_F1));
   EXPECT_EQ(zEQ.get(EV_MOUSE, 0).type, 0);  // not in the mask
-  EXPECT_EQ(zEQ.get(EV_ANY, 1).code, (int16_t)K_F1);
-  EXPECT_EQ(zEQ.get(EV_ANY, 1).code, (int16_t)K_ESC);
+  EXPECT_EQ(zEQ.get(EV_ANY, 1).code, static_cast<int16_t>(K_F1));
+  EXPECT_EQ(zEQ.get(EV_ANY, 1).code, static_cast<int16_t>(K_ESC));
   EXPECT_EQ(zEQ.putback(q), -1);
 }
 
@@ -404,7 +404,7 @@ TEST_F(ClockTest, IdleWaitsWakeOnlyWhenTheTextChanges) {
     }
     EXPECT_EQ(seen, want) << st.h << ":" << st.m;
     EXPECT_EQ(seen_at, want_at) << "each change shown at its tick";
-    EXPECT_EQ(polls, (long)want.size() - 1) << "one wake-up per change";
+    EXPECT_EQ(polls, static_cast<long>(want.size()) - 1) << "one wake-up per change";
   }
 }
 

@@ -184,7 +184,7 @@ TEST_F(MenuBarTest, EventsForTheMainAreaPassThrough) {
   headless::key(K_LEFT);  // nothing open: not the bar's
   EXPECT_EQ(source(), Z_NOT_MINE);
   EXPECT_EQ(ev.type, EV_KEY);
-  EXPECT_EQ((uint16_t)ev.code, K_LEFT);
+  EXPECT_EQ(static_cast<uint16_t>(ev.code), K_LEFT);
 
   headless::mouse(30, 10, 0);
   EXPECT_EQ(source(), Z_NOT_MINE);

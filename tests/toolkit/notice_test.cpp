@@ -69,7 +69,7 @@ TEST_F(NoticeTest, WaitEndsOnKeyOrPressButNotTimer) {
   headless::key(K_ENTER);
   n.wait();
   // The press ended it; the key is still there.
-  EXPECT_EQ(zEQ.get(EV_ANY, 1).code, (int16_t)K_ENTER);
+  EXPECT_EQ(zEQ.get(EV_ANY, 1).code, static_cast<int16_t>(K_ENTER));
   EXPECT_EQ(msm_visible(), 1);
 
   int b = 0;
@@ -108,7 +108,7 @@ TEST_F(NoticeTest, ReachesTheTerminalBeforeTheWorkItStandsOver) {
     while (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
       ssize_t n = read(master, buf, sizeof buf);
       if (n <= 0) break;
-      s.append(buf, (size_t)n);
+      s.append(buf, static_cast<size_t>(n));
     }
     return s;
   };

@@ -15,7 +15,8 @@ protected:
   // A recognisable pattern under everything.
   void fill_pattern() {
     for (int r = 0; r < DISP_ROWS; ++r)
-      for (int c = 0; c < DISP_COLS; ++c) disp_pokew(r, c, (cell_t)(((r + c) & 0x7F) << 8 | ('a' + (r * 7 + c) % 26)));
+      for (int c = 0; c < DISP_COLS; ++c)
+        disp_pokew(r, c, static_cast<cell_t>(((r + c) & 0x7F) << 8 | ('a' + (r * 7 + c) % 26)));
   }
   std::vector<cell_t> snapshot() { return std::vector<cell_t>(disp_cells(), disp_cells() + DISP_ROWS * DISP_COLS); }
 };
@@ -34,9 +35,9 @@ TEST_F(ScreenTest, RestoreIsExactIncludingShadowAndCursor) {
     EXPECT_EQ(disp_peekw(8, 29), 0x1F20);
     // Shadow: row below from left+1 to right+1, column beside from top+1;
     // characters kept, attribute 03h.
-    EXPECT_EQ(disp_peekw(9, 11), (cell_t)(0x0300 | (before[9 * 80 + 11] & 0xFF)));
-    EXPECT_EQ(disp_peekw(9, 30), (cell_t)(0x0300 | (before[9 * 80 + 30] & 0xFF)));
-    EXPECT_EQ(disp_peekw(6, 30), (cell_t)(0x0300 | (before[6 * 80 + 30] & 0xFF)));
+    EXPECT_EQ(disp_peekw(9, 11), static_cast<cell_t>(0x0300 | (before[9 * 80 + 11] & 0xFF)));
+    EXPECT_EQ(disp_peekw(9, 30), static_cast<cell_t>(0x0300 | (before[9 * 80 + 30] & 0xFF)));
+    EXPECT_EQ(disp_peekw(6, 30), static_cast<cell_t>(0x0300 | (before[6 * 80 + 30] & 0xFF)));
     EXPECT_EQ(disp_peekw(9, 10), before[9 * 80 + 10]);
     EXPECT_EQ(disp_peekw(5, 30), before[5 * 80 + 30]);
     EXPECT_EQ(disp_peekw(9, 31), before[9 * 80 + 31]);
@@ -130,9 +131,9 @@ TEST_F(ScreenTest, ControlCharacters) {
     zScreenArea a(5, 0, 5, 80, colours, 0, 0);
     a.rowcol(0, k.col);
     a.putch(k.c);
-    EXPECT_EQ(a.row, k.want_row) << "char " << (int)k.c << " at " << k.col;
-    EXPECT_EQ(a.col, k.want_col) << "char " << (int)k.c << " at " << k.col;
-    EXPECT_EQ(disp_peekw(5, 5), 0x0741) << "char " << (int)k.c;
+    EXPECT_EQ(a.row, k.want_row) << "char " << static_cast<int>(k.c) << " at " << k.col;
+    EXPECT_EQ(a.col, k.want_col) << "char " << static_cast<int>(k.c) << " at " << k.col;
+    EXPECT_EQ(disp_peekw(5, 5), 0x0741) << "char " << static_cast<int>(k.c);
   }
 }
 

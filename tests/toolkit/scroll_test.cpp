@@ -41,7 +41,7 @@ protected:
   // The bar's cells as characters.
   static std::string vcells() {
     std::string s;
-    for (int r = 5; r < 15; ++r) s += (char)headless::ch(r, 40);
+    for (int r = 5; r < 15; ++r) s += static_cast<char>(headless::ch(r, 40));
     return s;
   }
   // The cell that holds the thumb, or -1.
@@ -111,7 +111,7 @@ TEST_F(ScrollTest, SetOutOfRangeReportsOnTheBarAndKeepsTheThumb) {
 }
 
 TEST_F(ScrollTest, DestroyingPutsTheScreenBack) {
-  for (int r = 4; r < 16; ++r) disp_pokew(r, 40, (cell_t)(0x4200 | ('a' + r)));
+  for (int r = 4; r < 16; ++r) disp_pokew(r, 40, static_cast<cell_t>(0x4200 | ('a' + r)));
   {
     zScrollbar bar(vspec, 1, 1);
     bar.set(60);
@@ -135,7 +135,8 @@ TEST_F(ScrollTest, BarWithoutItsSaveBufferIsNotDrawn) {
 TEST_F(ScrollTest, ShortBarsNeitherDivideByZeroNorOverwriteArrows) {
   zScrollSpec s3 = {2, 2, 3, bar_atr};
   zScrollbar bar(s3, 1, 1);
-  EXPECT_EQ(std::string(1, (char)headless::ch(2, 2)) + (char)headless::ch(3, 2) + (char)headless::ch(4, 2),
+  EXPECT_EQ(std::string(1, static_cast<char>(headless::ch(2, 2))) + static_cast<char>(headless::ch(3, 2)) +
+                static_cast<char>(headless::ch(4, 2)),
             "\x18\xB2\x19");
   bar.set(100);
   EXPECT_EQ(bar.percent(), 0);
@@ -177,7 +178,7 @@ TEST_F(ScrollTest, HeldArrowRepeatsAfterADelayAtAFixedRateUntilReleased) {
   EXPECT_NEAR(a[1].ms - a[0].ms, bar.repeat_delay_ms, 5);
   for (size_t i = 2; i < a.size(); ++i) EXPECT_NEAR(a[i].ms - a[i - 1].ms, bar.repeat_rate_ms, 5) << i;
   long expected = 2 + (1000 - bar.repeat_delay_ms) / bar.repeat_rate_ms;
-  EXPECT_NEAR((long)a.size(), expected, 1);
+  EXPECT_NEAR(static_cast<long>(a.size()), expected, 1);
   // Released: nothing repeats any more.
   EXPECT_EQ(bar.repeat_pending, 0);
   EXPECT_EQ(zEQ.pending(EV_ANY), 0);
@@ -213,7 +214,7 @@ TEST_F(ScrollTest, KeyArrivingDuringARepeatIsHandedBackToTheOwner) {
   b = zEQ.buttons();
   EXPECT_EQ(bar.process_event(e, b), Z_NOT_MINE);
   EXPECT_EQ(e.type, EV_KEY);
-  EXPECT_EQ((uint16_t)e.code, K_ENTER);
+  EXPECT_EQ(static_cast<uint16_t>(e.code), K_ENTER);
   headless::mouse(40, 14, 0);
   run(bar);
 }
@@ -327,7 +328,7 @@ TEST_F(ScrollTest, KeysAndEventsElsewhereAreNotTheBars) {
     b = zEQ.buttons();
   }
   EXPECT_EQ(bar.process_event(e, b), Z_NOT_MINE);
-  EXPECT_EQ((uint16_t)e.code, K_DOWN);
+  EXPECT_EQ(static_cast<uint16_t>(e.code), K_DOWN);
   EXPECT_EQ(bar.thumb, 0);
 }
 

@@ -145,7 +145,7 @@ TEST_F(SeditTest, DeletionKeys) {
     ed.edit(ROW, COL, buf, 1, c.pos, c.key);
     std::string what = std::string(c.text) + " key " + std::to_string(c.key) + " at " + std::to_string(c.pos);
     EXPECT_STREQ(buf, c.after) << what;
-    EXPECT_EQ(ed.len, (int)std::strlen(c.after)) << what;
+    EXPECT_EQ(ed.len, static_cast<int>(std::strlen(c.after))) << what;
     std::string shown = field(8);
     for (char& ch : shown)
       if (ch == '.') ch = ' ';  // cells the editor never wrote
@@ -201,7 +201,7 @@ TEST_F(SeditTest, EnterUpDownCutTrailingBlanks) {
     headless::key(c.key);
     EXPECT_EQ(ed.edit(ROW, COL, buf, 1, 0, 0), c.answer) << c.text;
     EXPECT_STREQ(buf, c.after) << c.text;
-    EXPECT_EQ(ed.len, (int)std::strlen(c.after));
+    EXPECT_EQ(ed.len, static_cast<int>(std::strlen(c.after)));
   }
 }
 
@@ -262,7 +262,7 @@ public:
   }
   int filter(char c, char*, int pos) override {
     filter_log += c;
-    filter_log += (char)('0' + pos);
+    filter_log += static_cast<char>('0' + pos);
     return c >= '0' && c <= '9';
   }
   int convertor(int key, char*, int) override {
