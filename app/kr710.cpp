@@ -154,10 +154,10 @@ void kr710_reset() {
 void disp_params() {
   hardware.disp_params();
   misc.disp_params();
-  disp_setattr((unsigned char)main_atr[4]);
+  disp_setattr(main_atr[4]);
   if (calibrated) {
     disp_move(4, 12);
-    disp_printf("%ld", (long)count_10ms);
+    disp_printf("%ld", static_cast<long>(count_10ms));
   }
   // Shown in lower case; the stored name keeps its case, which names a
   // different file on this host.  The field runs to the screen's edge: a
@@ -165,7 +165,7 @@ void disp_params() {
   char shown[CURR_FILE_SIZE];
   shown_name(curr_file, shown, sizeof shown);
   for (char* p = shown; *p; ++p)
-    if (*p >= 'A' && *p <= 'Z') *p = (char)(*p - 'A' + 'a');
+    if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
   disp_move(4, 66);
   if (std::strlen(shown) > 14)
     disp_printf("%.13s\xAF", shown);
@@ -263,7 +263,7 @@ int kr710() {
     if (r == Z_NOT_MINE) {
       restore = 1;
       if (event.type == EV_KEY) {
-        switch ((uint16_t)event.code) {
+        switch (static_cast<uint16_t>(event.code)) {
           case K_F1: channels.help(); break;
           case K_F2: channels.inc_group(); break;
           case K_SHIFT_F9: dump_data(); break;
