@@ -28,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(x, 0, sizeof x);
   std::memcpy(x, data, size < EEPROM_SIZE ? size : EEPROM_SIZE);
   // A byte past the image, if any, picks the group the view starts from.
-  int start_group = size > EEPROM_SIZE ? (int8_t)data[EEPROM_SIZE] : 0;
+  int start_group = size > EEPROM_SIZE ? static_cast<int8_t>(data[EEPROM_SIZE]) : 0;
 
   std::memcpy(y, x, sizeof y);
   extract(y);
   if (std::memcmp(x, y, sizeof x) != 0) fail("extract changed the image", x, y);
 
-  channels.cur_group = (int16_t)start_group;
+  channels.cur_group = static_cast<int16_t>(start_group);
   channels.init_group();
   if (channels.first < 1 || channels.last > 99 || channels.first > channels.last || channels.cursor < 0 ||
       channels.cursor > 98 || channels.cur_group < 0 || channels.cur_group > 8)

@@ -54,9 +54,9 @@ TEST_F(SerialPortTest, OpensWithTheCloneLineSettingsAndReleasesOnClose) {
   EXPECT_EQ(port.error(), SE_NONE);
   termios t;
   ASSERT_EQ(tcgetattr(port.fd(), &t), 0);
-  EXPECT_EQ(cfgetospeed(&t), (speed_t)B4800);
-  EXPECT_EQ(cfgetispeed(&t), (speed_t)B4800);
-  EXPECT_EQ(t.c_cflag & CSIZE, (tcflag_t)CS8);
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B4800));
+  EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B4800));
+  EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   EXPECT_TRUE(t.c_cflag & CSTOPB);
   EXPECT_FALSE(t.c_cflag & PARENB);
   EXPECT_FALSE(t.c_cflag & CRTSCTS);
@@ -87,7 +87,7 @@ TEST_F(SerialPortTest, SecondOpenIsRefusedAsInUse) {
   // The refused open changed nothing for the holder.
   termios t;
   ASSERT_EQ(tcgetattr(first.fd(), &t), 0);
-  EXPECT_EQ(cfgetospeed(&t), (speed_t)B4800);
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B4800));
   first.close();
   EXPECT_EQ(second.open_path(sim.device(), 1), 1) << second.message();
 }

@@ -64,7 +64,7 @@ TEST(SerialSignals, PortSettingsComeBackWhenASignalEndsTheProgram) {
 
     termios after;
     ASSERT_EQ(tcgetattr(slave, &after), 0);
-    EXPECT_EQ(cfgetospeed(&after), (speed_t)B9600);
+    EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B9600));
     EXPECT_FALSE(after.c_cflag & CSTOPB);
     EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));
     EXPECT_TRUE(after.c_iflag & ICRNL);
