@@ -61,7 +61,7 @@ bool has_wildcard(const char* s) { return strchr(s, '*') || strchr(s, '?'); }
 // File names may hold any byte but '/' and NUL; control bytes would move
 // the output, so they show as '?'.
 unsigned char shown_char(char c) {
-  unsigned char u = (unsigned char)c;
+  unsigned char u = static_cast<unsigned char>(c);
   return u < 0x20 || u == 0x7F ? '?' : u;
 }
 
@@ -76,7 +76,7 @@ struct ScanCtx {
 bool name_less(const FileEntry& a, const FileEntry& b) { return Directory::compare(a, b) < 0; }
 
 int keep_entry(const DirEntry& e, void* p) {
-  ScanCtx* ctx = (ScanCtx*)p;
+  ScanCtx* ctx = static_cast<ScanCtx*>(p);
   bool is_dir = (e.attrib & FA_DIREC) != 0;
   if (ctx->dirs != is_dir || ctx->limit == 0) return 0;
   if (is_dir && strcmp(e.name, ".") == 0) return 0;
@@ -111,7 +111,7 @@ Directory::Directory(const char* pattern, int attributes) {
     std::sort_heap(ctx.best.begin(), ctx.best.end(), name_less);
     for (const FileEntry& f : ctx.best) entry[count++] = f;
     if (pass == 1) break;
-    ctx = ScanCtx{false, (size_t)(FSEL_ENTRIES - count), {}};
+    ctx = ScanCtx{false, static_cast<size_t>(FSEL_ENTRIES - count), {}};
     dir_scan(pattern, attributes, keep_entry, &ctx);
   }
 }
@@ -120,18 +120,19 @@ int Directory::compare(const FileEntry& a, const FileEntry& b) { return strcmp(a
 
 // ---------------------------------------------------------------- LineField
 
-LineField::LineField(int max_len, int w) : max_length((int16_t)(std::min<int>(max_len, CAPACITY))), width((int16_t)w) {}
+LineField::LineField(int max_len, int w)
+    : max_length(static_cast<int16_t>(std::min<int>(max_len, CAPACITY))), width(static_cast<int16_t>(w)) {}
 
 void LineField::set(const char* s) {
-  size_t n = strnlen(s, (size_t)max_length);
+  size_t n = strnlen(s, static_cast<size_t>(max_length));
   memcpy(text, s, n);
   text[n] = '\0';
-  cursor = (int16_t)length();
+  cursor = static_cast<int16_t>(length());
   offset = 0;
   follow();
 }
 
-int LineField::length() const { return (int)strlen(text); }
+int LineField::length() const { return static_cast<int>(strlen(text)); }
 
 namespace {
 // The text is UTF-8; the window counts characters.
@@ -183,8 +184,8 @@ int LineField::key(int code, int path_keys) {
   line.cursor = cursor;
   // Enter, Up, Down and Esc are the dialog's.
   if (line.key(code) == LineBuffer::REFUSED) return 0;
-  cursor = (int16_t)line.cursor;
-  insert = (int16_t)line.insert;
+  cursor = static_cast<int16_t>(line.cursor);
+  insert = static_cast<int16_t>(line.insert);
   follow();
   return 1;
 }
@@ -203,13 +204,13 @@ int LineField::draw(int row, int col, int attr, int marks) {
       if (shown_name(one, shown, sizeof shown) > 0) ch = static_cast<unsigned char>(shown[0]);
       k = e;
     }
-    disp_pokew(row, col + i, (cell_t)((attr << 8) | ch));
+    disp_pokew(row, col + i, static_cast<cell_t>((attr << 8) | ch));
   }
   if (marks) {
     cell_t keep_l = disp_peekw(row, col - 1) & 0xFF00;
     cell_t keep_r = disp_peekw(row, col + width) & 0xFF00;
-    disp_pokew(row, col - 1, (cell_t)(keep_l | (offset > 0 ? int{CH_MORE_LEFT} : ' ')));
-    disp_pokew(row, col + width, (cell_t)(keep_r | (k < len ? int{CH_MORE_RIGHT} : ' ')));
+    disp_pokew(row, col - 1, static_cast<cell_t>(keep_l | (offset > 0 ? int{CH_MORE_LEFT} : ' ')));
+    disp_pokew(row, col + width, static_cast<cell_t>(keep_r | (k < len ? int{CH_MORE_RIGHT} : ' ')));
   }
   return col + chars_between(text, offset, cursor);
 }
@@ -217,8 +218,8 @@ int LineField::draw(int row, int col, int attr, int marks) {
 // ---------------------------------------------------------------- Path
 
 Path::Path(int max_len, int w, int ins, const unsigned char* c)
-    : max_length((int16_t)max_len), width((int16_t)w), colours(c), edit_line(max_len, w) {
-  edit_line.insert = (int16_t)(ins ? 1 : 0);
+    : max_length(static_cast<int16_t>(max_len)), width(static_cast<int16_t>(w)), colours(c), edit_line(max_len, w) {
+  edit_line.insert = static_cast<int16_t>(ins ? 1 : 0);
 }
 
 void Path::set(const char* current) {
@@ -230,7 +231,7 @@ void Path::gen_path() {
   // Shortened as shown, one character a cell.
   char seen[sizeof path];
   shown_name(path, seen, sizeof seen);
-  int len = (int)strlen(seen);
+  int len = static_cast<int>(strlen(seen));
   int room = width - 1;  // one column stays free, as for the cursor
   if (len <= room) {
     copy_str(shown, sizeof shown, seen);
@@ -239,29 +240,29 @@ void Path::gen_path() {
   // Beginning up to the first separator, "...", then the end, starting at
   // a separator where one lies in reach so the last directories show whole.
   const char* first = strchr(seen, '/');
-  int head = first ? (int)(first - seen) + 1 : 0;
+  int head = first ? static_cast<int>(first - seen) + 1 : 0;
   int tail_len = room - 5;  // 29 for the usual width
   int from = len - tail_len;
   const char* sep = strchr(seen + from, '/');
   const char* tail = sep ? sep : seen + from;
-  if (head + 3 + (int)strlen(tail) > room) head = 0;
-  memcpy(shown, seen, (size_t)head);
+  if (head + 3 + static_cast<int>(strlen(tail)) > room) head = 0;
+  memcpy(shown, seen, static_cast<size_t>(head));
   memcpy(shown + head, "...", 3);
-  copy_str(shown + head + 3, sizeof shown - (size_t)head - 3, tail);
+  copy_str(shown + head + 3, sizeof shown - static_cast<size_t>(head) - 3, tail);
 }
 
 void Path::begin_edit() {
   // A directory the editor cannot hold starts the edit empty rather than
   // cut, so that Enter never goes somewhere else.
-  if ((int)strlen(path) <= edit_line.max_length)
+  if (static_cast<int>(strlen(path)) <= edit_line.max_length)
     edit_line.set(path);
   else
     edit_line.set("");
 }
 
 void Path::disp(int row, int col, int active) {
-  int normal = (unsigned char)colours[1];
-  int act = (unsigned char)colours[4];
+  int normal = colours[1];
+  int act = colours[4];
   if (active) {
     int c = edit_line.draw(row, col, act, 1);
     disp_move(row, c);
@@ -270,12 +271,12 @@ void Path::disp(int row, int col, int active) {
     return;
   }
   for (int i = 0; i < width; i++) {
-    int len = (int)strlen(shown);
+    int len = static_cast<int>(strlen(shown));
     unsigned char ch = i < len ? shown_char(shown[i]) : ' ';
-    disp_pokew(row, col + i, (cell_t)((normal << 8) | ch));
+    disp_pokew(row, col + i, static_cast<cell_t>((normal << 8) | ch));
   }
-  disp_pokew(row, col - 1, (cell_t)((disp_peekw(row, col - 1) & 0xFF00) | ' '));
-  disp_pokew(row, col + width, (cell_t)((disp_peekw(row, col + width) & 0xFF00) | ' '));
+  disp_pokew(row, col - 1, static_cast<cell_t>((disp_peekw(row, col - 1) & 0xFF00) | ' '));
+  disp_pokew(row, col + width, static_cast<cell_t>((disp_peekw(row, col + width) & 0xFF00) | ' '));
 }
 
 int Path::edit(int row, int col, int position, int key) {
@@ -294,13 +295,13 @@ int Path::edit(int row, int col, int position, int key) {
 long FileSelect::last_release_cs = LONG_MIN / 2;
 
 FileSelect::FileSelect(int row, int col, const unsigned char* c, const unsigned char* nc, int m, char* pat, int attr)
-    : row0((int16_t)row),
-      col0((int16_t)col),
+    : row0(static_cast<int16_t>(row)),
+      col0(static_cast<int16_t>(col)),
       colours(c),
       notice_colours(nc),
-      mode((int16_t)m),
+      mode(static_cast<int16_t>(m)),
       pattern(pat),
-      attributes((int16_t)attr),
+      attributes(static_cast<int16_t>(attr)),
       name(FSEL_NAME_MAX, NAME_WIDTH),
       path_line(LineField::CAPACITY, PATH_WIDTH, 1, c) {
   frame.reset(new (std::nothrow) zScreenArea(row, col, DLG_HEIGHT, DLG_WIDTH, colours, 1, 0));
@@ -309,7 +310,7 @@ FileSelect::FileSelect(int row, int col, const unsigned char* c, const unsigned 
     status = 8;
   }
   draw_frame();
-  zScrollSpec bar{(int16_t)(row + LIST_ROW), (int16_t)(col + 18), FSEL_LINES, colours};
+  zScrollSpec bar{static_cast<int16_t>(row + LIST_ROW), static_cast<int16_t>(col + 18), FSEL_LINES, colours};
   vsb.reset(new (std::nothrow) zScrollbar(bar, 1, 0));
   ok_button.reset(new (std::nothrow) zButton(row + 11, col + 22, "OK", colours, 0, 0, 0));
   cancel_button.reset(new (std::nothrow) zButton(row + 11, col + 31, "Cancel", colours, 0, 0, 0));
@@ -326,13 +327,13 @@ FileSelect::~FileSelect() {
   disp_showcursor();
 }
 
-int FileSelect::attr_normal() const { return (unsigned char)colours[1]; }
-int FileSelect::attr_high() const { return (unsigned char)colours[2]; }
-int FileSelect::attr_empty() const { return (unsigned char)colours[3]; }
-int FileSelect::attr_active() const { return (unsigned char)colours[4]; }
+int FileSelect::attr_normal() const { return colours[1]; }
+int FileSelect::attr_high() const { return colours[2]; }
+int FileSelect::attr_empty() const { return colours[3]; }
+int FileSelect::attr_active() const { return colours[4]; }
 
 void FileSelect::put_cell(int r, int c, int attr, unsigned char ch) {
-  disp_pokew(row0 + r, col0 + c, (cell_t)((attr << 8) | ch));
+  disp_pokew(row0 + r, col0 + c, static_cast<cell_t>((attr << 8) | ch));
 }
 
 void FileSelect::put(int r, int c, int attr, const char* s) {
@@ -398,7 +399,7 @@ void FileSelect::change_dir(const char* p) {
 
 void FileSelect::change_active(int field) {
   int was = active;
-  active = (int16_t)field;
+  active = static_cast<int16_t>(field);
   if (field == PATH && was != PATH) path_line.begin_edit();
   draw_boxes();
   path_line.disp(row0 + PATH_ROW, col0 + PATH_COL, active == PATH);
@@ -487,21 +488,21 @@ void FileSelect::modify(int line, int on) {
   int a = on ? attr_high() : attr_normal();
   for (int i = 0; i < LIST_HIGHLIGHT; i++) {
     int r = row0 + LIST_ROW + line, c = col0 + LIST_COL + i;
-    disp_pokew(r, c, (cell_t)((a << 8) | (disp_peekw(r, c) & 0xFF)));
+    disp_pokew(r, c, static_cast<cell_t>((a << 8) | (disp_peekw(r, c) & 0xFF)));
   }
 }
 
 void FileSelect::scroll(int direction) {
-  top = (int16_t)(top + (direction > 0 ? 1 : -1));
+  top = static_cast<int16_t>(top + (direction > 0 ? 1 : -1));
   disp_files();
   update_vsb();
 }
 
 void FileSelect::set_top(int t) {
   int most = std::max(0, entries() - FSEL_LINES);
-  top = (int16_t)std::clamp(t, 0, most);
+  top = static_cast<int16_t>(std::clamp(t, 0, most));
   // The highlight stays on a line that holds an entry.
-  if (top + hl_line >= entries()) hl_line = (int16_t)(std::max(0, entries() - top - 1));
+  if (top + hl_line >= entries()) hl_line = static_cast<int16_t>(std::max(0, entries() - top - 1));
   disp_files();
   update_vsb();
 }
@@ -602,7 +603,7 @@ int FileSelect::process_event(zEvent& e, int& buttons) {
         if (active != LIST) change_active(LIST);
         if (line != hl_line) {
           modify(hl_line, 0);
-          hl_line = (int16_t)line;
+          hl_line = static_cast<int16_t>(line);
           modify(hl_line, 1);
         }
       } else if (e.code == M_LEFT_UP && k < entries()) {
@@ -636,7 +637,7 @@ int FileSelect::process_event(zEvent& e, int& buttons) {
   }
 
   if (e.type != EV_KEY) return 0;
-  int code = (uint16_t)e.code;
+  int code = static_cast<uint16_t>(e.code);
   int n = entries();
   switch (code) {
     case K_ESC: return -1;

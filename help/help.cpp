@@ -68,7 +68,7 @@ int topic_number(const char* s) {
   long v = strtol(s, nullptr, 10);
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
-  return (int)v;
+  return static_cast<int>(v);
 }
 
 // Is an index with this modification time current for the help file's
@@ -89,7 +89,7 @@ struct Found {
 };
 
 int take_first(const DirEntry& e, void* ctx) {
-  Found* f = (Found*)ctx;
+  Found* f = static_cast<Found*>(ctx);
   if (e.attrib & FA_DIREC) return 0;
   snprintf(f->name, sizeof f->name, "%s", e.name);
   f->date = e.date;
@@ -119,8 +119,8 @@ int help_cache_dir(char* out, size_t size) {
   else if (home && *home)
     n = snprintf(out, size, "%s/.cache/mola", home);
   else
-    n = snprintf(out, size, "/tmp/mola-%d", (int)getuid());
-  if (n < 0 || (size_t)n >= size) return -1;
+    n = snprintf(out, size, "/tmp/mola-%d", static_cast<int>(getuid()));
+  if (n < 0 || static_cast<size_t>(n) >= size) return -1;
   // Another user's directory, or one others may write, could hold links
   // planted to files of ours: no index then.
   return safe_dir_make(out);
@@ -321,7 +321,7 @@ int Help::make_new_indx(const char* index_name) {
       if (line[0] != '\\') continue;
       char entry[48];
       int n = snprintf(entry, sizeof entry, "%d, %ld\n", topic_number(line + 1), ftell(hlp));
-      if (safe_write(out, entry, (size_t)n) != 0) ok = false;
+      if (safe_write(out, entry, static_cast<size_t>(n)) != 0) ok = false;
     }
   }
   if (!ok || safe_commit(out) != 0) {
@@ -342,10 +342,10 @@ int Help::read(long offset) {
     if (!read_line(hlp, slot) || slot[0] == '\\') break;
     // Tabs and other control characters would move the box's cursor.
     for (char* p = slot; *p; ++p)
-      if ((unsigned char)*p < 0x20) *p = ' ';
+      if (static_cast<unsigned char>(*p) < 0x20) *p = ' ';
     ++n;
   }
-  line_count = (int16_t)n;
+  line_count = static_cast<int16_t>(n);
   return n;
 }
 
@@ -432,10 +432,11 @@ void Help::show_topic() {
     frame_bottom[i] = disp_peekw(BOTTOM_ROW, MARK_COL + i);
   }
   const int span = line_count - HELP_ROWS;
-  int attr = (unsigned char)box->normal_attr;
+  int attr = static_cast<unsigned char>(box->normal_attr);
   auto mark = [&](int row, bool on, const char* text, const cell_t* frame) {
     for (int i = 0; i < MARK_LEN; ++i)
-      disp_pokew(row, MARK_COL + i, on ? (cell_t)(attr << 8 | (unsigned char)text[i]) : frame[i]);
+      disp_pokew(row, MARK_COL + i,
+                 on ? static_cast<cell_t>(attr << 8 | static_cast<unsigned char>(text[i])) : frame[i]);
   };
 
   for (;;) {
@@ -450,10 +451,12 @@ void Help::show_topic() {
     int old = first_line;
     if (r == Z_CANCEL) break;
     if (r == Z_NOT_MINE && e.type == EV_KEY) {
-      uint16_t code = (uint16_t)e.code;
+      uint16_t code = static_cast<uint16_t>(e.code);
       if (code == KEY_ESC) break;
-      if (code == KEY_PGDN && first_line < span) first_line = (int16_t)(first_line + 9 > span ? span : first_line + 9);
-      if (code == KEY_PGUP && first_line > 0) first_line = (int16_t)(first_line - 9 < 0 ? 0 : first_line - 9);
+      if (code == KEY_PGDN && first_line < span)
+        first_line = static_cast<int16_t>(first_line + 9 > span ? span : first_line + 9);
+      if (code == KEY_PGUP && first_line > 0)
+        first_line = static_cast<int16_t>(first_line - 9 < 0 ? 0 : first_line - 9);
       if (code == KEY_UP && first_line > 0) --first_line;
       if (code == KEY_DOWN && first_line < span) ++first_line;
     } else if (r == ZSB_UP) {
@@ -462,7 +465,7 @@ void Help::show_topic() {
       if (first_line < span) ++first_line;
     } else if (r >= ZSB_VPOS && r <= ZSB_VPOS + 100) {
       int p = (r - ZSB_VPOS) * span / 100;
-      first_line = (int16_t)(p < 0 ? 0 : p);
+      first_line = static_cast<int16_t>(p < 0 ? 0 : p);
     }
     if (first_line != old) page(first_line);
     if (bar) bar->set(first_line * 100 / span);

@@ -6,7 +6,7 @@
 #include "platform/keycodes.h"
 
 LineBuffer::LineBuffer(char* t, int max, int ins, Flavour f)
-    : text(t), len((int)std::strlen(t)), maxlen(max < 0 ? 0 : max), insert(ins ? 1 : 0), flavour(f) {}
+    : text(t), len(static_cast<int>(std::strlen(t))), maxlen(max < 0 ? 0 : max), insert(ins ? 1 : 0), flavour(f) {}
 
 void LineBuffer::changed(int from, int to) {
   changed_from = from;
@@ -79,7 +79,7 @@ LineBuffer::Answer LineBuffer::key(int code, Accept accept, void* ctx) {
       return USED;
     case K_CTRL_HOME:
       if (path) return USED;
-      std::memmove(text, text + cursor, (size_t)(len - cursor) + 1);
+      std::memmove(text, text + cursor, static_cast<size_t>(len - cursor) + 1);
       len -= cursor;
       cursor = 0;
       changed(0, len > maxlen ? len : maxlen);
@@ -123,12 +123,12 @@ LineBuffer::Answer LineBuffer::key(int code, Accept accept, void* ctx) {
     case K_UP:
     case K_DOWN:
     case K_ESC: return EXIT;
-    default: return type((char)(code & 0xFF), accept, ctx);
+    default: return type(static_cast<char>(code & 0xFF), accept, ctx);
   }
 }
 
 LineBuffer::Answer LineBuffer::type(char c, Accept accept, void* ctx) {
-  unsigned char u = (unsigned char)c;
+  unsigned char u = static_cast<unsigned char>(c);
   int ok = accept ? accept(ctx, c, text, cursor) : (u >= 0x20 && u <= 0x7E) || (utf8 && cp437_letter(u));
   if (!ok) return REFUSED;
   if (utf8 && u >= 0x80) {
@@ -150,7 +150,7 @@ LineBuffer::Answer LineBuffer::type(char c, Accept accept, void* ctx) {
   if (insert || cursor == len) {
     // A text longer than the field (a wide number) may shrink, never grow.
     if (len >= maxlen) return REFUSED;
-    std::memmove(text + cursor + 1, text + cursor, (size_t)(len - cursor) + 1);
+    std::memmove(text + cursor + 1, text + cursor, static_cast<size_t>(len - cursor) + 1);
     ++len;
     changed(cursor, len);
   } else {
