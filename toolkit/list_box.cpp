@@ -11,7 +11,7 @@ namespace {
 enum { MOST_LINES = 15, WIDEST = DISP_COLS - 4 };
 }  // namespace
 
-void list_box(const char* title, const std::vector<std::string>& lines, const char* colours) {
+void list_box(const char* title, const std::vector<std::string>& lines, const unsigned char* colours) {
   if (lines.empty()) return;
   std::string head = title;
   if (head.size() > WIDEST - 2) head.resize(WIDEST - 2);

@@ -6,4 +6,4 @@
 #include <vector>
 
 // Lines are code page 437 text; a line too wide for the screen is cut.
-void list_box(const char* title, const std::vector<std::string>& lines, const char* colours);
+void list_box(const char* title, const std::vector<std::string>& lines, const unsigned char* colours);

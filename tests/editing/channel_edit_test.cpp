@@ -13,9 +13,9 @@ class ChannelEditTest : public EditTest {
 protected:
   // Channel n (from 1) under the cursor, cell c, on the first page.
   Channel& at(int n, int cell) {
-    channels.cursor = (int16_t)(n - 1);
+    channels.cursor = static_cast<int16_t>(n - 1);
     channels.top = 1;
-    channels.column = (int16_t)cell;
+    channels.column = static_cast<int16_t>(cell);
     return channels.ch[n - 1];
   }
   int press(int n, int cell, uint16_t code) {
@@ -30,7 +30,7 @@ protected:
   static void repeater(Channel& c, int shift, double offset) {
     c.rx = 146.94;
     c.tx_mode = TX_FOLLOWS;
-    c.shift = (int16_t)shift;
+    c.shift = static_cast<int16_t>(shift);
     c.offset = offset;
     c.no_offset = shift == SHIFT_SIMP || shift == SHIFT_DUP;
     c.tx = shift == SHIFT_MINUS ? c.rx - offset : shift == SHIFT_PLUS ? c.rx + offset : c.rx;
@@ -103,7 +103,7 @@ TEST_F(ChannelEditTest, SpaceOnTheReceiveCellOpensTheEditorOnTheValue) {
   EXPECT_EQ(press(1, 2, K_SPACE), 1);
   EXPECT_EQ(headless::row_text(12, 13, 9), "150.00000");
   EXPECT_DOUBLE_EQ(c.rx, 150.0);
-  EXPECT_EQ(headless::attr(12, 14), (unsigned char)channel_atr[2]);
+  EXPECT_EQ(headless::attr(12, 14), channel_atr[2]);
   // What is typed next replaces the value.
   headless::type("146.5\r");
   EXPECT_EQ(press(1, 2, K_SPACE), 1);
@@ -249,7 +249,7 @@ TEST_F(ChannelEditTest, OffsetRefusedWithoutAnOffset) {
   Channel& c = channels.ch[0];
   c.no_offset = 1;  // simplex
   for (int tx_mode : {TX_FOLLOWS, TX_OWN, TX_INHIBIT}) {
-    c.tx_mode = (int16_t)tx_mode;
+    c.tx_mode = static_cast<int16_t>(tx_mode);
     int sounds = sound_count();
     EXPECT_EQ(press(1, 4, ascii_key_code('1')), 1);
     EXPECT_GT(sound_count(), sounds);
