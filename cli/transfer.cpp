@@ -42,7 +42,7 @@ int cli_open_port(SerialCloneLine& line, const std::string& arg) {
   std::fprintf(stderr, "Serial ports on this computer:\n");
   for (const char* p = found; *p;) {
     const char* nl = std::strchr(p, '\n');
-    const int len = nl ? (int)(nl - p) : (int)std::strlen(p);
+    const int len = nl ? static_cast<int>(nl - p) : static_cast<int>(std::strlen(p));
     std::fprintf(stderr, "  %s\n", shown_text(std::string(p, static_cast<size_t>(len))).c_str());
     p += len + (nl ? 1 : 0);
   }
@@ -126,10 +126,10 @@ void ProgressLine::draw() {
   bar[CLONE_BLOCKS] = '\0';
   const int shown = block_ < 0 ? 1 : block_ + 1;
   if (tty_) {
-    std::fprintf(stderr, "\rBlock %d of %d  %3d%%  [%s]", shown, (int)CLONE_BLOCKS, percent_, bar);
+    std::fprintf(stderr, "\rBlock %d of %d  %3d%%  [%s]", shown, static_cast<int>(CLONE_BLOCKS), percent_, bar);
     drawn_ = true;
   } else {
-    std::fprintf(stderr, "Block %d of %d  %3d%%  [%s]\n", shown, (int)CLONE_BLOCKS, percent_, bar);
+    std::fprintf(stderr, "Block %d of %d  %3d%%  [%s]\n", shown, static_cast<int>(CLONE_BLOCKS), percent_, bar);
   }
   std::fflush(stderr);
 }
