@@ -8,12 +8,14 @@
 
 #include "toolkit/colour_sets.h"
 #include "files/backups.h"
+#include "files/disk_stamp.h"
 #include "files/file_notices.h"
 #include "files/fselect.h"
 #include "model/chanaloc.h"
 #include "model/image.h"
 #include "platform/console.h"
 #include "platform/fileio.h"
+#include "platform/safe_file.h"
 #include "platform/shown_name.h"
 #include "toolkit/decision.h"
 #include "toolkit/eq.h"
@@ -79,6 +81,7 @@ int disc_read_into(const char* name, unsigned char* image) {
 int disc_read(const char* name) {
   if (!disc_read_into(name, eeprom_data)) return 0;
   data_edited = 0;
+  disk_stamp_take(name);
   return 1;
 }
 
@@ -93,7 +96,27 @@ void disc_save() {
     warning_notice(8, 20, "Problem opening file");
     return;
   }
-  if (file_size(name) >= 0) {
+  if (disk_stamp_changed(name)) {
+    // Saving would lose what was written there since (an import, say):
+    // overwrite it, save under another name, or leave it.
+    char text[160], shown[80];
+    snprintf(text, sizeof text, "%s was changed on disk since it was opened\nOverwrite it?",
+             short_name(name, shown, sizeof shown, 30));
+    bool overwrite;
+    {
+      zDecision ask(8, 10, text, warning_atr, 0);
+      overwrite = ask.choice() != 0;
+    }
+    if (!overwrite) {
+      bool other;
+      {
+        zDecision ask(8, 20, "Save under another name?", warning_atr, 0);
+        other = ask.choice() != 0;
+      }
+      if (other) disc_save();
+      return;
+    }
+  } else if (file_size(name) >= 0) {
     char text[160], shown[80];
     snprintf(text, sizeof text, "***   WARNING   ***\n<%s> exists! Overwrite?",
              short_name(name, shown, sizeof shown, 50));
@@ -105,7 +128,10 @@ void disc_save() {
   // opened, whether or not the write then succeeds.
   unsigned char image[DATA_FILE_SIZE];
   setup.encode(image);
+  // A mola-cli import into the same file waits meanwhile, and the other way.
+  const int lock = safe_lock(name);
   int r = data_write(name, image);
+  safe_unlock(lock);
   if (r == FW_OPEN_FAILED) {
     warning_notice(8, 20, "Problem opening file");
     return;
@@ -118,6 +144,7 @@ void disc_save() {
   }
   setup.saved(name);
   note_curr_file_dir();
+  disk_stamp_take(name);
   zNotice ok(10, 25, warning_atr, "Saved OK", 0);
   zEQ.set_timer(SAVED_OK_TICKS);
   wait();
@@ -138,4 +165,5 @@ void disc_load() {
   if (!keep_discarded_setup()) return;
   note_curr_file_dir();
   setup.replace(image, name);
+  disk_stamp_take(name);
 }

@@ -391,3 +391,65 @@ TEST(DataFileName, TheFilesOwnNameDecides) {
   }
 }
 }  // namespace
+
+namespace {
+// The file was replaced on disk after it was opened (a mola-cli import):
+// Save says so and offers to overwrite it, to save under another name, or
+// to leave it; an unchanged file gets only the usual question.
+TEST_F(FilesTest, SaveOverAFileChangedOnDiskSince) {
+  const auto file = pattern_image(EEPROM_SIZE, 21);
+  const auto theirs = pattern_image(EEPROM_SIZE, 5);
+  ASSERT_TRUE(TempDir::write("radio.k71", file));
+  choose("radio.k71");
+  disc_load();
+  ASSERT_STREQ(curr_file, "radio.k71");
+  data_edited = 1;
+
+  // Saved as it stands: the usual question, no other.
+  headless::set_stall_handler(capture_and_stop);
+  choose("radio.k71");
+  EXPECT_THROW(disc_save(), std::runtime_error);
+  EXPECT_TRUE(on_screen(stalled_screen, "<radio.k71> exists! Overwrite?"));
+  headless_reset();
+
+  // Replaced by another program, as an import does it.
+  ASSERT_TRUE(TempDir::write("new.tmp", theirs));
+  ASSERT_EQ(rename("new.tmp", "radio.k71"), 0);
+  headless::set_stall_handler(capture_and_stop);
+  choose("radio.k71");
+  EXPECT_THROW(disc_save(), std::runtime_error);
+  EXPECT_TRUE(on_screen(stalled_screen, "radio.k71 was changed on disk since it was opened"));
+  EXPECT_FALSE(on_screen(stalled_screen, "exists! Overwrite?"));
+  headless_reset();
+
+  // No, no: nothing written.
+  choose("radio.k71");
+  headless::type("n");
+  headless::type("n");
+  disc_save();
+  EXPECT_EQ(TempDir::read("radio.k71"), theirs);
+  EXPECT_EQ(data_edited, 1);
+
+  // No, yes: the dialog again for another name; theirs stays.
+  choose("radio.k71");
+  headless::type("n");
+  headless::type("y");
+  choose("mine.k71");
+  headless::key(K_SPACE);  // ends "Saved OK"
+  disc_save();
+  EXPECT_EQ(TempDir::read("radio.k71"), theirs);
+  EXPECT_EQ(TempDir::read("mine.k71"), image());
+  EXPECT_STREQ(curr_file, "mine.k71");
+
+  // Yes: overwritten, as asked.
+  ASSERT_TRUE(TempDir::write("new.tmp", theirs));
+  ASSERT_EQ(rename("new.tmp", "mine.k71"), 0);
+  data_edited = 1;
+  choose("mine.k71");
+  headless::type("y");
+  headless::key(K_SPACE);
+  disc_save();
+  EXPECT_EQ(TempDir::read("mine.k71"), image());
+  EXPECT_EQ(data_edited, 0);
+}
+}  // namespace
