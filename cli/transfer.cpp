@@ -10,6 +10,7 @@
 #include "platform/serial_ports.h"
 #include "platform/shown_name.h"
 #include "radio/clone_text.h"
+#include "platform/narrow.h"
 
 void cli_port_option(CLI::App* sub, std::string& port) {
   sub->add_option("-p,--port", port, "COM1..COM4 (as mola numbers them, see mola-cli ports) or a device path")
@@ -42,7 +43,7 @@ int cli_open_port(SerialCloneLine& line, const std::string& arg) {
   std::fprintf(stderr, "Serial ports on this computer:\n");
   for (const char* p = found; *p;) {
     const char* nl = std::strchr(p, '\n');
-    const int len = nl ? static_cast<int>(nl - p) : static_cast<int>(std::strlen(p));
+    const int len = nl ? static_cast<int>(nl - p) : narrow<int>(std::strlen(p));
     std::fprintf(stderr, "  %s\n", shown_text(std::string(p, static_cast<size_t>(len))).c_str());
     p += len + (nl ? 1 : 0);
   }

@@ -4,6 +4,7 @@
 #include "toolkit/colour_sets.h"
 #include "platform/console.h"
 #include "toolkit/box.h"
+#include "platform/narrow.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ private:
 }  // namespace
 
 bool ask_line(const char* title, const char* label, char* text, int len, int (*accept)(char)) {
-  const int label_len = static_cast<int>(std::strlen(label));
+  const int label_len = narrow<int>(std::strlen(label));
   const int width = label_len + len + 5;
   const int col = (80 - width) / 2;
   zBox box(ROW, col, 3, width, menu3_atr, 1);

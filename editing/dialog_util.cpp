@@ -7,6 +7,7 @@
 #include "editing/help_link.h"
 #include "toolkit/colour_sets.h"
 #include "files/files.h"
+#include "platform/narrow.h"
 
 const zScreenSpec dialog_msg_spec = {24, 0, 1, 80, msg_atr};
 
@@ -16,7 +17,7 @@ void item_text(char* buf, std::size_t size, int value_col, const char* label, co
 
 void comment_text(char* buf, std::size_t size, int width, const char* text, const char* hint) {
   if (!hint) hint = "";
-  int room = width - static_cast<int>(std::strlen(hint));
+  int room = width - narrow<int>(std::strlen(hint));
   if (room < 0) room = 0;
   std::snprintf(buf, size, "%-*s%s", room, text, hint);
 }

@@ -10,6 +10,7 @@
 #include "platform/mouse.h"
 #include "toolkit/waits.h"
 #include "platform/program_reset.h"
+#include "platform/narrow.h"
 
 int16_t crit_err_flag = 0;
 
@@ -74,7 +75,7 @@ int crit_err_handler(int drive, int /*device*/, int code) {
   }
 
   const char* msg = crit_err_message(code);
-  int len = static_cast<int>(strlen(msg));
+  int len = narrow<int>(strlen(msg));
   if (len > WIDTH - 2) len = WIDTH - 2;  // keep it off the frame
   disp_move(10, LEFT + (WIDTH - len) / 2);
   disp_printf("%.*s", len, msg);

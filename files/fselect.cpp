@@ -22,6 +22,7 @@
 #include "toolkit/scroll.h"
 #include "toolkit/waits.h"
 #include "platform/program_reset.h"
+#include "platform/narrow.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ void LineField::set(const char* s) {
   follow();
 }
 
-int LineField::length() const { return static_cast<int>(strlen(text)); }
+int LineField::length() const { return narrow<int>(strlen(text)); }
 
 namespace {
 // The text is UTF-8; the window counts characters.
@@ -231,7 +232,7 @@ void Path::gen_path() {
   // Shortened as shown, one character a cell.
   char seen[sizeof path];
   shown_name(path, seen, sizeof seen);
-  int len = static_cast<int>(strlen(seen));
+  int len = narrow<int>(strlen(seen));
   int room = width - 1;  // one column stays free, as for the cursor
   if (len <= room) {
     copy_str(shown, sizeof shown, seen);
@@ -245,7 +246,7 @@ void Path::gen_path() {
   int from = len - tail_len;
   const char* sep = strchr(seen + from, '/');
   const char* tail = sep ? sep : seen + from;
-  if (head + 3 + static_cast<int>(strlen(tail)) > room) head = 0;
+  if (head + 3 + narrow<int>(strlen(tail)) > room) head = 0;
   memcpy(shown, seen, static_cast<size_t>(head));
   memcpy(shown + head, "...", 3);
   copy_str(shown + head + 3, sizeof shown - static_cast<size_t>(head) - 3, tail);
@@ -254,7 +255,7 @@ void Path::gen_path() {
 void Path::begin_edit() {
   // A directory the editor cannot hold starts the edit empty rather than
   // cut, so that Enter never goes somewhere else.
-  if (static_cast<int>(strlen(path)) <= edit_line.max_length)
+  if (narrow<int>(strlen(path)) <= edit_line.max_length)
     edit_line.set(path);
   else
     edit_line.set("");
@@ -271,7 +272,7 @@ void Path::disp(int row, int col, int active) {
     return;
   }
   for (int i = 0; i < width; i++) {
-    int len = static_cast<int>(strlen(shown));
+    int len = narrow<int>(strlen(shown));
     unsigned char ch = i < len ? shown_char(shown[i]) : ' ';
     disp_pokew(row, col + i, static_cast<cell_t>((normal << 8) | ch));
   }

@@ -19,6 +19,7 @@
 #include "toolkit/eq.h"
 #include "toolkit/notice.h"
 #include "toolkit/scroll.h"
+#include "platform/narrow.h"
 
 const unsigned char help_boot_atr[6] = {0, 0x07, 0x0F, 0x07, 0x0F, 0};
 
@@ -205,7 +206,7 @@ void Help::choose_index_path() {
   int dirlen = slash ? static_cast<int>(slash - hlp_path) : 0;
   const char* base = slash ? slash + 1 : hlp_path;
   const char* dot = strrchr(base, '.');
-  int stem = dot ? static_cast<int>(dot - base) : static_cast<int>(strlen(base));
+  int stem = dot ? static_cast<int>(dot - base) : narrow<int>(strlen(base));
   // A path that does not fit is no path: the index then cannot be made.
   if (snprintf(hdx_path, sizeof hdx_path, "%.*s/%.*s.HDX", dirlen, hlp_path, stem, base) >=
       static_cast<int>(sizeof hdx_path))

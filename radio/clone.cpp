@@ -30,6 +30,7 @@
 #include "toolkit/eq.h"
 #include "toolkit/notice.h"
 #include "toolkit/waits.h"
+#include "platform/narrow.h"
 
 namespace {
 
@@ -263,8 +264,8 @@ int ask_overwrite() {
 // A yes-or-no question in the middle of the screen.
 int ask_centred(int row, const char* text) {
   const char* nl = std::strchr(text, '\n');
-  const int first = nl ? static_cast<int>(nl - text) : static_cast<int>(std::strlen(text));
-  const int second = nl ? static_cast<int>(std::strlen(nl + 1)) : 0;
+  const int first = nl ? static_cast<int>(nl - text) : narrow<int>(std::strlen(text));
+  const int second = nl ? narrow<int>(std::strlen(nl + 1)) : 0;
   const int w = (first > second ? first : second) + 4;
   zDecision ask(row, w >= DISP_COLS ? 0 : (DISP_COLS - w) / 2, text, warning_atr, 1);
   return ask.choice();
@@ -278,7 +279,7 @@ int ask_program() {
   const char* n = name + std::strspn(name, " ");
   char text[120];
   const int room = DISP_COLS - 4 - 24;
-  const int len = static_cast<int>(std::strlen(n));
+  const int len = narrow<int>(std::strlen(n));
   if (!*n)
     std::snprintf(text, sizeof text, "Program the radio with %s?", "the set-up read from it");
   else if (len > room)

@@ -4,6 +4,7 @@
 #include "platform/keycodes.h"
 #include "platform/mouse.h"
 #include "toolkit/eq.h"
+#include "platform/narrow.h"
 
 namespace {
 const unsigned char plain_colours[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
@@ -97,7 +98,7 @@ void BigMenu::display(int r) {
     tmpattr(disabled_attr);
   const char* text = "";
   if (it <= count && data->items[it - 1]) text = data->items[it - 1];
-  int n = static_cast<int>(std::strlen(text));
+  int n = narrow<int>(std::strlen(text));
   if (n > bar_width - 1) n = bar_width - 1;  // a text rewritten longer is cut
   putch(' ');
   for (int k = 0; k < n; ++k) putch(static_cast<unsigned char>(text[k]));
@@ -149,7 +150,7 @@ void BigMenu::scroll(int down) {
 }
 
 void BigMenu::title(const char* s) {
-  int n = static_cast<int>(std::strlen(s));
+  int n = narrow<int>(std::strlen(s));
   if (n > bar_width) return;
   rowcol(0, (bar_width + 2 - n) / 2);
   for (int k = 0; k < n; ++k) putch(static_cast<unsigned char>(s[k]));

@@ -1,6 +1,7 @@
 #include "toolkit/box.h"
 #include <cstring>
 #include "platform/mouse.h"
+#include "platform/narrow.h"
 
 zBox::zBox(int at_row, int at_col, int height, int width, const unsigned char* colours, int with_shadow)
     : zScreenArea(at_row, at_col, height, width, colours, 1, with_shadow) {
@@ -36,7 +37,7 @@ void zBox::title(const char* s) {
   int w = last_col + 1;
   // Narrower than "[]" plus one cell the brackets would wrap into the interior.
   if (w < 3) return;
-  int n = static_cast<int>(std::strlen(s));
+  int n = narrow<int>(std::strlen(s));
   if (n > w - 4) n = w - 4 < 0 ? 0 : w - 4;
   --top;
   rowcol(0, w - 4 > n ? (w - 4 - n) / 2 : 0);

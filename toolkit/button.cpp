@@ -1,11 +1,12 @@
 #include "toolkit/button.h"
 #include <cstring>
 #include "platform/keycodes.h"
+#include "platform/narrow.h"
 
 zButton::zButton(int at_row, int at_col, const char* label, const unsigned char* colours, int highlighted,
                  int save_flag, int shadow_flag) {
   if (!label) label = "";
-  zRectangle::operator=(zRectangle(at_row, at_col, 3, static_cast<int>(std::strlen(label)) + 4));
+  zRectangle::operator=(zRectangle(at_row, at_col, 3, narrow<int>(std::strlen(label)) + 4));
   init(colours, save_flag, shadow_flag);
   if (zScreenArea::status) return;
   if (!save) cleareop();

@@ -4,9 +4,10 @@
 
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
+#include "platform/narrow.h"
 
 LineBuffer::LineBuffer(char* t, int max, int ins, Flavour f)
-    : text(t), len(static_cast<int>(std::strlen(t))), maxlen(max < 0 ? 0 : max), insert(ins ? 1 : 0), flavour(f) {}
+    : text(t), len(narrow<int>(std::strlen(t))), maxlen(max < 0 ? 0 : max), insert(ins ? 1 : 0), flavour(f) {}
 
 void LineBuffer::changed(int from, int to) {
   changed_from = from;

@@ -3,6 +3,7 @@
 #include "platform/keycodes.h"
 #include "platform/mouse.h"
 #include "toolkit/eq.h"
+#include "platform/narrow.h"
 
 namespace {
 const unsigned char plain_colours[6] = {1, 0x07, 0x70, 0x08, 0x0F, 0};
@@ -57,7 +58,7 @@ int zMenu::widest(const zMenuData* d) {
   int w = 0;
   if (!d || !d->items) return 0;
   for (int i = 0; i < d->count; ++i) {
-    int n = d->items[i] ? static_cast<int>(std::strlen(d->items[i])) : 0;
+    int n = d->items[i] ? narrow<int>(std::strlen(d->items[i])) : 0;
     if (n > w) w = n;
   }
   return w;
@@ -81,7 +82,7 @@ void zMenu::refresh() {
     }
     const char* text = data->items[i - 1] ? data->items[i - 1] : "";
     int room = bar_width - 1;  // a text rewritten longer than the menu is cut
-    int n = static_cast<int>(std::strlen(text));
+    int n = narrow<int>(std::strlen(text));
     if (n > room) n = room;
     putch(' ');
     for (int k = 0; k < n; ++k) putch(static_cast<unsigned char>(text[k]));
@@ -130,7 +131,7 @@ int zMenu::hot(char c) const { return menu_hot_index(data, count, c); }
 
 void zMenu::title(const char* s) {
   int width = last_col + 1;
-  int n = static_cast<int>(std::strlen(s));
+  int n = narrow<int>(std::strlen(s));
   if (n > width - 2) n = width - 2;
   rowcol(0, width - 2 > n ? (width - 2 - n) / 2 : 0);
   putch('[');

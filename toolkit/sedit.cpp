@@ -7,6 +7,7 @@
 #include "platform/sound.h"
 #include "platform/test_faults.h"
 #include "toolkit/line_buffer.h"
+#include "platform/narrow.h"
 
 namespace {
 char* new_buffer(int n) {
@@ -57,7 +58,7 @@ void place(int row, int col) {
 }  // namespace
 
 bool zStringEditor::keep_entry_text(const char* text) {
-  int n = static_cast<int>(std::strlen(text));
+  int n = narrow<int>(std::strlen(text));
   // A caller may hand over a text longer than the field (a wide number in a
   // larger buffer).  Keep a copy of all of it so Esc loses nothing; such a
   // text can shrink or be overwritten but not grow.
@@ -136,7 +137,7 @@ int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key
       if (!key) untouched_ = false;
       if (k == K_ESC) {
         std::memcpy(text, saved.get(), std::strlen(saved.get()) + 1);
-        line.len = static_cast<int>(std::strlen(text));
+        line.len = narrow<int>(std::strlen(text));
       } else {
         line.trim();
       }
