@@ -134,8 +134,9 @@ void print_shell_help(FILE* out) {
       "  MOLA_ESC_DELAY        ms that tell a lone Esc from a key sequence\n"
       "  MOLA_BYTE_SPACING_MS  a longer gap between the bytes sent to the radio\n"
       "\n"
-      "MOLA.CFG (display type and ports) is kept in the directory mola is\n"
-      "started in.  See mola(1).\n",
+      "MOLA.CFG (display type and ports) is kept in $XDG_CONFIG_HOME/mola\n"
+      "(~/.config/mola); one in the start directory is used instead when it\n"
+      "is yours and no one else may write it.  See mola(1).\n",
       out);
 }
 
