@@ -17,6 +17,7 @@
 #include "platform/port_settings.h"
 #include "files/backups.h"
 #include "files/criterr.h"
+#include "files/disk_stamp.h"
 #include "files/files.h"
 #include "files/unsaved.h"
 #include "model/chanaloc.h"
@@ -186,6 +187,7 @@ void start_up(char* started_on, size_t size) {
   unsigned char image[DATA_FILE_SIZE];
   if (disc_read_into(curr_file, image)) {
     setup.replace(image, curr_file);
+    disk_stamp_take(curr_file);
   } else {
     setup.rename("<NONE>");
     setup.mark_unchanged();
