@@ -292,6 +292,8 @@ int kr710() {
     if (r < 0) continue;
     if (r & CMD_HELP_FLAG) {
       menu_help(r);
+      // Back to the menu, on the item whose help it was.
+      if (tui->menus) tui->menus->reopen(((r >> 8) & 0x7F) - 1, r & 0x7F);
       continue;
     }
     disp_hidecursor();

@@ -1,6 +1,7 @@
 #include "toolkit/bmenu.h"
 #include <cstring>
 #include <new>
+#include "platform/clock.h"
 #include "platform/keycodes.h"
 #include "platform/mouse.h"
 #include "toolkit/eq.h"
@@ -226,6 +227,18 @@ int BigMenu::process_event(zEvent& e, int& buttons) {
         case K_ESC: return Z_CANCEL;
         case K_UP: return step(1);
         case K_DOWN: return step(0);
+        case K_HOME:
+        case K_END: {
+          // The first or last item that may be chosen.
+          for (int k = 0; k < count; ++k) {
+            int it = code == K_HOME ? 1 + k : count - k;
+            if (is_allowed(it)) {
+              go_to(it);
+              break;
+            }
+          }
+          return 0;
+        }
         case K_PGUP:
           if (top_item > 0) {
             top_item = static_cast<int16_t>(top_item > lines ? top_item - lines : 0);
@@ -246,6 +259,10 @@ int BigMenu::process_event(zEvent& e, int& buttons) {
           return Z_NOT_MINE;
         }
         default: {
+          // A blank goes on with a search, never starts one.
+          const int ch = code & 0xFF;
+          if (!data->hotkeys && ch < 0x7F && (ch > 0x20 || (ch == 0x20 && typed_[0] && clock_cs() - typed_cs_ <= 100)))
+            return type_ahead(static_cast<char>(ch));
           int i = hot(static_cast<char>(upper(code & 0xFF)));
           if (i == -1 || !is_allowed(i + 1)) return Z_NOT_MINE;
           return i + 1;
@@ -275,6 +292,52 @@ int BigMenu::process_event(zEvent& e, int& buttons) {
     }
     default: return Z_NOT_MINE;
   }
+}
+
+void BigMenu::go_to(int it) {
+  if (it < 1 || it > count) return;
+  modify(hrow, 0);
+  if (it <= top_item || it > top_item + lines) {
+    int last = count > lines ? count - lines : 0;
+    int t = it <= top_item ? (it <= lines ? 0 : it - 1) : it - lines;
+    top_item = static_cast<int16_t>(t < 0 ? 0 : t > last ? last : t);
+    hrow = static_cast<int16_t>(it - top_item);
+    disp_options();
+    return;
+  }
+  hrow = static_cast<int16_t>(it - top_item);
+  modify(hrow, 1);
+}
+
+// Letters and digits typed in quick succession find the first item that
+// starts with them (blanks before it and case aside); a pause starts anew.
+int BigMenu::type_ahead(char c) {
+  const long now = clock_cs();
+  size_t n = std::strlen(typed_);
+  if (now - typed_cs_ > 100 || n + 1 >= sizeof typed_) n = 0;
+  typed_[n] = c;
+  typed_[n + 1] = '\0';
+  typed_cs_ = now;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int it = 1; it <= count; ++it) {
+      const char* t = data->items[it - 1];
+      while (*t == ' ') ++t;
+      size_t k = 0;
+      while (typed_[k] && t[k] &&
+             upper(static_cast<unsigned char>(t[k])) == upper(static_cast<unsigned char>(typed_[k])))
+        ++k;
+      if (!typed_[k] && is_allowed(it)) {
+        go_to(it);
+        return 0;
+      }
+    }
+    // No item goes on like that: the key starts a new search.
+    if (n == 0) break;
+    typed_[0] = c;
+    typed_[1] = '\0';
+    n = 0;
+  }
+  return 0;
 }
 
 int BigMenu::select(int it) {

@@ -49,6 +49,12 @@ public:
   int is_allowed(int item) const;  // item counted from 1
 
 private:
+  // Typed so far for the type-ahead of a list without hot letters, and
+  // when the last of it was typed.
+  char typed_[16] = "";
+  long typed_cs_ = 0;
+  void go_to(int item);  // highlight on item, the list scrolled to show it
+  int type_ahead(char c);
   void set_bar();
   void show_comment();
   int step(int up);

@@ -85,6 +85,13 @@ void zMenuSystem::open(int j) {
   }
 }
 
+void zMenuSystem::reopen(int title, int item) {
+  if (title < 0 || title >= count) return;
+  open(title);
+  if (pulldown && item >= 1 && item <= pulldown->count && pulldown->is_allowed(item)) pulldown->move_to(item);
+  active = 1;
+}
+
 void zMenuSystem::close() {
   pulldown.reset();
   modify(current, 0);

@@ -43,6 +43,9 @@ public:
   int handler(zEvent& e, int buttons);
   int process_event(zEvent& e, int& buttons) override;
   int active_menu() const { return current; }
+  // Opens pull-down title again on item (from 1), as after the help of an
+  // item: the user goes on where F1 was pressed.
+  void reopen(int title, int item);
 
 private:
   void open(int j);

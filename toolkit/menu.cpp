@@ -164,6 +164,17 @@ int zMenu::process_event(zEvent& e, int& buttons) {
         case K_SPACE: return choosable ? current + 20 : 0;
         case K_ENTER: return choosable ? current : 0;
         case K_ESC: return Z_CANCEL;
+        case K_HOME:
+        case K_END:
+          if (!choosable) return 0;
+          for (int k = 0; k < count; ++k) {
+            int it = code == K_HOME ? 1 + k : count - k;
+            if (is_allowed(it)) {
+              move_to(it);
+              break;
+            }
+          }
+          return 0;
         case K_UP:
         case K_DOWN: {
           if (!choosable || count == 0) return 0;

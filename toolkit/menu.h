@@ -49,8 +49,8 @@ public:
   int select(int start);
 
   int is_allowed(int item) const;  // item counted from 1
+  void move_to(int item);          // the highlight to item
 
 private:
   void show_comment();
-  void move_to(int item);
 };

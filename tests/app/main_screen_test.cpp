@@ -267,13 +267,16 @@ TEST_F(MainScreenTest, F2StepsTheGroupAndShiftF9ShowsTheDump) {
 TEST_F(MainScreenTest, HelpOnMenuItems) {
   ASSERT_TRUE(TempDir::write("DEFAULTV.K71", sample_image()));
   headless::key(K_ALT_E);
-  headless::key(K_F1);  // Hardware highlighted: topic 7; the menu closes
+  headless::key(K_F1);  // Hardware highlighted: topic 7, then back to the menu
+  headless::key(K_F1);  // still on Hardware
+  headless::key(K_ESC);
   headless::key(K_ALT_F);
   headless::key(K_UP);  // wraps to EXit: no topic
   headless::key(K_F1);
+  headless::key(K_ESC);
   headless::key(K_CTRL_F1);
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(topics, std::vector<int>{7});
+  EXPECT_EQ(topics, (std::vector<int>{7, 7}));
 }
 
 TEST_F(MainScreenTest, ClockIndexIsCalibratedOnce) {

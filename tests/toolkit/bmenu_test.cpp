@@ -212,7 +212,7 @@ TEST_F(BigMenuTest, HotKeyAnswersItsItem) {
   make(all);
   EXPECT_EQ(key(ascii_key_code('q')), 12);
   EXPECT_EQ(key(ascii_key_code('Q')), 12);
-  EXPECT_EQ(key(K_HOME), Z_NOT_MINE);  // character 0 chooses nothing
+  EXPECT_EQ(key(K_INS), Z_NOT_MINE);  // character 0 chooses nothing
   centre(12);
   EXPECT_EQ(headless::attr(3 + m->hrow, 32 + 5), 0x34);
 }
@@ -320,3 +320,32 @@ TEST_F(BigMenuTest, RefusedScreenCopyLeavesItUndrawn) {
 }
 
 }  // namespace
+
+TEST_F(BigMenuTest, HomeEndAndTypeAhead) {
+  all.reset(0);
+  all.reset(39);
+  make(all);
+  EXPECT_EQ(key(K_END), 0);
+  EXPECT_EQ(m->item(), 39);  // the last one allowed
+  EXPECT_EQ(headless::row_text(12, 32, 7), "Tone 39");
+  EXPECT_EQ(key(K_HOME), 0);
+  EXPECT_EQ(m->item(), 2);
+  EXPECT_EQ(m->top_item, 0);
+
+  // A list without hot letters finds what is typed, case aside; a pause
+  // starts a new search, and a key that goes on with nothing starts anew.
+  Tones plain;
+  plain.data.hotkeys = nullptr;
+  for (unsigned i = 0; i < 40; ++i) all.set(i);
+  m = std::make_unique<BigMenu>(3, 30, 9, colours, &all, &plain.data, msg.get(), nullptr, 0);
+  for (char c : std::string("tone 3")) key(static_cast<uint16_t>(c));
+  EXPECT_EQ(m->item(), 30);
+  key('7');
+  EXPECT_EQ(m->item(), 37);
+  EXPECT_EQ(headless::row_text(4 + m->hrow - 1, 32, 7), "Tone 37");
+  key('x');  // nothing starts "Tone 37x" or "x": stays
+  EXPECT_EQ(m->item(), 37);
+  headless::advance_ms(1500);
+  for (char c : std::string("TONE 05")) key(static_cast<uint16_t>(c));
+  EXPECT_EQ(m->item(), 5);
+}

@@ -89,7 +89,7 @@ TEST_F(MenuTest, HotKeysChooseAllowedItemsOnly) {
   // Extended keys carry character 0, which is no item's hot letter even
   // where an item has none.
   auto f = std::make_unique<zMenu>(12, 40, menu_atr, &file_act, &file_menu, nullptr, nullptr, 0);
-  EXPECT_EQ(key(*f, K_HOME), Z_NOT_MINE);
+  EXPECT_EQ(key(*f, K_INS), Z_NOT_MINE);
   EXPECT_EQ(key(*f, ascii_key_code('x')), 8);
 }
 
@@ -115,6 +115,14 @@ TEST_F(MenuTest, UpAndDownSkipDisallowedItemsAndWrap) {
   }
   EXPECT_EQ(key(*m, K_UP), 0);
   EXPECT_EQ(m->current, 8);
+  // Home and End: the first and the last item that may be chosen.
+  zBitVec16 no_first(0xFE);
+  auto h = make(four_menu, no_first, 0);
+  EXPECT_EQ(key(*h, K_END), 0);
+  EXPECT_EQ(h->current, 4);
+  EXPECT_EQ(key(*h, K_HOME), 0);
+  EXPECT_EQ(h->current, 2);
+  h.reset();
   EXPECT_EQ(message().substr(0, 14), "Return to DOS ");
   EXPECT_EQ(key(*m, K_ENTER), 8);
   EXPECT_EQ(key(*m, K_F1), 8 + 0x80);
