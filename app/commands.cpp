@@ -27,7 +27,7 @@ const HelpEntry help_table[] = {
     {CMD_HELP_FLAG | CMD_UNDO, 15},         {CMD_HELP_FLAG | CMD_REDO, 16},
     {CMD_HELP_FLAG | CMD_UPLOAD, 18},       {CMD_HELP_FLAG | CMD_DOWNLOAD, 19},
     {CMD_HELP_FLAG | CMD_COMPARE, 20},      {CMD_HELP_FLAG | CMD_IMPORT_LIST, 150},
-    {CMD_HELP_FLAG | CMD_EXPORT_LIST, 151},
+    {CMD_HELP_FLAG | CMD_EXPORT_LIST, 151}, {CMD_HELP_FLAG | CMD_QUICK_SAVE, 152},
 };
 
 }  // namespace
@@ -62,6 +62,7 @@ int run_command(int code) {
   switch (code) {
     case CMD_OPEN: disc_load(); break;
     case CMD_SAVE: disc_save(); break;
+    case CMD_QUICK_SAVE: disc_quick_save(); break;
     case CMD_IMPORT_LIST: import_channel_list(); break;
     case CMD_EXPORT_LIST: export_channel_list(); break;
     case CMD_PRINT: printout(); break;

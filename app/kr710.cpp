@@ -42,6 +42,10 @@ const char* const mola_version = MOLA_VERSION;
 
 namespace {
 
+// Ctrl+S as the keyboard gives it: Quick Save.  (Flow control is off on
+// the terminal, so the key reaches the program.)
+enum : uint16_t { KEY_CTRL_S = 0x1F13 };
+
 int16_t first_call = 1;
 bool calibrated = false;  // the Clock Index is shown once it is measured
 
@@ -273,6 +277,13 @@ int kr710() {
             if (quit_check(*tui)) goto leave;
             disp_params();
             restore = 1;
+            break;
+          case KEY_CTRL_S:
+            // Quick Save, as the Files menu item.
+            disp_hidecursor();
+            run_command(CMD_QUICK_SAVE);
+            disp_showcursor();
+            disp_params();
             break;
           default:
             if (run_history_key(event.code))

@@ -8,11 +8,21 @@ const uint16_t tlab[] = {'F', 'C', 'R', 'H', 'C'};
 
 // A separator as wide as the menu's longest item.
 #define LINE "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-const char* const file_opts[] = {
-    "Open File", "Save File", LINE,  "Import channel list...", "Export channel list...", LINE, "Print", LINE,
-    "Configure", LINE,        "EXit"};
+const char* const file_opts[] = {"Open File",
+                                 "Save File",
+                                 "Quick Save      Ctrl+S",
+                                 LINE,
+                                 "Import channel list...",
+                                 "Export channel list...",
+                                 LINE,
+                                 "Print",
+                                 LINE,
+                                 "Configure",
+                                 LINE,
+                                 "EXit"};
 const char* const file_cmts[] = {"Retrieve screen data from disk",
                                  "Save screen data to disk",
+                                 "Save screen data to its own file, without asking",
                                  "",
                                  "Take channels from a CSV channel list",
                                  "Write the channels in use as a CSV channel list",
@@ -22,7 +32,7 @@ const char* const file_cmts[] = {"Retrieve screen data from disk",
                                  "Configure MOLA",
                                  "",
                                  "Return to DOS"};
-const uint16_t file_hot[] = {'O', 'S', 0, 'I', 'E', 0, 'P', 0, 'C', 0, 0x0100 | 'X'};
+const uint16_t file_hot[] = {'O', 'S', 'Q', 0, 'I', 'E', 0, 'P', 0, 'C', 0, 0x0100 | 'X'};
 #undef LINE
 
 #define LINE18 "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
@@ -94,13 +104,13 @@ const uint16_t help_hot[] = {'I', 'O'};
 }  // namespace
 
 const zMenuData mbar = {5, top_line, nullptr, tlab};
-const zMenuData file_menu = {11, file_opts, file_cmts, file_hot};
+const zMenuData file_menu = {12, file_opts, file_cmts, file_hot};
 const zMenuData data_menu = {9, data_opts, common_cmts, common_hot};
 const zMenuData radio_menu = {3, radio_opts, radio_cmts, radio_hot};
 const zMenuData help_menu = {2, help_opts, help_cmts, help_hot};
 const zMenuData chan_menu = {18, chan_opts, chan_cmts, chan_hot};
 
-zBitVec16 file_act(0x55B);
+zBitVec16 file_act(0xAB7);
 zBitVec16 com_act(0x1BF);
 zBitVec16 radio_act(0x03);
 zBitVec16 help_act(0x03);

@@ -13,5 +13,5 @@ const char* short_name(const char* name, char* buf, size_t size, size_t most);
 void warning_notice(int row, int col, const char* text);
 
 // Runs one file dialog (FSEL_OPEN or FSEL_SAVE) in the given colours on the
-// pattern it keeps; answers 1 with a name.
-int choose_file(const unsigned char* colours, int mode, char* pattern, char* name);
+// pattern it keeps, starting on start when given; answers 1 with a name.
+int choose_file(const unsigned char* colours, int mode, char* pattern, char* name, const char* start = nullptr);

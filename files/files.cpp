@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -54,11 +55,12 @@ bool has_wildcard(const char* s) { return strchr(s, '*') || strchr(s, '?'); }
 
 }  // namespace
 
-int choose_file(const unsigned char* colours, int mode, char* pattern, char* name) {
+int choose_file(const unsigned char* colours, int mode, char* pattern, char* name, const char* start) {
   disp_showcursor();
   int got;
   {
     FileSelect fs(5, 10, colours, warning_atr, mode, pattern, FILE_ATTRIBUTES);
+    if (start) fs.start_on(start);
     got = fs.select(name);
   }
   disp_hidecursor();
@@ -85,45 +87,48 @@ int disc_read(const char* name) {
   return 1;
 }
 
-void disc_save() {
-  char typed[FSEL_NAME_MAX + 1];
-  if (!choose_file(save_atr, FSEL_SAVE, save_pattern, typed)) return;
+namespace {
 
-  // OK on a pattern gives no file name; this host would make a file of
-  // that name, where the program means the save to fail.
-  char name[CURR_FILE_SIZE];
-  if (has_wildcard(typed) || !data_file_name(typed, name, sizeof name)) {
-    warning_notice(8, 20, "Problem opening file");
-    return;
-  }
-  if (disk_stamp_changed(name)) {
-    // Saving would lose what was written there since (an import, say):
-    // overwrite it, save under another name, or leave it.
-    char text[160], shown[80];
-    snprintf(text, sizeof text, "%s was changed on disk since it was opened\nOverwrite it?",
-             short_name(name, shown, sizeof shown, 30));
-    bool overwrite;
-    {
-      zDecision ask(8, 10, text, warning_atr, 0);
-      overwrite = ask.choice() != 0;
-    }
-    if (!overwrite) {
-      bool other;
-      {
-        zDecision ask(8, 20, "Save under another name?", warning_atr, 0);
-        other = ask.choice() != 0;
-      }
-      if (other) disc_save();
-      return;
-    }
-  } else if (file_size(name) >= 0) {
-    char text[160], shown[80];
-    snprintf(text, sizeof text, "***   WARNING   ***\n<%s> exists! Overwrite?",
-             short_name(name, shown, sizeof shown, 50));
-    zDecision ask(8, 20, text, warning_atr, 0);
-    if (!ask.choice()) return;
-  }
+// The set-up's file as the dialog can take it: the bare name where the
+// file lies in the current directory, else the name as stored; none
+// before the set-up has a file.
+std::string current_file_for_dialog() {
+  const char* f = setup.file;
+  if (!f[0] || std::strcmp(f, "<NONE>") == 0) return "";
+  const char* slash = std::strrchr(f, '/');
+  if (!slash) return f;
+  std::string dir(f, static_cast<size_t>(slash - f));
+  char here[PATH_MAX], there[PATH_MAX];
+  if (dir_current(here, sizeof here) && realpath(dir.empty() ? "/" : dir.c_str(), there) &&
+      std::strcmp(here, there) == 0)
+    return slash + 1;
+  return f;
+}
 
+// A file written on disk since it was opened (an import, say): 1 to
+// overwrite it; 0 to leave it, after Save File under another name when
+// the user wants that.
+int overwrite_changed_file(const char* name) {
+  char text[160], shown[80];
+  snprintf(text, sizeof text, "%s was changed on disk since it was opened\nOverwrite it?",
+           short_name(name, shown, sizeof shown, 30));
+  bool overwrite;
+  {
+    zDecision ask(8, 10, text, warning_atr, 0);
+    overwrite = ask.choice() != 0;
+  }
+  if (overwrite) return 1;
+  bool other;
+  {
+    zDecision ask(8, 20, "Save under another name?", warning_atr, 0);
+    other = ask.choice() != 0;
+  }
+  if (other) disc_save();
+  return 0;
+}
+
+// Writes the set-up to name and says so: "Saved OK", or the problem.
+void write_setup(const char* name) {
   // The image in memory takes the current values once the file could be
   // opened, whether or not the write then succeeds.
   unsigned char image[DATA_FILE_SIZE];
@@ -149,6 +154,49 @@ void disc_save() {
   zEQ.set_timer(SAVED_OK_TICKS);
   wait();
   zEQ.flush(EV_TIMER);
+}
+
+}  // namespace
+
+void disc_save() {
+  char typed[FSEL_NAME_MAX + 1];
+  // The dialog starts on the set-up's own file.
+  const std::string start = current_file_for_dialog();
+  if (!choose_file(save_atr, FSEL_SAVE, save_pattern, typed, start.empty() ? nullptr : start.c_str())) return;
+
+  // OK on a pattern gives no file name; this host would make a file of
+  // that name, where the program means the save to fail.
+  char name[CURR_FILE_SIZE];
+  if (has_wildcard(typed) || !data_file_name(typed, name, sizeof name)) {
+    warning_notice(8, 20, "Problem opening file");
+    return;
+  }
+  if (disk_stamp_changed(name)) {
+    // Saving would lose what was written there since: overwrite it, save
+    // under another name, or leave it.
+    if (!overwrite_changed_file(name)) return;
+  } else if (file_size(name) >= 0) {
+    char text[160], shown[80];
+    snprintf(text, sizeof text, "***   WARNING   ***\n<%s> exists! Overwrite?",
+             short_name(name, shown, sizeof shown, 50));
+    zDecision ask(8, 20, text, warning_atr, 0);
+    if (!ask.choice()) return;
+  }
+  write_setup(name);
+}
+
+void disc_quick_save() {
+  // Without a file of its own the set-up is saved as Save File does.
+  if (current_file_for_dialog().empty()) {
+    disc_save();
+    return;
+  }
+  // The file's name is taken from its own directory.
+  note_curr_file_dir();
+  char name[CURR_FILE_SIZE];
+  snprintf(name, sizeof name, "%s", setup.file);
+  if (disk_stamp_changed(name) && !overwrite_changed_file(name)) return;
+  write_setup(name);
 }
 
 void disc_load() {

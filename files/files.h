@@ -14,6 +14,9 @@ void note_curr_file_dir();
 
 // Save File and Open File commands.
 void disc_save();
+// Quick Save: the set-up into its own file, without the dialog (with it
+// while the set-up has no file).
+void disc_quick_save();
 void disc_load();
 // Reads a file into eeprom_data without decoding it: 1, or 0 after the
 // failure was shown.

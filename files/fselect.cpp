@@ -520,6 +520,25 @@ void FileSelect::select_entry(int index) {
   disp_name();
 }
 
+void FileSelect::start_on(const char* file) {
+  if (status || !file || !file[0] || strlen(file) > FSEL_NAME_MAX) return;
+  for (int k = 0; k < entries(); ++k) {
+    const FileEntry& e = dir->entry[k];
+    if ((e.attrib & FA_DIREC) || strcmp(e.name, file) != 0) continue;
+    modify(hl_line, 0);
+    hl_line = static_cast<int16_t>(std::min<int>(k, FSEL_LINES - 1));
+    set_top(k - hl_line);
+    select_entry(k);
+    place_cursor();
+    return;
+  }
+  name.set(file);
+  copy_str(current.name, sizeof current.name, name.text);
+  change_active(NAME);
+  disp_name();
+  place_cursor();
+}
+
 int FileSelect::enter() {
   if (active == PATH) {
     char typed[sizeof path_line.edit_line.text];

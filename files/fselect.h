@@ -110,6 +110,10 @@ public:
   int select(char* name);
   // One event: 1 accept, -1 cancel, 0 go on.
   int process_event(zEvent& e, int& buttons);
+  // Starts on a name: its entry highlighted where the list has it, else
+  // the name in the name field, which is then the active one.  Enter
+  // takes it either way.
+  void start_on(const char* file);
 
   // Shown state, for the owner and the tests.
   int active_field() const { return active; }

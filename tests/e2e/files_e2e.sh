@@ -16,7 +16,7 @@ CFG="$XDG_CONFIG_HOME/mola/MOLA.CFG"
 # Replaces the file dialog's name field and takes the name.
 type_name() {
   keys M-n
-  for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do tm send-keys End BSpace; done
+  tm send-keys End C-Home
   tm send-keys -l "$1"
   keys Enter
 }

@@ -14,6 +14,7 @@
 #include "files/fselect.h"
 #include "model/chanaloc.h"
 #include "model/image.h"
+#include "model/setup.h"
 #include "platform/fileio.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
@@ -242,6 +243,9 @@ TEST_F(FilesTest, SaveRefusesPatternsAndUnopenableNames) {
   headless::set_stall_handler(capture_and_stop);
   // OK while the name field holds a pattern ends the dialog with it.
   headless::key(K_ALT_N);
+  headless::key(K_END);
+  headless::key(K_CTRL_HOME);
+  headless::type("*.k71");
   headless::pause_ms(100);  // keys that arrive with clicks would go first
   headless::click(10 + 24, 5 + 12);
   EXPECT_THROW(disc_save(), std::runtime_error);
@@ -453,3 +457,36 @@ TEST_F(FilesTest, SaveOverAFileChangedOnDiskSince) {
   EXPECT_EQ(data_edited, 0);
 }
 }  // namespace
+
+// Save File starts on the set-up's own file; Quick Save writes it there
+// without the dialog, and asks for a name while the set-up has none.
+TEST_F(FilesTest, SaveStartsOnTheFileAndQuickSaveWritesIt) {
+  ASSERT_TRUE(TempDir::write("a.k71", pattern_image(EEPROM_SIZE, 1)));
+  ASSERT_TRUE(TempDir::write("mine.k71", pattern_image(EEPROM_SIZE, 2)));
+  ASSERT_TRUE(TempDir::write("z.k71", pattern_image(EEPROM_SIZE, 3)));
+  ASSERT_EQ(disc_read("mine.k71"), 1);
+  setup.replace(eeprom_data, "mine.k71");
+  channels.ch[0].rx = 146.5;
+  setup.changed();
+  // Enter at once: the highlighted entry is the set-up's file.
+  headless::key(K_ENTER);
+  headless::type("y");  // it exists: overwrite
+  disc_save();
+  EXPECT_EQ(data_edited, 0);
+  EXPECT_STREQ(setup.file, "mine.k71");
+  std::vector<unsigned char> was = TempDir::read("mine.k71");
+
+  channels.ch[0].rx = 147.0;
+  setup.changed();
+  disc_quick_save();  // no dialog, no question
+  EXPECT_EQ(data_edited, 0);
+  EXPECT_NE(TempDir::read("mine.k71"), was);
+  EXPECT_EQ(TempDir::read("a.k71"), pattern_image(EEPROM_SIZE, 1));
+
+  // No file yet: the dialog, which starts on the pattern.
+  setup.rename("<NONE>");
+  choose("new.k71");
+  disc_quick_save();
+  EXPECT_TRUE(TempDir::exists("new.k71"));
+  EXPECT_STREQ(setup.file, "new.k71");
+}
