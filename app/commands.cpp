@@ -6,6 +6,7 @@
 #include "editing/chan_commands.h"
 #include "editing/commands.h"
 #include "editing/help_link.h"
+#include "editing/table_message.h"
 #include "files/channel_list_commands.h"
 #include "toolkit/colour_sets.h"
 #include "files/files.h"
@@ -65,7 +66,9 @@ int run_command(int code) {
     case CMD_QUICK_SAVE: disc_quick_save(); break;
     case CMD_IMPORT_LIST: import_channel_list(); break;
     case CMD_EXPORT_LIST: export_channel_list(); break;
-    case CMD_PRINT: printout(); break;
+    case CMD_PRINT:
+      if (printout()) table_say(report_went());
+      break;
     case CMD_CONFIGURE: return configure();
     case CMD_UPLOAD: upload(); break;
     case CMD_DOWNLOAD: download(); break;

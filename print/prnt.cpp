@@ -214,17 +214,17 @@ int print_wait_default(int fd) {
 
 lpt_wait_fn print_wait = print_wait_default;
 
-void printout() {
+int printout() {
   {
     zDecision ask(8, 30, "Set up printer", warning_atr, 1);
-    if (!ask.choice()) return;
+    if (!ask.choice()) return 0;
   }
   show_busy();
   size_t len = 0;
   char* text = printer_text(&len);
   if (!text) {
     busy.reset();
-    return;
+    return 0;
   }
   // LPT2 for any nonzero setting.
   int port = lpt != 0 ? 2 : 1;
@@ -243,7 +243,20 @@ void printout() {
   if (done != 1) {
     zNotice n(8, 25, warning_atr, "Printing cancelled", 1);
     n.wait();
+    return 0;
   }
+  return 1;
+}
+
+std::string report_went() {
+  const int port = lpt != 0 ? 2 : 1;
+  char target[512], shown[512];
+  const int command = lpt_target(port, target, sizeof target);
+  shown_name(target, shown, sizeof shown);
+  std::string line = " Report sent to LPT" + std::to_string(port) + (command ? ": into the command " : ": ") + shown;
+  // The message line is one row: a long target keeps its end.
+  if (line.size() > 79) line = line.substr(0, 22) + "..." + line.substr(line.size() - 54);
+  return line;
 }
 
 namespace {

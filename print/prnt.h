@@ -2,12 +2,17 @@
 // printer on LPT1 or LPT2.
 #pragma once
 #include <cstdio>
+#include <string>
 
 // Files, Print: asks "Set up printer", shows "Printing ... please wait" and
 // sends the report to LPT2 when lpt is nonzero, else LPT1.  While a print
 // command runs on, the clock and keyboard stay alive and Esc ends it; a
-// report that did not go out ends with "Printing cancelled".
-void printout();
+// report that did not go out ends with "Printing cancelled".  Answers 1
+// when the whole report went out.
+int printout();
+// Where the report went, as the message line says after it: the port and
+// the device, file or command behind it.
+std::string report_went();
 
 // The wait while a print command runs: one poll of the console, then 0
 // when Esc was pressed (other keys stay in the buffer).  print_wait is the

@@ -247,7 +247,9 @@ TEST_F(PrintoutTest, AnyNonzeroPortPrintsOnLpt2) {
     lpt = static_cast<int16_t>(port);
     std::string before = headless::screen_text();
     headless::key(0x1579);  // y
-    printout();
+    EXPECT_EQ(printout(), 1);
+    // What the message line then says.
+    EXPECT_EQ(report_went(), port ? " Report sent to LPT2: lpt2.txt" : " Report sent to LPT1: lpt1.txt");
     EXPECT_EQ(read_all(port ? "lpt2.txt" : "lpt1.txt"), expected());
     EXPECT_FALSE(TempDir::exists(port ? "lpt1.txt" : "lpt2.txt"));
     EXPECT_EQ(headless::screen_text(), before);
@@ -257,8 +259,15 @@ TEST_F(PrintoutTest, AnyNonzeroPortPrintsOnLpt2) {
 TEST_F(PrintoutTest, DecliningPrintsNothing) {
   setenv("MOLA_LPT1", "lpt1.txt", 1);
   headless::key(0x316E);  // n
-  printout();
+  EXPECT_EQ(printout(), 0);
   EXPECT_FALSE(TempDir::exists("lpt1.txt"));
+  // A command, and a target too long for the line, which keeps its end.
+  setenv("MOLA_LPT1", "|lp -d office", 1);
+  lpt = 0;
+  EXPECT_EQ(report_went(), " Report sent to LPT1: into the command lp -d office");
+  setenv("MOLA_LPT1", ("/very/long/" + std::string(80, 'd') + "/report.txt").c_str(), 1);
+  EXPECT_EQ(report_went().size(), 79u);
+  EXPECT_EQ(report_went().substr(79 - 11), "/report.txt");
 }
 
 // The screens of each wait for a key, answered in turn from a script.
