@@ -247,7 +247,8 @@ int kr710() {
     if (calibrated) disp_params();
   }
   zEQ.showmouse();
-  if (started_on[0]) unsaved_edits_notice(started_on);
+  // Rescued edits opened: the set-up (and its table) is theirs now.
+  if (started_on[0] && unsaved_edits_notice(started_on)) disp_params();
 
   int restore = 1;
   int buttons = 0;

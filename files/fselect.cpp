@@ -114,6 +114,16 @@ Directory::Directory(const char* pattern, int attributes) {
     if (pass == 1) break;
     ctx = ScanCtx{false, static_cast<size_t>(FSEL_ENTRIES - count), {}};
     dir_scan(pattern, attributes, keep_entry, &ctx);
+    // The rescues of the files listed come beside them (radio.k71,
+    // radio.k71.20270102T154500.save).
+    const size_t n = strlen(pattern);
+    if (n > 0 && !strchr(pattern, '/') && (n < 5 || strcmp(pattern + n - 5, ".save") != 0)) {
+      char rescues[FSEL_NAME_MAX + 16];
+      snprintf(rescues, sizeof rescues, "%s.*.save", pattern);
+      dir_scan(rescues, attributes, keep_entry, &ctx);
+      snprintf(rescues, sizeof rescues, "%s.save", pattern);
+      dir_scan(rescues, attributes, keep_entry, &ctx);
+    }
   }
 }
 

@@ -31,7 +31,9 @@ struct FileEntry {
 };
 
 // The sorted list: directories first (".." among them), then the files
-// that match the pattern; hidden and system entries are left out.
+// that match the pattern and the rescues of unsaved edits made of them
+// (<name>.<stamp>.save, <name>.save); hidden and system entries are left
+// out.
 class Directory {
 public:
   int16_t count = 0;

@@ -17,6 +17,13 @@
 #include "platform/data_dirs.h"
 #include "platform/program_reset.h"
 #include "platform/safe_file.h"
+#include "model/setup.h"
+#include "platform/mouse.h"
+#include "toolkit/notice.h"
+#include "toolkit/eq.h"
+#include "toolkit/colour_sets.h"
+#include "platform/console.h"
+#include "platform/keycodes.h"
 
 namespace {
 
@@ -173,9 +180,32 @@ std::vector<std::string> rescues_of(const char* data_file) {
   return out;
 }
 
-void unsaved_edits_notice(const char* data_file) {
+namespace {
+// Keys that open the menus: after the notice they go on to the main
+// screen, so that a first F10 is not lost.  Others (a blank would switch
+// a field) only close it.
+bool menu_key(int code) {
+  static const uint16_t keys[] = {K_F10, K_ALT_F, K_ALT_E, K_ALT_R, K_ALT_H, K_ALT_C, 0x3800 /* Alt alone */};
+  for (uint16_t k : keys)
+    if (static_cast<uint16_t>(code) == k) return true;
+  return false;
+}
+
+// The rescue to open: the newest of this data file's own, else the newest.
+const std::string& newest_of(const std::vector<std::string>& names, const char* data_file) {
+  const char* slash = std::strrchr(data_file, '/');
+  const std::string own = std::string(slash ? slash + 1 : data_file) + ".";
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    const char* s = std::strrchr(it->c_str(), '/');
+    if (std::string(s ? s + 1 : it->c_str()).rfind(own, 0) == 0) return *it;
+  }
+  return names.back();
+}
+}  // namespace
+
+int unsaved_edits_notice(const char* data_file) {
   const std::vector<std::string> names = rescues_of(data_file);
-  if (names.empty()) return;
+  if (names.empty()) return 0;
   std::string text = "Newer unsaved edits are kept in\n";
   size_t shown = 0;
   for (const std::string& n : names) {
@@ -187,8 +217,38 @@ void unsaved_edits_notice(const char* data_file) {
     text += "    " + std::string(short_name(n.c_str(), buf, sizeof buf, 60)) + "\n";
     ++shown;
   }
-  text += "\n   Press any key";
-  warning_notice(shown > 4 ? 4 : 8, 20, text.c_str());
+  const std::string& newest = newest_of(names, data_file);
+  char buf[80];
+  text += "\n   Enter opens " + std::string(short_name(newest.c_str(), buf, sizeof buf, 44)) +
+          "\n   Esc keeps the file as it is";
+  zEvent e;
+  {
+    zNotice::howhigh(text.c_str());
+    int w = zNotice::howwide();
+    int col = 20 + w > DISP_COLS ? DISP_COLS - w : 20;
+    zNotice n(shown > 4 ? 3 : 7, col < 0 ? 0 : col, warning_atr, text.c_str(), 0);
+    for (;;) {
+      e = zEQ.get(EV_KEY | EV_MOUSE, 1);
+      if (e.type == EV_KEY || e.code == M_LEFT_DOWN || e.code == M_RIGHT_DOWN) break;
+    }
+  }
+  const bool open = e.type == EV_KEY && (static_cast<uint16_t>(e.code) == K_ENTER || (e.code & 0xDF) == 'Y');
+  if (!open) {
+    if (e.type == EV_KEY && menu_key(e.code)) zEQ.putback(e);
+    return 0;
+  }
+  // The rescued edits become the data file's set-up as an edit of it, not
+  // yet saved (Undo goes back to the file); the rescue itself stays until
+  // the user removes it.
+  unsigned char image[DATA_FILE_SIZE];
+  if (!disc_read_into(newest.c_str(), image)) return 0;
+  {
+    SetupStep step;
+    std::memcpy(eeprom_data, image, EEPROM_SIZE);
+    extract(eeprom_data);
+    setup.changed();
+  }
+  return 1;
 }
 
 void unsaved_fake_time(time_t t) { fake_time = t; }

@@ -35,8 +35,11 @@ int rescue_dir(char* out, size_t size);
 std::vector<std::string> rescues_of(const char* data_file);
 
 // At start: a notice naming every rescue of rescues_of, waiting for a key.
-// Nothing is loaded or removed.
-void unsaved_edits_notice(const char* data_file);
+// Enter (or Y) opens the newest rescue of the file as its set-up, changed
+// and not yet saved: answers 1.  Esc, N, a click or any other key keeps the
+// file (0); a key that opens the menus then goes on to the main screen.
+// No rescue is removed.
+int unsaved_edits_notice(const char* data_file);
 
 // Tests: the time the names are made from (0: the clock).
 void unsaved_fake_time(time_t t);

@@ -10,11 +10,15 @@
 
 #include "toolkit/colour_sets.h"
 #include "files/files.h"
+#include "files/fselect.h"
 #include "files/start_dir.h"
 #include "files/unsaved.h"
 #include "model/chanaloc.h"
 #include "model/image.h"
+#include "model/setup.h"
 #include "platform/headless.h"
+#include "platform/keycodes.h"
+#include "toolkit/eq.h"
 #include "support/headless_fixture.h"
 #include "support/tempdir.h"
 
@@ -207,6 +211,46 @@ TEST_F(UnsavedTest, TheStartNoticeNamesEveryNewerRescue) {
   EXPECT_TRUE(TempDir::exists("radio.k71.20270102T120000.save"));
   EXPECT_EQ(std::vector<unsigned char>(eeprom_data, eeprom_data + EEPROM_SIZE), loaded);
   EXPECT_EQ(headless::script_left(), 0u);
+  unsetenv("XDG_DATA_HOME");
+}
+
+// The start notice offers the newest rescue of the file: Enter opens it as
+// the file's set-up, changed and not saved; Esc keeps the file; a key that
+// opens the menus closes the notice and goes on to do so.  The Open dialog
+// lists the rescues beside their file.
+TEST_F(UnsavedTest, TheStartNoticeOpensTheNewestRescueOrKeepsTheFile) {
+  setenv("XDG_DATA_HOME", (std::string(dir.path()) + "/xdg").c_str(), 1);
+  ASSERT_TRUE(TempDir::write("radio.k71", loaded));
+  set_mtime("radio.k71", 1000000);
+  std::vector<unsigned char> older(EEPROM_SIZE, 0x11), newest(EEPROM_SIZE, 0x22);
+  ASSERT_TRUE(TempDir::write("radio.k71.20270102T120000.save", older));
+  set_mtime("radio.k71.20270102T120000.save", 1000001);
+  ASSERT_TRUE(TempDir::write("radio.k71.20270102T130000.save", newest));
+  set_mtime("radio.k71.20270102T130000.save", 1000002);
+  setup.replace(loaded.data(), "radio.k71");  // as the start loaded it
+
+  headless::key(K_ESC);
+  EXPECT_EQ(unsaved_edits_notice("radio.k71"), 0);
+  EXPECT_EQ(std::vector<unsigned char>(eeprom_data, eeprom_data + EEPROM_SIZE), loaded);
+
+  headless::key(K_F10);
+  EXPECT_EQ(unsaved_edits_notice("radio.k71"), 0);
+  EXPECT_EQ(zEQ.get(EV_KEY, 1).code, K_F10);  // still there for the main screen
+
+  headless::key(K_ENTER);
+  EXPECT_EQ(unsaved_edits_notice("radio.k71"), 1);
+  EXPECT_EQ(std::vector<unsigned char>(eeprom_data, eeprom_data + EEPROM_SIZE), newest);
+  EXPECT_STREQ(setup.file, "radio.k71");
+  EXPECT_EQ(data_edited, 1);
+  EXPECT_TRUE(TempDir::exists("radio.k71.20270102T130000.save"));
+
+  ASSERT_TRUE(TempDir::write("other.dat", older));
+  char pattern[80] = "*.k71";
+  FileSelect fs(5, 10, save_atr, warning_atr, FSEL_OPEN, pattern, 16);
+  ASSERT_EQ(fs.list()->count, 4);
+  EXPECT_STREQ(fs.list()->entry[1].name, "radio.k71");
+  EXPECT_STREQ(fs.list()->entry[2].name, "radio.k71.20270102T120000.save");
+  EXPECT_STREQ(fs.list()->entry[3].name, "radio.k71.20270102T130000.save");
   unsetenv("XDG_DATA_HOME");
 }
 
