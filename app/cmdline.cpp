@@ -73,12 +73,12 @@ int parse_command_line(int argc, char** argv) {
         case 'c':
           v = option_value(a + 2);
           if (v < 1 || v > 4) return USAGE_BAD_COM;
-          com_port = static_cast<int16_t>(v - 1);
+          com_port = v - 1;
           break;
         case 'l':
           v = option_value(a + 2);
           if (v < 1 || v > 2) return USAGE_BAD_LPT;
-          lpt = static_cast<int16_t>(v - 1);
+          lpt = v - 1;
           break;
         default: return USAGE_BAD_OPTION;
       }

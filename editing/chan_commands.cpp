@@ -84,7 +84,7 @@ bool show_channel(int index) {
     table_say(t);
     return false;
   }
-  channels.cur_group = static_cast<int16_t>(g);
+  channels.cur_group = g;
   channels.reframe(index);
   redraw_table();
   return true;
@@ -255,7 +255,7 @@ void table_prev_group() {
     channels.group_bounds(g, &lo, &hi);
     if (channels.group_size[g] > 0 && lo <= hi) break;
   }
-  channels.cur_group = static_cast<int16_t>(g);
+  channels.cur_group = g;
   channels.init_group();
   redraw_table();
 }

@@ -182,7 +182,7 @@ int Channels::scroll(zEvent& ev, int buttons) {
     }
   } else if (r >= ZSB_VPOS && r <= ZSB_VPOS + 100) {
     if (last - first > 12) {
-      top = static_cast<int16_t>((r - ZSB_VPOS) * (g - 12) / 100 + first);
+      top = (r - ZSB_VPOS) * (g - 12) / 100 + first;
       cursor = top - 1;
       draw_page();
     }
@@ -236,8 +236,8 @@ int Channels::process_event(zEvent& ev) {
     if (ev.row < FIRST_ROW || ev.row >= FIRST_ROW + ROWS) return 0;
     int n = ev.row - FIRST_ROW + top;
     if (n > last) return 0;
-    cursor = static_cast<int16_t>(n - 1);
-    column = static_cast<int16_t>(hit_cell(*this, ev.col));
+    cursor = n - 1;
+    column = hit_cell(*this, ev.col);
     if (ev.code == M_LEFT_DOWN && column == 0) {
       mark_drag_on = !chan_marked(cursor);
       mark_drag = true;

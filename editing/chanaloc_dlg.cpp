@@ -59,9 +59,9 @@ void Channels::edit_group() {
     if (r < 1 || r > GROUP_COUNT) continue;
 
     const int g = r;
-    cur_group = static_cast<int16_t>(g - 1);
+    cur_group = g - 1;
     const int old = group_size[g - 1];
-    left = static_cast<int16_t>(left + old);  // the group's own channels count as free while it is edited
+    left += old;  // the group's own channels count as free while it is edited
 
     int n = old;
     disp_setattr(menu3_atr[4]);
@@ -84,10 +84,10 @@ void Channels::edit_group() {
 
     if (left - n < 0) {
       notice(15, 32, "Too many channels");
-      left = static_cast<int16_t>(left - old);
+      left -= old;
     } else {
       group_size[g - 1] = static_cast<int8_t>(n);
-      left = static_cast<int16_t>(left - n);
+      left -= n;
     }
     // At least one channel stays allocated.
     if (left == MAX_COUNT) {

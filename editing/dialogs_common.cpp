@@ -47,7 +47,7 @@ void sq_level_edit(int16_t& level) {
   ed.edit(ROW + SQ_ITEM, COL + 2 + VALUE_COL, &n, 0);
   if (n < 0) n = 0;
   if (n > SQ_MAX) n = SQ_MAX;
-  level = static_cast<int16_t>(n);
+  level = n;
 }
 
 // On/off items toggle, the other named ones cycle through their choices.

@@ -74,7 +74,7 @@ void grow_groups(int highest, std::vector<CsvIssue>& issues) {
   if (highest <= sum) return;
   int g = last < 0 ? 0 : (last < GROUP_COUNT - 1 ? last + 1 : last);
   channels.group_size[g] = static_cast<int8_t>(channels.group_size[g] + highest - sum);
-  channels.left = static_cast<int16_t>(CHANNEL_COUNT - highest);
+  channels.left = CHANNEL_COUNT - highest;
   int lo = 0, hi = 0;
   channels.group_bounds(g, &lo, &hi);
   issues.push_back(

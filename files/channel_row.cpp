@@ -54,7 +54,7 @@ std::string band_reason(const char* what) {
 int step_holding(int64_t hz) {
   for (int i = 0; i < 7; ++i) {
     Channel probe;
-    probe.step = static_cast<int16_t>(i);
+    probe.step = i;
     if (probe.set_rx(hz / 1.0e6).as_asked()) return i;
   }
   return -1;
@@ -91,7 +91,7 @@ void read_rx(CsvRow& r, Channel& c) {
     step = holding;
   }
   Channel probe = c;
-  probe.step = static_cast<int16_t>(step);
+  probe.step = step;
   RuleOutcome o = probe.set_rx(hz / 1.0e6);
   if (!o.as_asked()) {
     std::string reason = "not on the " + step_text(step) + " kHz step: the radio would make it " + mhz_text(o.kept);
@@ -192,15 +192,15 @@ void read_duplex(CsvRow& r, Channel& c, bool rx_ok) {
   }
   if (shift == SHIFT_DUP) {
     if (given >= 0 && units % chan_space[given] == 0)
-      c.tx_raster = static_cast<int16_t>(given);
+      c.tx_raster = given;
     else if (given >= 0)
       r.note(COL_TX_RASTER,
              "the transmit frequency is not on this raster; took " + std::string(c.tx_raster ? "6.25" : "5.00"));
   } else if (given >= 0) {
-    c.tx_raster = static_cast<int16_t>(given);
+    c.tx_raster = given;
   } else {
     double t = c.tx;
-    c.tx_raster = static_cast<int16_t>(hardware.check_tx(&t));
+    c.tx_raster = hardware.check_tx(&t);
   }
 }
 
@@ -264,8 +264,8 @@ void read_tones(CsvRow& r, Channel& c) {
   }
   if (enc < 0 || dec < 0) return;
 
-  c.enc = static_cast<int16_t>(enc);
-  c.dec = static_cast<int16_t>(dec);
+  c.enc = enc;
+  c.dec = dec;
   std::string mv = r.value(COL_TONE_MODE_CODE);
   if (mv.empty()) {
     if (decode_only) {
@@ -285,7 +285,7 @@ void read_tones(CsvRow& r, Channel& c) {
     r.refuse(COL_TONE_MODE_CODE, "contradicts the tones given");
     return;
   }
-  c.tone_mode = static_cast<int16_t>(code);
+  c.tone_mode = code;
 }
 
 // Four codes as an export writes them for a tag with codes that have no

@@ -101,7 +101,7 @@ int crit_err_handler(int drive, int /*device*/, int code) {
   msm_showcursor();
 
   if (c == 'R') return 1;
-  crit_err_flag = static_cast<int16_t>(code == 0 ? static_cast<int>(CE_CANCELLED_WP) : code);
+  crit_err_flag = code == 0 ? static_cast<int>(CE_CANCELLED_WP) : code;
   return 3;
 }
 

@@ -138,7 +138,7 @@ void LineField::set(const char* s) {
   size_t n = strnlen(s, static_cast<size_t>(max_length));
   memcpy(text, s, n);
   text[n] = '\0';
-  cursor = static_cast<int16_t>(length());
+  cursor = length();
   offset = 0;
   follow();
 }
@@ -174,18 +174,16 @@ void LineField::follow() {
   while (cursor > 0 && continuation(text[cursor])) --cursor;
   while (offset > 0 && continuation(text[offset])) --offset;
   // No blank room at the end while text lies left of the window.
-  while (offset > 0 && chars_between(text, prev_char(text, offset), len) <= width)
-    offset = static_cast<int16_t>(prev_char(text, offset));
+  while (offset > 0 && chars_between(text, prev_char(text, offset), len) <= width) offset = prev_char(text, offset);
   if (cursor < offset) offset = cursor;
   while (chars_between(text, offset, cursor) > width) offset = static_cast<int16_t>(next_char(text, offset, len));
-  if (chars_between(text, offset, cursor) == width && cursor < len)
-    offset = static_cast<int16_t>(next_char(text, offset, len));
+  if (chars_between(text, offset, cursor) == width && cursor < len) offset = next_char(text, offset, len);
 }
 
 void LineField::place(int column) {
   int len = length(), k = offset;
   for (int i = 0; i < column && k < len; ++i) k = next_char(text, k, len);
-  cursor = static_cast<int16_t>(k);
+  cursor = k;
   follow();
 }
 
@@ -195,8 +193,8 @@ int LineField::key(int code, int path_keys) {
   line.cursor = cursor;
   // Enter, Up, Down and Esc are the dialog's.
   if (line.key(code) == LineBuffer::REFUSED) return 0;
-  cursor = static_cast<int16_t>(line.cursor);
-  insert = static_cast<int16_t>(line.insert);
+  cursor = line.cursor;
+  insert = line.insert;
   follow();
   return 1;
 }
@@ -410,7 +408,7 @@ void FileSelect::change_dir(const char* p) {
 
 void FileSelect::change_active(int field) {
   int was = active;
-  active = static_cast<int16_t>(field);
+  active = field;
   if (field == PATH && was != PATH) path_line.begin_edit();
   draw_boxes();
   path_line.disp(row0 + PATH_ROW, col0 + PATH_COL, active == PATH);
@@ -504,14 +502,14 @@ void FileSelect::modify(int line, int on) {
 }
 
 void FileSelect::scroll(int direction) {
-  top = static_cast<int16_t>(top + (direction > 0 ? 1 : -1));
+  top = top + (direction > 0 ? 1 : -1);
   disp_files();
   update_vsb();
 }
 
 void FileSelect::set_top(int t) {
   int most = std::max(0, entries() - FSEL_LINES);
-  top = static_cast<int16_t>(std::clamp(t, 0, most));
+  top = std::clamp(t, 0, most);
   // The highlight stays on a line that holds an entry.
   if (top + hl_line >= entries()) hl_line = static_cast<int16_t>(std::max(0, entries() - top - 1));
   disp_files();
@@ -633,7 +631,7 @@ int FileSelect::process_event(zEvent& e, int& buttons) {
         if (active != LIST) change_active(LIST);
         if (line != hl_line) {
           modify(hl_line, 0);
-          hl_line = static_cast<int16_t>(line);
+          hl_line = line;
           modify(hl_line, 1);
         }
       } else if (e.code == M_LEFT_UP && k < entries()) {

@@ -346,7 +346,7 @@ int Help::read(long offset) {
       if (static_cast<unsigned char>(*p) < 0x20) *p = ' ';
     ++n;
   }
-  line_count = static_cast<int16_t>(n);
+  line_count = n;
   return n;
 }
 
@@ -466,7 +466,7 @@ void Help::show_topic() {
       if (first_line < span) ++first_line;
     } else if (r >= ZSB_VPOS && r <= ZSB_VPOS + 100) {
       int p = (r - ZSB_VPOS) * span / 100;
-      first_line = static_cast<int16_t>(p < 0 ? 0 : p);
+      first_line = p < 0 ? 0 : p;
     }
     if (first_line != old) page(first_line);
     if (bar) bar->set(first_line * 100 / span);

@@ -33,8 +33,8 @@ BigMenu::BigMenu(int at_row, int at_col, int lines_, const unsigned char* colour
     : zRectangle(at_row, at_col, visible_lines(lines_, item_count(data_, count_)) + 2, zMenu::widest(data_) + 4) {
   if (!colours) colours = plain_colours;
   init(colours, save_buf ? 0 : 1, 0);
-  count = static_cast<int16_t>(item_count(data_, count_));
-  lines = static_cast<int16_t>(visible_lines(lines_, count));
+  count = item_count(data_, count_);
+  lines = visible_lines(lines_, count);
   data = data_;
   allowed = allowed_;
   msg = msg_;
@@ -160,7 +160,7 @@ void BigMenu::title(const char* s) {
 void BigMenu::refresh(int it) {
   if (it <= top_item || it > top_item + lines) return;
   modify(hrow, 0);
-  hrow = static_cast<int16_t>(it - top_item);
+  hrow = it - top_item;
   display(hrow);
   modify(hrow, 1);
 }
@@ -201,9 +201,9 @@ int BigMenu::step(int up) {
   }
   if (!found) {
     // Nothing allowed that way: the highlight goes back where it was.
-    hrow = static_cast<int16_t>(old_row);
+    hrow = old_row;
     if (top_item != old_top) {
-      top_item = static_cast<int16_t>(old_top);
+      top_item = old_top;
       for (int r = 1; r <= lines; ++r) display(r);
       set_bar();
     }
@@ -250,9 +250,9 @@ int BigMenu::process_event(zEvent& e, int& buttons) {
         case K_PGDN: {
           int last = count > lines ? count - lines : 0;
           if (top_item < last) {
-            top_item = static_cast<int16_t>(top_item + lines < last ? top_item + lines : last);
+            top_item = top_item + lines < last ? top_item + lines : last;
           } else {
-            top_item = static_cast<int16_t>(last);
+            top_item = last;
             hrow = lines;
           }
           disp_options();
@@ -282,7 +282,7 @@ int BigMenu::process_event(zEvent& e, int& buttons) {
       if (e.code == M_LEFT_DOWN || (e.code == M_MOVE && buttons == 1)) {
         if (is_allowed(top_item + r) && r != hrow) {
           modify(hrow, 0);
-          hrow = static_cast<int16_t>(r);
+          hrow = r;
           modify(hrow, 1);
         }
         return 0;
@@ -346,8 +346,8 @@ int BigMenu::select(int it) {
     int t = it - 1 - lines / 2;
     if (t > last) t = last;
     if (t < 0) t = 0;
-    top_item = static_cast<int16_t>(t);
-    hrow = static_cast<int16_t>(it - t);
+    top_item = t;
+    hrow = it - t;
     disp_options();
   }
   for (;;) {
@@ -380,7 +380,7 @@ int BigMenu::select(int it) {
       }
     } else if (rb >= ZSB_VPOS && rb <= ZSB_VPOS + 100) {
       int last = count > lines ? count - lines : 0;
-      top_item = static_cast<int16_t>((rb - ZSB_VPOS) * last / 100);
+      top_item = (rb - ZSB_VPOS) * last / 100;
       disp_options();
     }
   }

@@ -7,8 +7,8 @@
 int zDecision::width(const char* text) {
   if (!text) text = "";
   const char* lf = std::strchr(text, '\n');
-  len1 = static_cast<int16_t>(lf ? lf - text : static_cast<long>(std::strlen(text)));
-  len2 = static_cast<int16_t>(lf ? std::strlen(lf + 1) : 0);
+  len1 = lf ? lf - text : static_cast<long>(std::strlen(text));
+  len2 = lf ? std::strlen(lf + 1) : 0;
   int w = len1 > len2 ? len1 : len2;
   return (w > 18 ? w : 18) + 4;
 }

@@ -191,8 +191,8 @@ int zEventQueue::mevent() {
   int c = static_cast<int>(screen_mode <= 1 ? x / 16 : x / 8);
   int r = static_cast<int>(y / 8);
   if (c != mouse_col || r != mouse_row) {
-    mouse_col = static_cast<int16_t>(c);
-    mouse_row = static_cast<int16_t>(r);
+    mouse_col = c;
+    mouse_row = r;
     full[0] = 1;
     slot[0].set(EV_MOUSE, c, r, M_MOVE, 0);
     return 1;
@@ -212,7 +212,7 @@ int zEventQueue::mevent() {
     code = (b & MSM_RIGHT) ? M_RIGHT_DOWN : M_RIGHT_UP;
   else
     code = (b & MSM_MIDDLE) ? M_LEFT_DOWN : M_LEFT_UP;
-  mouse_buttons = static_cast<int16_t>(b);
+  mouse_buttons = b;
   full[0] = 1;
   slot[0].set(EV_MOUSE, c, r, code, 0);
   return 1;

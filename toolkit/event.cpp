@@ -18,11 +18,11 @@ void zEvent::set(event_t t, int c, int r, int k, int s) {
   unsigned kind = t & 0xFF;
   unsigned bits = (kind & 1) + (kind >> 1 & 1) + (kind >> 2 & 1) + (kind >> 3 & 1);
   if (!(bits <= 1)) z_assert_fail("bitcount <= 1", 113, "event");
-  type = static_cast<int16_t>(kind);
-  col = static_cast<int16_t>(c);
-  row = static_cast<int16_t>(r);
-  code = static_cast<int16_t>(k);
-  shift = static_cast<int16_t>(s);
+  type = kind;
+  col = c;
+  row = r;
+  code = k;
+  shift = s;
 }
 
 int zEventTarget::process_event(zEvent&, int&) { return Z_NOT_MINE; }

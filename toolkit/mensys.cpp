@@ -28,7 +28,7 @@ zMenuSystem::zMenuSystem(const zMenSysSpec& desc, zScreenArea* msg_) : zRectangl
   for (int i = 0; i < count; ++i) allowed[i] = desc.allowed ? desc.allowed[i] : nullptr;
   current = 0;
   for (int i = 0; i < count; ++i) {
-    width[i] = static_cast<int16_t>(std::strlen(titles[i]) + 1);
+    width[i] = std::strlen(titles[i]) + 1;
     pos[i] = i == 0 ? 0 : static_cast<int16_t>(pos[i - 1] + width[i - 1]);
   }
   repaint();
@@ -74,7 +74,7 @@ void zMenuSystem::open(int j) {
   if (status) return;
   pulldown.reset();
   modify(current, 0);
-  current = static_cast<int16_t>(j);
+  current = j;
   modify(j, 1);
   zMenu* m = new (std::nothrow) zMenu(1, pos[j], colours, allowed[j], menus[j], msg, nullptr, 1);
   pulldown.reset(m);

@@ -19,7 +19,7 @@ zMenu::zMenu(int at_row, int at_col, const unsigned char* colours, zBitVec* allo
   if (!colours) colours = plain_colours;
   init(colours, save_buf ? 0 : 1, with_shadow);
   data = data_;
-  count = static_cast<int16_t>(item_count(data_));
+  count = item_count(data_);
   allowed = allowed_;
   msg = msg_;
   bar_width = last_col - 1;

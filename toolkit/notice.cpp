@@ -15,7 +15,7 @@ int zNotice::howhigh(const char* text) {
       longest = len;
     }
   }
-  maxw = static_cast<int16_t>(longest);
+  maxw = longest;
   return lines + 3;
 }
 

@@ -60,12 +60,12 @@ void zScreenArea::init(const unsigned char* colours, int save_flag, int shadow_f
   if (save) {
     int r, c;
     disp_getcursor(r, c);
-    cursor_row = static_cast<int16_t>(r);
-    cursor_col = static_cast<int16_t>(c);
+    cursor_row = r;
+    cursor_col = c;
     sv_top = top;
     sv_left = left;
-    sv_rows = static_cast<int16_t>(last_row + 1 + shadow);
-    sv_cols = static_cast<int16_t>(last_col + 1 + shadow);
+    sv_rows = last_row + 1 + shadow;
+    sv_cols = last_col + 1 + shadow;
     saved = alloc_cells(sv_rows * sv_cols);
     if (!saved) {
       status = 8;
@@ -118,14 +118,14 @@ void zScreenArea::cursor() {
 }
 
 void zScreenArea::cursor(int r, int c) {
-  row = static_cast<int16_t>(r);
-  col = static_cast<int16_t>(c);
+  row = r;
+  col = c;
   cursor();
 }
 
 void zScreenArea::rowcol(int r, int c) {
-  row = static_cast<int16_t>(r);
-  col = static_cast<int16_t>(c);
+  row = r;
+  col = c;
   set_output();
 }
 
@@ -185,7 +185,7 @@ void zScreenArea::putch(unsigned char c, int hide) {
         if (col > 0) --col;
         break;
       case '\t':
-        col = static_cast<int16_t>((col / 8 + 1) * 8);
+        col = (col / 8 + 1) * 8;
         if (col > last_col) {
           col = 0;
           line_feed();

@@ -28,11 +28,11 @@ zScrollbar::zScrollbar(const zScrollSpec& s, int vert, int with_save)
       zScreenArea(s.row, s.col, vert ? bar_length(s) : 1, vert ? 1 : bar_length(s), s.colours, with_save, 0) {
   int len = bar_length(s);
   vertical = vert ? 1 : 0;
-  track_len = static_cast<int16_t>(len - 2);
+  track_len = len - 2;
   first_arrow_row = s.row;
   first_arrow_col = s.col;
-  last_arrow_row = static_cast<int16_t>(vertical ? s.row + len - 1 : s.row);
-  last_arrow_col = static_cast<int16_t>(vertical ? s.col : s.col + len - 1);
+  last_arrow_row = vertical ? s.row + len - 1 : s.row;
+  last_arrow_col = vertical ? s.col : s.col + len - 1;
   thumb = 1;
   if (status != 0) return;
 
@@ -70,7 +70,7 @@ void zScrollbar::set_abs(int p) {
       update(0, i, cell);
   };
   if (thumb >= 0 && thumb < track_len) put(thumb + 1, normal_attr, TRACK);
-  thumb = static_cast<int16_t>(p);
+  thumb = p;
   put(p + 1, high, THUMB);
 }
 

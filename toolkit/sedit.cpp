@@ -19,7 +19,7 @@ void refuse() { sound_beep(1000); }
 }  // namespace
 
 zStringEditor::zStringEditor(int max, int ins) {
-  maxlen = static_cast<int16_t>(max < 0 ? 0 : max);
+  maxlen = max < 0 ? 0 : max;
   insert = static_cast<int16_t>(ins ? 1 : 0);
   saved.reset(new_buffer(maxlen + 1));
   saved_size = saved ? maxlen + 1 : 0;
@@ -109,11 +109,11 @@ bool zStringEditor::first_touch(int k, LineBuffer& line, int row, int col) {
 int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key) {
   // Without a copy of the entry text Esc could not give it back: no edit.
   if (status != 0 || !saved || !text || !keep_entry_text(text)) {
-    exit_pos = static_cast<int16_t>(pos);
+    exit_pos = pos;
     return ESCAPED;
   }
   LineBuffer line(text, maxlen, insert);
-  len = static_cast<int16_t>(line.len);
+  len = line.len;
   if (show) repaint(row, col, line, 0, line.len > 0 ? line.len : maxlen);
   line.cursor = pos < 0 ? 0 : (pos > line.len ? line.len : pos);
   place(row, col + line.cursor);
@@ -123,13 +123,13 @@ int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key
     int k = convertor(key ? key : command_source(), text, line.cursor);
     if (untouched_ && !first_touch(k, line, row, col)) {
       if (key) {
-        exit_pos = static_cast<int16_t>(line.cursor);
+        exit_pos = line.cursor;
         return ONE_KEY;
       }
       continue;
     }
     LineBuffer::Answer a = line.key(k, accept_hook, this);
-    insert = static_cast<int16_t>(line.insert);
+    insert = line.insert;
     if (a == LineBuffer::REFUSED) refuse();
     repaint(row, col, line, line.changed_from, line.changed_to);
     if (a == LineBuffer::EXIT) {
@@ -141,15 +141,15 @@ int zStringEditor::edit(int row, int col, char* text, int show, int pos, int key
       } else {
         line.trim();
       }
-      len = static_cast<int16_t>(line.len);
-      exit_pos = static_cast<int16_t>(line.cursor);
+      len = line.len;
+      exit_pos = line.cursor;
       place(row, col + line.cursor);
       return k == K_ESC ? ESCAPED : k == K_ENTER ? ENTERED : k == K_UP ? UP : DOWN;
     }
-    len = static_cast<int16_t>(line.len);
+    len = line.len;
     place(row, col + line.cursor);
     if (key) {
-      exit_pos = static_cast<int16_t>(line.cursor);
+      exit_pos = line.cursor;
       return ONE_KEY;
     }
   }

@@ -69,10 +69,10 @@ const Demo group3[] = {
 };
 
 void program(Channel& c, const Demo& d) {
-  c.step = static_cast<int16_t>(d.step);
+  c.step = d.step;
   c.rx = d.rx;
   hardware.check_rx(&c.rx, c.step);
-  c.shift = static_cast<int16_t>(d.shift);
+  c.shift = d.shift;
   c.offset = 0.0;
   c.no_offset = 1;
   c.tx_mode = TX_FOLLOWS;
@@ -90,14 +90,14 @@ void program(Channel& c, const Demo& d) {
       break;
     default: c.tx = c.rx; break;
   }
-  c.tx_raster = static_cast<int16_t>(hardware.check_tx(&c.tx));
+  c.tx_raster = hardware.check_tx(&c.tx);
   if (d.inhibit) c.tx_mode = TX_INHIBIT;
-  c.enc = static_cast<int16_t>(d.enc ? tone(d.enc) : TONE_OFF);
-  c.dec = static_cast<int16_t>(d.dec ? tone(d.dec) : TONE_OFF);
+  c.enc = d.enc ? tone(d.enc) : TONE_OFF;
+  c.dec = d.dec ? tone(d.dec) : TONE_OFF;
   c.set_subaudio();
-  c.power = static_cast<int16_t>(d.power);
-  c.scan = static_cast<int16_t>(d.scan);
-  c.in_use = static_cast<int16_t>(d.in_use);
+  c.power = d.power;
+  c.scan = d.scan;
+  c.in_use = d.in_use;
   c.tag_shown = d.tag ? 1 : 0;
   snprintf(c.tag, sizeof c.tag, "%-4.4s", d.tag ? d.tag : "");
   memset(c.tag_code, 0xFF, sizeof c.tag_code);
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   for (int i = n; i < CHANNEL_COUNT; i++) channels.ch[i].in_use = 0;
   const int sizes[GROUP_COUNT] = {g1, g2, g3, 0, 0, 0, 0, 0, 0};
   for (int g = 0; g < GROUP_COUNT; g++) channels.group_size[g] = static_cast<int8_t>(sizes[g]);
-  channels.left = static_cast<int16_t>(CHANNEL_COUNT - n);
+  channels.left = CHANNEL_COUNT - n;
   channels.cur_group = 0;
   channels.init_group();
 
