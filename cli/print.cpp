@@ -1,6 +1,7 @@
 // mola-cli print FILE... [-o OUT]: the report of the Print command, line
 // for line, on stdout or in a file, one report after another.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +10,8 @@
 
 #include "cli/commands.h"
 #include "cli/image_file.h"
+#include "platform/charset.h"
+#include "platform/cp437.h"
 #include "print/prnt.h"
 
 namespace {
@@ -31,6 +34,35 @@ int report_into(std::string& text) {
 }
 
 // To stdout each report as it is made; into a file all of them at once.
+// The report's code page 437 bytes as the terminal shows them: Unicode in
+// a UTF-8 locale, else the nearest ASCII; controls other than the line ends
+// and tabs as '?', so that no byte of it is a control sequence there (some
+// names hold 8-bit C1 bytes in code page 437).  A file or pipe gets the
+// bytes as the printer gets them.
+std::string for_terminal(const std::string& report) {
+  const bool utf8 = locale_is_utf8();
+  std::string out;
+  out.reserve(report.size());
+  for (const char ch : report) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\n' || c == '\r' || c == '\t') {
+      out += ch;
+    } else if (c == '\f') {
+      out += '\n';
+    } else if (c < 0x20) {
+      out += '?';
+    } else if (c < 0x7F) {
+      out += ch;
+    } else if (utf8) {
+      char buf[4];
+      out.append(buf, cp437_utf8(c, buf));
+    } else {
+      out += cp437_ascii(c);
+    }
+  }
+  return out;
+}
+
 int run_print(const PrintOptions& o) {
   const bool to_file = !o.out.empty() && o.out != "-";
   if (to_file && !cli_output_not_an_input(o.out, o.files)) return CLI_FAILED;
@@ -41,7 +73,9 @@ int run_print(const PrintOptions& o) {
       cli_error("out of memory");
       return 0;
     }
-    return to_file ? 1 : cli_put_text(o.out, one.data(), one.size());
+    if (to_file) return 1;
+    if (isatty(STDOUT_FILENO)) one = for_terminal(one);
+    return cli_put_text(o.out, one.data(), one.size());
   });
   if (to_file && r == CLI_OK) return cli_put_text(o.out, all.data(), all.size()) ? CLI_OK : CLI_FAILED;
   return r;

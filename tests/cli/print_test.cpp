@@ -42,6 +42,26 @@ TEST(CliPrint, SameLinesAsThePrintCommand) {
   }
 }
 
+// To a terminal the report is in the terminal's characters (the tag's house
+// and mu as Unicode, or ASCII), never raw code page 437 bytes, which some
+// terminals take as C1 controls; a pipe gets the printer's bytes (above).
+TEST(CliPrint, ATerminalGetsTheLocalesCharacters) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to give it a terminal";
+  TempDir dir;
+  write_image("odd.k71", unusual_image());
+  ASSERT_NE(report_of(unusual_image(), "odd.k71").find("\x7F\xE6"), std::string::npos);
+  const std::string cmd = "script -qc '" + cli_path() + " print odd.k71' /dev/null > tty.out";
+  ASSERT_EQ(std::system(("LC_ALL=C.UTF-8 " + cmd).c_str()), 0);
+  std::vector<unsigned char> got = TempDir::read("tty.out");
+  std::string text(got.begin(), got.end());
+  EXPECT_NE(text.find("\xE2\x8C\x82\xC2\xB5"), std::string::npos) << "house and mu in UTF-8";
+  EXPECT_EQ(text.find("\x7F\xE6"), std::string::npos);
+  ASSERT_EQ(std::system(("LC_ALL=C " + cmd).c_str()), 0);
+  got = TempDir::read("tty.out");
+  EXPECT_FALSE(got.empty());
+  for (unsigned char c : got) EXPECT_LT(c, 0x7F) << "only ASCII in the C locale";
+}
+
 TEST(CliPrint, FailuresLeaveNoReport) {
   TempDir dir;
   write_image("a.k71", plain_image());
