@@ -304,7 +304,7 @@ void read_tag_codes(CsvRow& r, Channel& c) {
       r.refuse(COL_TAG_CODES, "not four tag codes: four numbers 0 to 63 separated by blanks");
       return;
     }
-    code[i] = static_cast<unsigned char>(k);
+    code[i] = k;
     pos = end;
   }
   if (!trim(v.substr(pos)).empty()) {

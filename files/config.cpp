@@ -76,8 +76,8 @@ void write_file(const unsigned char* buf, size_t len) {
 int16_t get16(const unsigned char* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
 void put16(unsigned char* p, int16_t v) {
-  p[0] = static_cast<unsigned char>(v & 0xFF);
-  p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+  p[0] = v & 0xFF;
+  p[1] = (v >> 8) & 0xFF;
 }
 
 void defaults() {

@@ -164,7 +164,7 @@ GlyphSet charset_glyphs(Charset cs, const std::string& acsc, const std::string& 
         g.bytes[0] = ' ';
         n = 1;
       }
-      g.len = static_cast<unsigned char>(n);
+      g.len = n;
       continue;
     }
     g.bytes[0] = ascii_of[c];

@@ -68,7 +68,7 @@ void disp_getcursor(int& row, int& col) {
 CursorState disp_cursor_state() { return {hw_row, hw_col, hw_visible}; }
 
 void disp_putc(int ch) {
-  unsigned char c = static_cast<unsigned char>(ch);
+  unsigned char c = ch;
   switch (c) {
     case 0x7F: return;
     case '\b':

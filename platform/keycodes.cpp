@@ -38,7 +38,7 @@ uint16_t ascii_key_code(unsigned char c) {
 }
 
 uint16_t alt_key_code(unsigned char c) {
-  c = static_cast<unsigned char>(std::tolower(c));
+  c = std::tolower(c);
   if (c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + c - '1') << 8);
   if (c == '0') return 0x8100;
   if (c == '-') return 0x8200;

@@ -402,7 +402,7 @@ void SerialPort::push(unsigned char c, int err) {
   }
   int i = (qhead_ + qcount_) % QSIZE;
   qbyte_[i] = c;
-  qerr_[i] = static_cast<unsigned char>(err);
+  qerr_[i] = err;
   ++qcount_;
   lsr_errors_ |= err;
 }

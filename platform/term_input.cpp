@@ -165,7 +165,7 @@ void emit_char(std::vector<TermEvent>& out, unsigned u, int mods) {
     emit_key(out, static_cast<uint16_t>(c), flags);
     return;
   }
-  unsigned char c = static_cast<unsigned char>(u);
+  unsigned char c = u;
   if (mods & (MOD_ALT | MOD_META)) {
     uint16_t code = alt_code(c);
     if (!code) return;

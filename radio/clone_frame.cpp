@@ -12,7 +12,7 @@ int clone_build_frame(const unsigned char* image, int block, unsigned char frame
   frame[0] = CLONE_START;
   frame[1] = CLONE_BYTE1;
   frame[2] = CLONE_BYTE2;
-  frame[3] = static_cast<unsigned char>(block);
+  frame[3] = block;
   std::memcpy(frame + CLONE_HEADER_LEN, image + block * CLONE_BLOCK_LEN, CLONE_BLOCK_LEN);
   frame[CLONE_CHECK_POS] = clone_sum(frame, CLONE_CHECK_POS);
   return 1;

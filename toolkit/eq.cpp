@@ -54,7 +54,7 @@ void zEventQueue::start() {
   }
   mouse_col = mouse_row = mouse_buttons = 0;
   wheel = 0;
-  screen_mode = static_cast<unsigned char>(disp_getmode());
+  screen_mode = disp_getmode();
   countdown = 0;
   breaks = 0;
   msm_init();
@@ -166,7 +166,7 @@ zEvent& zEventQueue::get(event_t mask, int wait) {
 
 int zEventQueue::putback(zEvent& e) {
   if (putback_kind) return 0;
-  putback_kind = static_cast<unsigned char>(e.type);
+  putback_kind = e.type;
   putback_ev = e;
   return -1;
 }

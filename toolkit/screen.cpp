@@ -9,12 +9,12 @@ namespace {
 cell_t blank(int attr) { return static_cast<cell_t>((attr & 0xFF) << 8 | ' '); }
 
 void set_rect(zRectangle& r, int row, int col, int height, int width) {
-  r.top = static_cast<unsigned char>(row);
-  r.left = static_cast<unsigned char>(col);
-  r.bottom = static_cast<unsigned char>(row + height - 1);
-  r.right = static_cast<unsigned char>(col + width - 1);
-  r.last_row = static_cast<unsigned char>(height - 1);
-  r.last_col = static_cast<unsigned char>(width - 1);
+  r.top = row;
+  r.left = col;
+  r.bottom = row + height - 1;
+  r.right = col + width - 1;
+  r.last_row = height - 1;
+  r.last_col = width - 1;
 }
 
 cell_t* alloc_cells(int n) {
@@ -134,7 +134,7 @@ void zScreenArea::sync_mouse() {
 }
 
 void zScreenArea::tmpattr(int a) {
-  attr = static_cast<unsigned char>(a);
+  attr = a;
   disp_setattr(attr);
 }
 void zScreenArea::setattr(int a) {

@@ -598,7 +598,7 @@ int Sim::send_frames() {
     f[0] = 0x29;
     f[1] = 0x01;
     f[2] = 0x02;
-    f[3] = static_cast<unsigned char>(b);
+    f[3] = b;
     std::memcpy(f + 4, image_ + b * 256, 256);
     if (o_.wrong_byte >= 0 && o_.wrong_byte / 256 == b) {
       f[4 + o_.wrong_byte % 256] ^= 0x10;
