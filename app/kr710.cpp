@@ -19,6 +19,7 @@
 #include "files/criterr.h"
 #include "files/disk_stamp.h"
 #include "files/files.h"
+#include "files/setup_notice.h"
 #include "files/unsaved.h"
 #include "model/chanaloc.h"
 #include "model/hardware.h"
@@ -47,6 +48,8 @@ namespace {
 enum : uint16_t { KEY_CTRL_S = 0x1F13 };
 
 int16_t first_call = 1;
+// The start-up data file, loaded but not yet checked.
+bool check_started_file = false;
 bool calibrated = false;  // the Clock Index is shown once it is measured
 
 // Passes of a clock-reading loop per centisecond.  A clock that does not
@@ -148,6 +151,7 @@ bool show_table_message(zTUI& tui) {
 
 void kr710_reset() {
   first_call = 1;
+  check_started_file = false;
   if (measuring) int_restore(VEC_TICK, show_measured_index);
   measuring = false;
   main_frame = nullptr;
@@ -192,6 +196,7 @@ void start_up(char* started_on, size_t size) {
   if (disc_read_into(curr_file, image)) {
     setup.replace(image, curr_file);
     disk_stamp_take(curr_file);
+    check_started_file = true;
   } else {
     setup.rename("<NONE>");
     setup.mark_unchanged();
@@ -249,6 +254,10 @@ int kr710() {
   zEQ.showmouse();
   // Rescued edits opened: the set-up (and its table) is theirs now.
   if (started_on[0] && unsaved_edits_notice(started_on)) disp_params();
+  if (check_started_file) {
+    check_started_file = false;
+    setup_check_notice(setup.image, curr_file);
+  }
 
   int restore = 1;
   int buttons = 0;

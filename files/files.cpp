@@ -1,5 +1,6 @@
 // The Save File and Open File commands and the start-up read.
 #include "files/files.h"
+#include "files/setup_notice.h"
 
 #include <climits>
 #include <cstdio>
@@ -214,4 +215,6 @@ void disc_load() {
   note_curr_file_dir();
   setup.replace(image, name);
   disk_stamp_take(name);
+  // The file loads whatever it holds; what a radio would get wrong is told.
+  setup_check_notice(image, name);
 }

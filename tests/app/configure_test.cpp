@@ -308,7 +308,10 @@ TEST_F(ConfigureTest, NoScreenCopyNoDialog) {
 
 TEST_F(ConfigureTest, MainScreenComesBackInColour) {
   read_config();  // Mono, a new file
-  ASSERT_TRUE(TempDir::write("DEFAULTV.K71", std::vector<unsigned char>(EEPROM_SIZE, 0)));
+  // A set-up the check finds nothing in.
+  std::vector<unsigned char> img(EEPROM_SIZE, 0);
+  img[0x038] = 0x0A, img[0x039] = 0xC8, img[0x041] = 20, img[0x052] = 10;
+  ASSERT_TRUE(TempDir::write("DEFAULTV.K71", img));
   ASSERT_EQ(stored(main_atr), mono_main);
   // Files, Configure, switch to Color, leave.
   keys({K_ALT_F, ascii_key_code('c')});

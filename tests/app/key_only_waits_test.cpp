@@ -35,6 +35,9 @@ protected:
       channels.ch[i].rx = channels.ch[i].tx = 146.0 + i * 0.025;
       channels.ch[i].power = 1;
     }
+    eeprom_data[0x038] = 0x0A;  // 17.25 MHz, 100 ms: nothing for the check to find
+    eeprom_data[0x039] = 0xC8;
+    eeprom_data[0x041] = 20;
     format(eeprom_data);
     ASSERT_TRUE(TempDir::write("DEFAULTV.K71", std::vector<unsigned char>(eeprom_data, eeprom_data + EEPROM_SIZE)));
     reset_model();

@@ -52,6 +52,9 @@ std::vector<unsigned char> sample_image() {
     c.in_use = 1;
     c.rx = c.tx = 146.0 + i * 0.025;
   }
+  eeprom_data[0x038] = 0x0A;  // 17.25 MHz, 100 ms: nothing for the check to find
+  eeprom_data[0x039] = 0xC8;
+  eeprom_data[0x041] = 20;
   format(eeprom_data);
   std::vector<unsigned char> v(eeprom_data, eeprom_data + EEPROM_SIZE);
   reset_model();

@@ -34,6 +34,16 @@ std::vector<unsigned char> pattern_image(size_t n, unsigned char seed) {
   return v;
 }
 
+// A pattern that is also a set-up the check on Open finds nothing in: no
+// channel in use, a 17.25 MHz crystal, 100 ms, one group of ten.
+std::vector<unsigned char> setup_pattern(unsigned char seed) {
+  std::vector<unsigned char> v = pattern_image(EEPROM_SIZE, seed);
+  for (int i = 0x006; i <= 0x012; ++i) v[static_cast<size_t>(i)] = 0xFF;
+  v[0x038] = 0x0A, v[0x039] = 0xC8, v[0x041] = 20;
+  for (int g = 0; g < 9; ++g) v[static_cast<size_t>(0x052 + g)] = g ? 0 : 10;
+  return v;
+}
+
 std::string stalled_screen;
 void capture_and_stop() {
   stalled_screen = headless::screen_text();
@@ -259,7 +269,7 @@ TEST_F(FilesTest, SaveRefusesPatternsAndUnopenableNames) {
 }
 
 TEST_F(FilesTest, OpenLoadsAndRedraws) {
-  auto file = pattern_image(EEPROM_SIZE, 21);
+  auto file = setup_pattern(21);
   ASSERT_TRUE(TempDir::write("RADIO.K71", file));
   setup.listen([](SetupEvent) { hook_calls++; });
   choose("RADIO.K71");
@@ -282,8 +292,24 @@ TEST_F(FilesTest, OpenLoadsAndRedraws) {
   EXPECT_STREQ(curr_file, "RADIO.K71");
 }
 
+// A file the check finds faults in still loads; what it found is listed.
+TEST_F(FilesTest, OpenTellsWhatTheCheckFindsAndStillLoads) {
+  auto file = setup_pattern(21);
+  file[0x038] = 0x1B;  // a 43.73 MHz crystal
+  file[0x039] = 0x55;
+  ASSERT_TRUE(TempDir::write("BIG.K71", file));
+  choose("BIG.K71");
+  headless::set_stall_handler(capture_and_stop);
+  EXPECT_THROW(disc_load(), std::runtime_error);
+  EXPECT_NE(stalled_screen.find("Not fit for a radio"), std::string::npos) << stalled_screen;
+  EXPECT_NE(stalled_screen.find("Loaded BIG.K71; the check of the set-up finds:"), std::string::npos);
+  EXPECT_NE(stalled_screen.find("reference crystal 43.731 MHz: a KR-710 has 17.25 or 12.8 MHz"), std::string::npos);
+  EXPECT_EQ(image(), file);
+  EXPECT_STREQ(curr_file, "BIG.K71");
+}
+
 TEST_F(FilesTest, OpenWithUnsavedChangesAsksFirst) {
-  auto file = pattern_image(EEPROM_SIZE, 21);
+  auto file = setup_pattern(21);
   ASSERT_TRUE(TempDir::write("radio.k71", file));
   memcpy(eeprom_data, pattern_image(EEPROM_SIZE, 4).data(), EEPROM_SIZE);
   auto before = image();
@@ -326,7 +352,7 @@ TEST_F(FilesTest, FailedOpenKeepsEverything) {
 
 TEST_F(FilesTest, LongNamesSaveAndOpen) {
   const char* name = "settings-for-the-club-repeater-2026.k71";
-  auto file = pattern_image(EEPROM_SIZE, 5);
+  auto file = setup_pattern(5);
   ASSERT_TRUE(TempDir::write(name, file));
   choose(name);
   disc_load();

@@ -29,6 +29,7 @@
 #include "platform/keyboard.h"
 #include "platform/keycodes.h"
 #include "platform/sound.h"
+#include "model/setup.h"
 #include "radio/clone.h"
 #include "radio/clone_frame.h"
 #include "radio/clone_fixture.h"
@@ -683,6 +684,115 @@ TEST_F(CloneTest, DownloadEscWhileWaitingForTheReply) {
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(sound_count(), 0);
   EXPECT_EQ(headless::row_text(8).find("D O W N L O A D"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- before and after a download
+
+// What the check finds is listed, then the question names the file; no
+// leaves the radio alone.
+TEST_F(CloneTest, DownloadListsWhatTheCheckFindsAndAsksFirst) {
+  SimRunner sim(radio_takes());
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  channels.ch[1].in_use = 1;
+  channels.ch[1].rx = channels.ch[1].tx = 265.0;
+  eeprom_data[0x038] = 0x1B;  // a 43.73 MHz crystal
+  eeprom_data[0x039] = 0x55;
+  answers = {K_ESC, ascii_key_code('n')};
+  download();
+  sim.stop_and_join();
+  EXPECT_TRUE(sim.sim().received().empty());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NE(shots[0].find("This set-up is not fit for a radio"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("channel 2: RX/TX 265.00000 MHz is outside 134-174 MHz"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("reference crystal 43.731 MHz: a KR-710 has 17.25 or 12.8 MHz"), std::string::npos);
+  EXPECT_NE(shots[1].find("Program the radio with DEFAULTV.K71?"), std::string::npos) << shots[1];
+  EXPECT_GE(sound_count(), 2);
+}
+
+// After an upload the radio's own values are known: a set-up with other
+// ones is told, and the radio's go when asked; the set-up keeps its own.
+TEST_F(CloneTest, DownloadOffersTheRadiosOwnHardwareValues) {
+  {
+    SimRunner sim(radio_sends());
+    ASSERT_TRUE(sim.ok());
+    use_device(sim.device());
+    answers = {K_ENTER};
+    headless::key(K_SPACE);
+    upload();
+    EXPECT_EQ(sim.join(), 0);
+  }
+  setup.image[0x038] = 0x08;  // another radio's 12.8 MHz crystal
+  setup.image[0x039] = 0x00;
+  shots.clear();
+  TempFile out;
+  kr710sim::Options o = radio_takes();
+  o.out_path = out.path;
+  SimRunner sim(o);
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  answers = {K_ESC, K_ENTER, K_ENTER, K_SPACE, K_SPACE, K_ESC};
+  download();
+  EXPECT_EQ(sim.join(), 0);
+  ASSERT_GE(shots.size(), 3u);
+  EXPECT_NE(shots[0].find("Hardware values other than this radio's"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("reference crystal: 12.8 MHz, the radio's 17.25 MHz"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[1].find("hardware values instead?"), std::string::npos) << shots[1];
+  EXPECT_NE(shots[2].find("Program the radio with the set-up read from it?"), std::string::npos) << shots[2];
+  const std::vector<unsigned char> got = out.read();
+  ASSERT_EQ(got.size(), (size_t)CLONE_IMAGE_LEN);
+  EXPECT_EQ(got[0x038], radio_img[0x038]);
+  EXPECT_EQ(got[0x039], radio_img[0x039]);
+  EXPECT_EQ(setup.image[0x038], 0x08);
+}
+
+// The read-back after a download: all 2048 bytes alike, or the field that
+// differs named.
+TEST_F(CloneTest, DownloadVerifiesWithAReadBack) {
+  for (bool wrong : {false, true}) {
+    SCOPED_TRACE(wrong ? "one wrong byte" : "all alike");
+    SetUp();
+    kr710sim::Options o = radio_takes();
+    o.read_back = true;
+    o.delay_ms = 1000;                    // after the program's 0.7 s flush
+    if (wrong) o.wrong_byte = 0x080 + 9;  // channel 1's receive word
+    SimRunner sim(o);
+    ASSERT_TRUE(sim.ok());
+    use_device(sim.device());
+    answers = {K_ENTER, K_SPACE, K_SPACE, K_ENTER, K_SPACE, K_ESC};
+    download();
+    EXPECT_EQ(sim.join(), 0);
+    ASSERT_GE(shots.size(), 6u);
+    EXPECT_NE(shots[3].find("to verify it?"), std::string::npos) << shots[3];
+    const std::string& end = shots.back();
+    if (wrong) {
+      EXPECT_NE(end.find("The radio holds other data"), std::string::npos) << end;
+      EXPECT_NE(end.find("1 byte other than sent (sent -> held):"), std::string::npos) << end;
+      EXPECT_NE(end.find("channel 1 RX: 146.00000 -> "), std::string::npos) << end;
+    } else {
+      EXPECT_NE(end.find("Verified: the radio holds"), std::string::npos) << end;
+    }
+    TearDown();
+  }
+}
+
+// Compare reads the radio into a scratch copy: what a download would
+// change is listed, and the set-up on the screen stays as it is.
+TEST_F(CloneTest, CompareListsWhatADownloadWouldChange) {
+  SimRunner sim(radio_sends());
+  ASSERT_TRUE(sim.ok());
+  use_device(sim.device());
+  answers = {K_ESC};
+  headless::key(K_SPACE);
+  compare();
+  EXPECT_EQ(sim.join(), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_NE(shots[0].find("Compare with the radio"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("What a download would change (radio -> set-up):"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("channel 1 RX: 145.50000 -> 146.00000"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("channel 1 Tag: TEST -> "), std::string::npos) << shots[0];
+  expect_image_unchanged();
+  EXPECT_EQ(data_edited, 0);
 }
 
 // ---------------------------------------------------------------- backups
