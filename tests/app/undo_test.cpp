@@ -44,6 +44,10 @@ Bytes sample_image() {
     c.in_use = 1;
     c.rx = c.tx = 146.0 + i * 0.025;
   }
+  // 17.25 MHz, 100 ms: nothing for the check of a loaded file to find.
+  setup.image[0x038] = 0x0A;
+  setup.image[0x039] = 0xC8;
+  setup.image[0x041] = 20;
   Bytes v(EEPROM_SIZE);
   setup.encode(v.data());
   reset_model();

@@ -370,7 +370,7 @@ TEST_F(FilesTest, LongNamesSaveAndOpen) {
 
 namespace {
 TEST_F(FilesTest, OpenWithoutSavingKeepsTheDroppedSetUpAndUndoBringsItBack) {
-  auto file = pattern_image(EEPROM_SIZE, 21);
+  auto file = setup_pattern(21);
   ASSERT_TRUE(TempDir::write("radio.k71", file));
   ASSERT_EQ(mkdir("bk", 0700), 0);
   setenv("MOLA_BACKUP_DIR", (std::string(dir.path()) + "/bk").c_str(), 1);
