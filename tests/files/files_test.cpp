@@ -427,7 +427,7 @@ namespace {
 // Save says so and offers to overwrite it, to save under another name, or
 // to leave it; an unchanged file gets only the usual question.
 TEST_F(FilesTest, SaveOverAFileChangedOnDiskSince) {
-  const auto file = pattern_image(EEPROM_SIZE, 21);
+  const auto file = setup_pattern(21);
   const auto theirs = pattern_image(EEPROM_SIZE, 5);
   ASSERT_TRUE(TempDir::write("radio.k71", file));
   choose("radio.k71");
