@@ -740,7 +740,7 @@ TEST_F(CloneTest, DownloadOffersTheRadiosOwnHardwareValues) {
   EXPECT_NE(shots[1].find("hardware values instead?"), std::string::npos) << shots[1];
   EXPECT_NE(shots[2].find("Program the radio with the set-up read from it?"), std::string::npos) << shots[2];
   const std::vector<unsigned char> got = out.read();
-  ASSERT_EQ(got.size(), (size_t)CLONE_IMAGE_LEN);
+  ASSERT_EQ(got.size(), static_cast<size_t>(CLONE_IMAGE_LEN));
   EXPECT_EQ(got[0x038], radio_img[0x038]);
   EXPECT_EQ(got[0x039], radio_img[0x039]);
   EXPECT_EQ(setup.image[0x038], 0x08);
