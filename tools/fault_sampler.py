@@ -4,16 +4,19 @@ which of them the tests catch.
 
 For each file a seeded sample of faults is drawn (a flipped comparison, a
 dropped statement, a changed constant, an inverted condition, swapped
-arguments, && for || and back, true for false).  Each fault is written into
+arguments, && for || and back, true for false, + for -).  Each fault is written into
 the file of a scratch copy of the tree, only what the tests of that file's
 layer need is rebuilt, those tests run (and the end-to-end tests that drive
 the layer) with a time limit, and the file is put back.  Per file it prints
 how many faults were planted, how many did not build, how many the tests
 caught and how many they did not, and then every fault no test caught.
+Before any fault, every test it needs runs once as it is: a file whose
+tests fail then is not sampled (each fault would look caught), and each
+test's time limit comes from how long it took.
 
 Run by hand from the repository (not part of the test command):
 
-    python3 tools/fault_sampler.py --seed 29 --per-file 8 --jobs 3 \\
+    python3 tools/fault_sampler.py --seed 29 --per-file 8 --jobs 4 \\
         model/channel_rules.cpp files/channel_export.cpp
 
 The scratch trees are git worktrees of HEAD under /tmp (uncommitted changes
@@ -71,50 +74,73 @@ KEYWORDS = {
 
 
 def mask_code(lines):
-    """Each line with comments, strings and character literals blanked out
-    (same length), so that faults are planted in code only."""
-    out = []
-    in_block = False
-    for line in lines:
-        chars = list(line)
-        i = 0
-        n = len(chars)
-        while i < n:
-            if in_block:
-                if line.startswith("*/", i):
-                    chars[i] = chars[i + 1] = " "
-                    i += 2
-                    in_block = False
-                else:
-                    chars[i] = " "
-                    i += 1
-                continue
-            c = line[i]
-            if line.startswith("//", i):
-                for k in range(i, n):
-                    if chars[k] != "\n":
-                        chars[k] = " "
-                break
-            if line.startswith("/*", i):
-                chars[i] = chars[i + 1] = " "
-                i += 2
-                in_block = True
-                continue
-            if c in "\"'":
-                quote = c
-                j = i + 1
-                while j < n and line[j] != quote:
-                    j += 2 if line[j] == "\\" else 1
-                for k in range(i + 1, min(j, n)):
-                    chars[k] = " "
-                i = j + 1
-                continue
+    """Each line with comments, strings, character literals and preprocessor
+    lines blanked out (same length), so that faults are planted in code
+    only.  Knows raw strings, digit separators and continued lines."""
+    text = "".join(lines)
+    out = list(text)
+    n = len(text)
+
+    def blank(a, b):
+        for k in range(a, min(b, n)):
+            if out[k] != "\n":
+                out[k] = " "
+
+    i = 0
+    line_start = True
+    while i < n:
+        c = text[i]
+        if c == "\n":
+            line_start = True
             i += 1
-        code = "".join(chars)
-        if code.lstrip().startswith("#"):
-            code = " " * len(code)
-        out.append(code)
-    return out
+            continue
+        if line_start and c in " \t":
+            i += 1
+            continue
+        if line_start and c == "#":
+            j = i
+            while j < n and not (text[j] == "\n" and text[j - 1] != "\\"):
+                j += 1
+            blank(i, j)
+            i = j
+            continue
+        line_start = False
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            blank(i, j)
+            i = j
+            continue
+        if text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            blank(i, j)
+            i = j
+            continue
+        raw = re.match(r'(?:u8|u|U|L)?R"([^()\\ ]{0,16})\(', text[i:i + 24])
+        if raw and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            body = i + raw.end()
+            j = text.find(")" + raw.group(1) + '"', body)
+            j = n if j < 0 else j
+            blank(body, j)
+            i = j + len(raw.group(1)) + 2
+            continue
+        if c == "'":
+            k = i - 1
+            while k >= 0 and (text[k].isalnum() or text[k] == "_"):
+                k -= 1
+            if k + 1 < i and text[k + 1].isdigit():
+                i += 1  # a digit separator, as in 0x10'0000
+                continue
+        if c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            blank(i + 1, j)
+            i = j + 1
+            continue
+        i += 1
+    return "".join(out).splitlines(keepends=True)
 
 
 def matching_paren(code, open_at):
@@ -132,6 +158,8 @@ def matching_paren(code, open_at):
 def faults_of_line(no, line, code):
     """Every fault that can be planted in one line: (line number, kind,
     new line)."""
+    if not code.strip():
+        return []
     found = []
 
     def put(kind, start, end, text):
@@ -150,6 +178,10 @@ def faults_of_line(no, line, code):
     for m in re.finditer(r"(?<![\w.])(\d+)(?![\w.])", code):
         v = int(m.group(1))
         put("constant", m.start(1), m.end(1), str(1 - v if v in (0, 1) else v + 1))
+    for m in re.finditer(r"(?<![\w.])0[xX]([0-9A-Fa-f]+)(?![\w.'])", code):
+        put("constant", m.start(0), m.end(0), hex(int(m.group(1), 16) ^ 1))
+    for m in re.finditer(r"(?<=[\w)\]]) ([+-]) (?=[\w(])", code):
+        put("arithmetic", m.start(1), m.end(1), "-" if m.group(1) == "+" else "+")
     for m in re.finditer(r"\bif \(", code):
         open_at = m.end() - 1
         close_at = matching_paren(code, open_at)
@@ -181,6 +213,31 @@ def sample(path, text, seed, count):
     return lines, every[:count]
 
 
+def again(repo, earlier):
+    """The faults an earlier run did not catch, found again by the text of
+    their line (the line may have moved), and the other results as they were."""
+    with open(earlier) as f:
+        results = json.load(f)
+    work, kept = [], []
+    texts = {}
+    for r in results:
+        if r["outcome"] != "not caught":
+            kept.append(r)
+            continue
+        if r["file"] not in texts:
+            with open(os.path.join(repo, r["file"])) as f:
+                texts[r["file"]] = f.read().splitlines(keepends=True)
+        lines = texts[r["file"]]
+        at = [i for i, line in enumerate(lines) if line.strip() == r["was"]]
+        if not at:
+            kept.append(dict(r, outcome="gone"))  # the line itself was changed
+            continue
+        no = min(at, key=lambda i: abs(i + 1 - r["line"]))
+        indent = lines[no][:len(lines[no]) - len(lines[no].lstrip())]
+        work.append((r["file"], lines, (no, r["kind"], indent + r["now"] + "\n")))
+    return work, kept
+
+
 def tests_for(path, extra):
     if extra:
         return extra
@@ -196,11 +253,10 @@ def tests_for(path, extra):
 class Tree:
     """A scratch worktree of HEAD with its own build."""
 
-    def __init__(self, repo, index, log):
-        self.dir = f"/tmp/mola-faults-{os.getuid()}-{index}"
+    def __init__(self, repo, head, index):
+        # Named after the worktree too: others may sample beside us.
+        self.dir = f"/tmp/mola-faults-{os.getuid()}-{os.path.basename(repo)}-{index}"
         self.build = os.path.join(self.dir, "build-faults")
-        self.log = log
-        head = subprocess.run(["git", "-C", repo, "rev-parse", "HEAD"], capture_output=True, text=True).stdout.strip()
         if os.path.isdir(self.dir):
             subprocess.run(["git", "-C", self.dir, "checkout", "-q", "--force", "--detach", head], check=True)
         else:
@@ -221,8 +277,13 @@ class Tree:
         """True when the test passes."""
         try:
             if name.startswith("test_"):
+                # As ctest runs it, but as one process: each test must leave
+                # nothing behind for the next.
                 prog = os.path.join(self.build, "tests", name)
-                env = dict(os.environ, MOLA_SOURCE_DIR=self.dir, MOLA_BINARY_DIR=self.build, MOLA_BACKUP_DIR="none")
+                home = os.path.join(self.build, "test-home")
+                env = dict(os.environ, MOLA_SOURCE_DIR=self.dir, MOLA_BINARY_DIR=self.build, MOLA_BACKUP_DIR="none",
+                           XDG_CONFIG_HOME=home + "/config", XDG_CACHE_HOME=home + "/cache",
+                           XDG_DATA_HOME=home + "/data")
                 r = subprocess.run([prog, "--gtest_brief=1"], cwd=os.path.join(self.build, "tests"), env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
             else:
@@ -233,20 +294,38 @@ class Tree:
             return False  # a hang is caught too
 
 
-def run_fault(tree, path, lines, fault, tests, timeout):
+def needs_of(tests):
+    progs = [t for t in tests if t.startswith("test_")]
+    return progs + (E2E_TARGETS if any(not t.startswith("test_") for t in tests) else [])
+
+
+def baseline(tree, tests, timeout):
+    """Each test run once with no fault: the ones that fail, and a time limit
+    for each from how long it took (a fault that makes a test hang is
+    caught, so the limit must not be tight)."""
+    if not tree.build_targets(needs_of(tests), 20 * timeout):
+        sys.exit("fault_sampler: the tree does not build with no fault planted")
+    failing, limits = [], {}
+    for t in tests:
+        began = time.time()
+        if not tree.run_test(t, 10 * timeout):
+            failing.append(t)
+        limits[t] = max(timeout, int(4 * (time.time() - began)) + 30)
+    return failing, limits
+
+
+def run_fault(tree, path, lines, fault, tests, timeout, limits):
     no, kind, new_line = fault
     target = os.path.join(tree.dir, path)
     original = "".join(lines)
     changed = lines[:no] + [new_line] + lines[no + 1:]
-    progs = [t for t in tests if t.startswith("test_")]
-    needs = progs + (E2E_TARGETS if any(not t.startswith("test_") for t in tests) else [])
     try:
         with open(target, "w") as f:
             f.write("".join(changed))
-        if not tree.build_targets(needs, timeout):
+        if not tree.build_targets(needs_of(tests), timeout):
             return "no build"
         for t in tests:
-            if not tree.run_test(t, timeout):
+            if not tree.run_test(t, limits.get(t, timeout)):
                 return "caught"
         return "not caught"
     finally:
@@ -259,26 +338,49 @@ def main():
     ap.add_argument("files", nargs="+", help="source files, relative to the repository")
     ap.add_argument("--seed", type=int, default=29)
     ap.add_argument("--per-file", type=int, default=8, help="faults planted in each file")
-    ap.add_argument("--jobs", type=int, default=2, help="scratch trees run side by side")
-    ap.add_argument("--timeout", type=int, default=180, help="seconds for one build or one test run")
+    ap.add_argument("--jobs", type=int, default=2, help="scratch trees run side by side (at most 4)")
+    ap.add_argument("--timeout", type=int, default=180,
+                    help="seconds for one build; a test run gets this or four times its time with no fault")
     ap.add_argument("--tests", default="", help="comma-separated test programs or e2e tests for every file")
     ap.add_argument("--list", action="store_true", help="show the faults without planting them")
     ap.add_argument("--json", default="", help="write every result to this file too")
+    ap.add_argument("--again", default="",
+                    help="a --json file of an earlier run: plant only the faults it did not catch, keep the rest")
     args = ap.parse_args()
 
     repo = subprocess.run(["git", "rev-parse", "--show-toplevel"], capture_output=True, text=True).stdout.strip()
     extra = [t for t in args.tests.split(",") if t]
+    jobs_wanted = min(4, max(1, args.jobs))  # others build on this machine too
     work = []
     for path in args.files:
         with open(os.path.join(repo, path)) as f:
             lines, faults = sample(path, f.read(), args.seed, args.per_file)
         for fault in faults:
             work.append((path, lines, fault))
+    kept = []
+    if args.again:
+        work, kept = again(repo, args.again)
+        args.files = list(dict.fromkeys(r["file"] for r in kept + [{"file": w[0]} for w in work]))
     if args.list:
         for path, lines, (no, kind, new_line) in work:
             print(f"{path}:{no + 1}: {kind}: {lines[no].strip()}  ->  {new_line.strip()}")
         return 0
 
+    # The tests must pass with no fault planted, or every fault looks caught.
+    head = subprocess.run(["git", "-C", repo, "rev-parse", "HEAD"], capture_output=True, text=True).stdout.strip()
+    first = Tree(repo, head, 0)
+    every_test = sorted({t for path in args.files for t in tests_for(path, extra)})
+    failing, limits = baseline(first, every_test, args.timeout)
+    if failing:
+        refused = sorted({p for p in args.files if set(tests_for(p, extra)) & set(failing)})
+        print(f"fault_sampler: {', '.join(failing)} fail with no fault planted; not sampling "
+              f"{', '.join(refused)}", file=sys.stderr)
+        work = [w for w in work if w[0] not in refused]
+        if not work:
+            return 1
+
+    # In a seeded mixed order, so that a run stopped early still covers every file.
+    random.Random(args.seed).shuffle(work)
     jobs = queue.Queue()
     for w in work:
         jobs.put(w)
@@ -288,20 +390,20 @@ def main():
     started = time.time()
 
     def worker(index):
-        tree = Tree(repo, index, None)
+        tree = first if index == 0 else Tree(repo, head, index)
         while not stop.is_set():
             try:
                 path, lines, fault = jobs.get_nowait()
             except queue.Empty:
                 return
-            outcome = run_fault(tree, path, lines, fault, tests_for(path, extra), args.timeout)
+            outcome = run_fault(tree, path, lines, fault, tests_for(path, extra), args.timeout, limits)
             no, kind, new_line = fault
             with lock:
                 results.append({"file": path, "line": no + 1, "kind": kind, "was": lines[no].strip(),
                                 "now": new_line.strip(), "outcome": outcome})
                 print(f"[{len(results)}/{len(work)}] {path}:{no + 1} {kind}: {outcome}", file=sys.stderr)
 
-    threads = [threading.Thread(target=worker, args=(i,)) for i in range(max(1, args.jobs))]
+    threads = [threading.Thread(target=worker, args=(i,)) for i in range(jobs_wanted)]
     for t in threads:
         t.start()
     try:
@@ -315,8 +417,11 @@ def main():
         for t in threads:
             t.join()
 
+    results += kept
     print(f"seed {args.seed}, {args.per_file} per file, {len(results)} faults in {time.time() - started:.0f} s\n")
     print(f"{'file':40} {'planted':>7} {'no build':>8} {'caught':>6} {'missed':>6}")
+    gone = [r for r in results if r["outcome"] == "gone"]
+    results = [r for r in results if r["outcome"] != "gone"]
     order = {p: i for i, p in enumerate(args.files)}
     for path in sorted({r["file"] for r in results}, key=order.get):
         rs = [r for r in results if r["file"] == path]
@@ -332,9 +437,11 @@ def main():
         print("\nnot caught:")
         for r in missed:
             print(f"  {r['file']}:{r['line']}: {r['kind']}: {r['was']}  ->  {r['now']}")
+    for r in gone:
+        print(f"  gone (its line was changed): {r['file']}:{r['line']}: {r['was']}")
     if args.json:
         with open(args.json, "w") as f:
-            json.dump(results, f, indent=1)
+            json.dump(results + gone, f, indent=1)
     return 0
 
 
