@@ -213,7 +213,14 @@ def sample(path, text, seed, count):
     return lines, every[:count]
 
 
-def again(repo, earlier):
+def file_at(repo, rev, path):
+    r = subprocess.run(["git", "-C", repo, "show", f"{rev}:{path}"], capture_output=True, text=True)
+    if r.returncode != 0:
+        sys.exit(f"fault_sampler: no {path} at {rev}")
+    return r.stdout
+
+
+def again(repo, rev, earlier):
     """The faults an earlier run did not catch, found again by the text of
     their line (the line may have moved), and the other results as they were."""
     with open(earlier) as f:
@@ -225,8 +232,7 @@ def again(repo, earlier):
             kept.append(r)
             continue
         if r["file"] not in texts:
-            with open(os.path.join(repo, r["file"])) as f:
-                texts[r["file"]] = f.read().splitlines(keepends=True)
+            texts[r["file"]] = file_at(repo, rev, r["file"]).splitlines(keepends=True)
         lines = texts[r["file"]]
         at = [i for i, line in enumerate(lines) if line.strip() == r["was"]]
         if not at:
@@ -273,8 +279,8 @@ class Tree:
         except subprocess.TimeoutExpired:
             return False
 
-    def run_test(self, name, timeout):
-        """True when the test passes."""
+    def run_test(self, name, timeout, fast=False):
+        """True when the test passes; fast: stop at the first failure."""
         try:
             if name.startswith("test_"):
                 # As ctest runs it, but as one process: each test must leave
@@ -284,7 +290,7 @@ class Tree:
                 env = dict(os.environ, MOLA_SOURCE_DIR=self.dir, MOLA_BINARY_DIR=self.build, MOLA_BACKUP_DIR="none",
                            XDG_CONFIG_HOME=home + "/config", XDG_CACHE_HOME=home + "/cache",
                            XDG_DATA_HOME=home + "/data")
-                r = subprocess.run([prog, "--gtest_brief=1"], cwd=os.path.join(self.build, "tests"), env=env,
+                r = subprocess.run([prog, "--gtest_brief=1"] + (["--gtest_fail_fast"] if fast else []), cwd=os.path.join(self.build, "tests"), env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
             else:
                 r = subprocess.run(["ctest", "--test-dir", self.build, "-R", f"^{name}$"],
@@ -299,19 +305,33 @@ def needs_of(tests):
     return progs + (E2E_TARGETS if any(not t.startswith("test_") for t in tests) else [])
 
 
-def baseline(tree, tests, timeout):
-    """Each test run once with no fault: the ones that fail, and a time limit
-    for each from how long it took (a fault that makes a test hang is
-    caught, so the limit must not be tight)."""
-    if not tree.build_targets(needs_of(tests), 20 * timeout):
-        sys.exit("fault_sampler: the tree does not build with no fault planted")
+def baseline(trees, tests, timeout):
+    """Each test run once with no fault, spread over the trees: the ones that
+    fail, and a time limit for each from how long it took (a fault that makes
+    a test hang is caught, so the limit must not be tight)."""
     failing, limits = [], {}
-    for t in tests:
-        began = time.time()
-        if not tree.run_test(t, 10 * timeout):
-            failing.append(t)
-        limits[t] = max(timeout, int(4 * (time.time() - began)) + 30)
-    return failing, limits
+    lock = threading.Lock()
+
+    def run(index):
+        tree = trees[index]
+        for t in tests[index::len(trees)]:
+            began = time.time()
+            ok = tree.run_test(t, 10 * timeout)
+            with lock:
+                if not ok:
+                    failing.append(t)
+                limits[t] = max(timeout, int(4 * (time.time() - began)) + 30)
+
+    side_by_side(run, len(trees))
+    return sorted(failing), limits
+
+
+def side_by_side(fn, n):
+    threads = [threading.Thread(target=fn, args=(i,)) for i in range(n)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
 
 
 def run_fault(tree, path, lines, fault, tests, timeout, limits):
@@ -325,7 +345,7 @@ def run_fault(tree, path, lines, fault, tests, timeout, limits):
         if not tree.build_targets(needs_of(tests), timeout):
             return "no build"
         for t in tests:
-            if not tree.run_test(t, limits.get(t, timeout)):
+            if not tree.run_test(t, limits.get(t, timeout), fast=True):
                 return "caught"
         return "not caught"
     finally:
@@ -342,6 +362,7 @@ def main():
     ap.add_argument("--timeout", type=int, default=180,
                     help="seconds for one build; a test run gets this or four times its time with no fault")
     ap.add_argument("--tests", default="", help="comma-separated test programs or e2e tests for every file")
+    ap.add_argument("--rev", default="HEAD", help="the commit to plant faults in (its files are read too)")
     ap.add_argument("--list", action="store_true", help="show the faults without planting them")
     ap.add_argument("--json", default="", help="write every result to this file too")
     ap.add_argument("--again", default="",
@@ -353,13 +374,12 @@ def main():
     jobs_wanted = min(4, max(1, args.jobs))  # others build on this machine too
     work = []
     for path in args.files:
-        with open(os.path.join(repo, path)) as f:
-            lines, faults = sample(path, f.read(), args.seed, args.per_file)
+        lines, faults = sample(path, file_at(repo, args.rev, path), args.seed, args.per_file)
         for fault in faults:
             work.append((path, lines, fault))
     kept = []
     if args.again:
-        work, kept = again(repo, args.again)
+        work, kept = again(repo, args.rev, args.again)
         args.files = list(dict.fromkeys(r["file"] for r in kept + [{"file": w[0]} for w in work]))
     if args.list:
         for path, lines, (no, kind, new_line) in work:
@@ -367,10 +387,19 @@ def main():
         return 0
 
     # The tests must pass with no fault planted, or every fault looks caught.
-    head = subprocess.run(["git", "-C", repo, "rev-parse", "HEAD"], capture_output=True, text=True).stdout.strip()
-    first = Tree(repo, head, 0)
+    head = subprocess.run(["git", "-C", repo, "rev-parse", args.rev], capture_output=True, text=True).stdout.strip()
     every_test = sorted({t for path in args.files for t in tests_for(path, extra)})
-    failing, limits = baseline(first, every_test, args.timeout)
+    trees = [None] * jobs_wanted
+    built = [False] * jobs_wanted
+
+    def make(index):
+        trees[index] = Tree(repo, head, index)
+        built[index] = trees[index].build_targets(needs_of(every_test), 20 * args.timeout)
+
+    side_by_side(make, jobs_wanted)
+    if not all(built):
+        sys.exit("fault_sampler: the tree does not build with no fault planted")
+    failing, limits = baseline(trees, every_test, args.timeout)
     if failing:
         refused = sorted({p for p in args.files if set(tests_for(p, extra)) & set(failing)})
         print(f"fault_sampler: {', '.join(failing)} fail with no fault planted; not sampling "
@@ -390,7 +419,7 @@ def main():
     started = time.time()
 
     def worker(index):
-        tree = first if index == 0 else Tree(repo, head, index)
+        tree = trees[index]
         while not stop.is_set():
             try:
                 path, lines, fault = jobs.get_nowait()
