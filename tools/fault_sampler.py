@@ -32,6 +32,7 @@ import queue
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -61,6 +62,8 @@ FILE_TESTS = {
     "platform/safe_file.cpp": ["test_platform", "test_files", "e2e_unsaved", "e2e_planted_files"],
     "toolkit/line_buffer.cpp": ["test_toolkit", "test_files"],
 }
+# Processes a test program is split into.
+SHARDS = 6
 # The programs the end-to-end tests run.
 E2E_TARGETS = ["mola", "mola-cli", "mola-demo", "kr710-sim", "mola-keys"]
 
@@ -281,23 +284,36 @@ class Tree:
 
     def run_test(self, name, timeout, fast=False):
         """True when the test passes; fast: stop at the first failure."""
-        try:
-            if name.startswith("test_"):
-                # As ctest runs it, but as one process: each test must leave
-                # nothing behind for the next.
-                prog = os.path.join(self.build, "tests", name)
-                home = os.path.join(self.build, "test-home")
-                env = dict(os.environ, MOLA_SOURCE_DIR=self.dir, MOLA_BINARY_DIR=self.build, MOLA_BACKUP_DIR="none",
-                           XDG_CONFIG_HOME=home + "/config", XDG_CACHE_HOME=home + "/cache",
-                           XDG_DATA_HOME=home + "/data")
-                r = subprocess.run([prog, "--gtest_brief=1"] + (["--gtest_fail_fast"] if fast else []), cwd=os.path.join(self.build, "tests"), env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
-            else:
+        if not name.startswith("test_"):
+            try:
                 r = subprocess.run(["ctest", "--test-dir", self.build, "-R", f"^{name}$"],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
-            return r.returncode == 0
-        except subprocess.TimeoutExpired:
-            return False  # a hang is caught too
+                return r.returncode == 0
+            except subprocess.TimeoutExpired:
+                return False  # a hang is caught too
+        # As ctest runs it, but a few processes each running many tests:
+        # each test must leave nothing behind for the next.  Most of the
+        # time goes in waiting for serial lines, so the shards run side by
+        # side.
+        prog = os.path.join(self.build, "tests", name)
+        home = os.path.join(self.build, "test-home")
+        env = dict(os.environ, MOLA_SOURCE_DIR=self.dir, MOLA_BINARY_DIR=self.build, MOLA_BACKUP_DIR="none",
+                   XDG_CONFIG_HOME=home + "/config", XDG_CACHE_HOME=home + "/cache", XDG_DATA_HOME=home + "/data",
+                   GTEST_TOTAL_SHARDS=str(SHARDS))
+        args = [prog, "--gtest_brief=1"] + (["--gtest_fail_fast"] if fast else [])
+        shards = [subprocess.Popen(args, cwd=os.path.join(self.build, "tests"), env=dict(env, GTEST_SHARD_INDEX=str(i)),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for i in range(SHARDS)]
+        deadline = time.time() + timeout
+        ok = True
+        while ok and any(p.poll() is None for p in shards):
+            ok = time.time() < deadline and all(p.returncode in (None, 0) for p in shards)
+            time.sleep(0.05)
+        ok = ok and all(p.returncode == 0 for p in shards)
+        for p in shards:
+            if p.poll() is None:
+                p.kill()
+            p.wait()
+        return ok
 
 
 def needs_of(tests):
@@ -410,6 +426,8 @@ def main():
 
     # In a seeded mixed order, so that a run stopped early still covers every file.
     random.Random(args.seed).shuffle(work)
+    # A kill stops as Ctrl+C does: each tree puts its file back first.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
     jobs = queue.Queue()
     for w in work:
         jobs.put(w)
