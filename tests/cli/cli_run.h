@@ -3,6 +3,7 @@
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -57,6 +58,10 @@ public:
     pid_ = spawn(args, env);
     return pid_ > 0;
   }
+  // A disk that fills up: no file the run writes may grow past this many
+  // bytes (its writes fail with EFBIG).  Set before start().
+  long file_size_limit = -1;
+
   std::string err_so_far() const { return slurp_fd(err_); }
   // Waits, at most about max_ms, until stderr holds text; true when it does.
   bool wait_for_err(const std::string& text, int max_ms = 20000) const {
@@ -89,6 +94,11 @@ private:
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (file_size_limit >= 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit most = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &most);
+    }
     for (const std::string& e : env) {
       size_t eq = e.find('=');
       if (eq + 1 == e.size())

@@ -24,12 +24,15 @@ std::vector<unsigned char> encoded(const std::vector<unsigned char>& img) {
   return out;
 }
 
-// A progress log fit for a file: one line per block, no control characters.
+// A progress log fit for a file: one line per block, no control characters,
+// the share done growing to all of it.
 void expect_plain_progress(const std::string& err, int blocks) {
   int lines = 0;
   for (size_t at = 0; (at = err.find("Block ", at)) != std::string::npos; ++at) ++lines;
   EXPECT_EQ(lines, blocks) << err;
   for (char c : err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+  EXPECT_NE(err.find("Block 1 of 8   12%  [#-------]\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("Block 8 of 8  100%  [########]\n"), std::string::npos) << err;
 }
 
 // Settings nobody would use, so that a restore shows.
@@ -145,6 +148,26 @@ TEST(CliRead, StoppedInTheMiddleRestoresThePortAndSavesNothing) {
     expect_same_settings(settings_of(sim.device()), before);
     sim.stop_and_join();
   }
+}
+
+// The whole image came in but the disk is full: a failure, said so, and
+// nothing half-written is left.
+TEST(CliRead, ASaveThatFailsAfterACompleteReadIsAFailure) {
+  TempDir dir;
+  write_image("radio.k71", unusual_image());
+  SimRunner sim(upload_opts(std::string(dir.path()) + "/radio.k71"));
+  ASSERT_TRUE(sim.ok());
+  CliRun run;
+  run.file_size_limit = 1500;  // less than an image, more than the messages
+  ASSERT_TRUE(run.start({"read", "-p", sim.device(), "-o", "got.k71"}));
+  CliResult r = run.finish();
+  EXPECT_EQ(sim.join(), 0);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("Block 8 of 8  100%"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("mola-cli: Problem writing to file got.k71"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("mola-cli: the image read is lost: no backup was written"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Upload is completed"), std::string::npos) << r.err;
+  EXPECT_EQ(TempDir::names("."), std::vector<std::string>{"radio.k71"});
 }
 
 TEST(CliRead, AnUnwritableTargetIsRefusedBeforeTheRadioSends) {

@@ -310,6 +310,35 @@ TEST_F(ChannelCsv, FileShapesReadTheSame) {
   EXPECT_EQ(issues_text(res), "list.csv:1: note: Frequency a second time, as column 3: the first one is read\n");
 }
 
+// What a row of the list says for a channel as the table editor leaves it:
+// a tag typed with a comma or a quote stays one field; the lowest tone is
+// a tone.
+TEST_F(ChannelCsv, ExportedRowsHoldWhatTheChannelHolds) {
+  const struct {
+    const char* what;
+    void (*edit)(Channel&);
+    const char* row;
+  } cases[] = {
+      {"comma in the tag", [](Channel& c) { std::snprintf(c.tag, sizeof c.tag, "A,B "); }, "2,\"A,B\",145.500000,"},
+      {"quotes in the tag", [](Channel& c) { std::snprintf(c.tag, sizeof c.tag, "\"Q\" "); },
+       "2,\"\"\"Q\"\"\",145.500000,"},
+      {"67.0 Hz, the first tone", [](Channel& c) { c.enc = 0; }, "2,CH02,145.500000,,0.000000,Tone,67.0,88.5,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image img = fresh_image();
+    extract(img.data());
+    Channel& ch = channels.ch[1];
+    ch.in_use = 1;
+    ch.rx = ch.tx = 145.5;
+    ch.shift = SHIFT_SIMP;
+    ch.enc = ch.dec = TONE_OFF;
+    c.edit(ch);
+    const std::string csv = channels_to_csv(channels);
+    EXPECT_NE(csv.find(std::string("\n") + c.row), std::string::npos) << csv;
+  }
+}
+
 // Our own columns put back what the shared ones cannot say.
 TEST_F(ChannelCsv, OwnColumnsCarryWhatTheSharedOnesCannot) {
   const std::string head =

@@ -18,6 +18,7 @@
 #include "platform/fileio.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
+#include "platform/program_reset.h"
 #include "platform/safe_file.h"
 #include "support/sys_faults.h"
 #include "support/headless_fixture.h"
@@ -201,33 +202,51 @@ TEST_F(FilesTest, OverwriteQuestionText) {
   EXPECT_TRUE(on_screen(stalled_screen, "<radio.k71> exists! Overwrite?"));
 }
 
+// Whichever step of the save fails (nobody is there to ask to retry), the
+// old file stays as it was, no temporary is left and the set-up is still
+// unsaved.
 TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
+  const struct {
+    const char* what;
+    void (*plant)();
+  } cases[] = {
+      {"the disk fills up half-way", [] { sys_faults::fail_writes(1024, ENOSPC); }},
+      {"fsync", [] { sys_faults::fail_fsync(EIO); }},
+      {"close", [] { sys_faults::fail_close(EDQUOT); }},
+      {"rename", [] { sys_faults::fail_rename(EXDEV); }},
+  };
   auto old = pattern_image(EEPROM_SIZE, 3);
   ASSERT_TRUE(TempDir::write("radio.k71", old));
-  snprintf(curr_file, sizeof curr_file, "radio.k71");
-  data_edited = 1;
-  memcpy(eeprom_data, pattern_image(EEPROM_SIZE, 7).data(), EEPROM_SIZE);
-
-  // The disk fills up half-way through the write.
-  sys_faults::fail_writes(1024, ENOSPC);
-  choose("radio.k71");
-  headless::type("y");
-  headless::set_stall_handler(capture_and_stop);
-  EXPECT_THROW(disc_save(), std::runtime_error);
-  EXPECT_TRUE(on_screen(stalled_screen, "Problem writing to file"));
-  EXPECT_EQ(TempDir::read("radio.k71"), old);
-  EXPECT_EQ(data_edited, 1);
-  EXPECT_STREQ(curr_file, "radio.k71");
-  // No temporary file is left behind.
-  int entries = 0;
-  dir_scan(
-      "*.*", FA_HIDDEN,
-      [](const DirEntry&, void* n) {
-        ++*static_cast<int*>(n);
-        return 0;
-      },
-      &entries);
-  EXPECT_EQ(entries, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    snprintf(curr_file, sizeof curr_file, "radio.k71");
+    data_edited = 1;
+    memcpy(eeprom_data, pattern_image(EEPROM_SIZE, 7).data(), EEPROM_SIZE);
+    c.plant();
+    choose("radio.k71");
+    headless::type("y");
+    headless::set_stall_handler(capture_and_stop);
+    stalled_screen.clear();
+    EXPECT_THROW(disc_save(), std::runtime_error);
+    EXPECT_TRUE(on_screen(stalled_screen, "Problem writing to file"));
+    EXPECT_FALSE(on_screen(stalled_screen, "Saved OK"));
+    EXPECT_EQ(TempDir::read("radio.k71"), old);
+    EXPECT_EQ(data_edited, 1);
+    EXPECT_STREQ(curr_file, "radio.k71");
+    // No temporary file is left behind.
+    int entries = 0;
+    dir_scan(
+        "*.*", FA_HIDDEN,
+        [](const DirEntry&, void* n) {
+          ++*static_cast<int*>(n);
+          return 0;
+        },
+        &entries);
+    EXPECT_EQ(entries, 1);
+    program_reset();
+    headless_reset();
+    set_colour_sets(1);
+  }
 }
 
 TEST_F(FilesTest, ReadOnlyMediumAsksTheSameForNewAndExistingNames) {

@@ -96,22 +96,27 @@ TEST_F(UnsavedTest, EditsGoBesideTheDataFileNeverOverItNorOverAnEarlierRescue) {
   const std::string data = std::string(dir.path()) + "/data";
   const std::string first = data + "/radio.k71." + stamp(when) + ".save";
   // Wherever the file dialog has gone since the name was set: beside the
-  // file named, from the start directory or from where Open or Save was;
-  // a second hang-up in the same second keeps the first rescue.
-  const std::string second = data + "/radio.k71." + stamp(when) + "_2.save";
+  // file named, from the start directory, from where Open or Save was, or
+  // by its absolute path; a second hang-up in the same second keeps the
+  // first rescue.
+  const std::string later[] = {first, data + "/radio.k71." + stamp(when) + "_2.save",
+                               data + "/radio.k71." + stamp(when) + "_3.save"};
   const mode_t old_mask = umask(022);
-  for (int noted = 0; noted < 2; ++noted) {
+  for (int noted = 0; noted < 3; ++noted) {
     SCOPED_TRACE(noted);
-    if (noted) {
+    if (noted == 1) {
       ASSERT_EQ(chdir(data.c_str()), 0);
       snprintf(curr_file, sizeof curr_file, "radio.k71");
       note_curr_file_dir();
+    } else if (noted == 2) {
+      snprintf(curr_file, sizeof curr_file, "%s/radio.k71", data.c_str());
+      setup.set_file_dir(dir.path());  // where the dialog was: not where the file is
     }
     ASSERT_EQ(chdir("/"), 0);
     char path[PATH_MAX] = "";
     EXPECT_EQ(keep_unsaved_edits(path, sizeof path), 1);
     ASSERT_EQ(chdir(dir.path()), 0);
-    EXPECT_EQ(std::string(path), noted ? second : first);
+    EXPECT_EQ(std::string(path), later[noted]);
     EXPECT_EQ(TempDir::read(path), want);
     // The rescue of a private file is private too.
     struct stat st;

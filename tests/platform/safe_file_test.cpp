@@ -30,6 +30,17 @@ int entries() {
   return n;
 }
 
+// Descriptors open in this process: a leaked one also keeps a deleted
+// temporary's space taken.
+int open_fds() {
+  int n = 0;
+  DIR* d = opendir("/proc/self/fd");
+  while (struct dirent* e = readdir(d))
+    if (e->d_name[0] != '.') ++n;
+  closedir(d);
+  return n;
+}
+
 void age(const char* name, long seconds) {
   struct timeval tv[2];
   tv[0].tv_sec = tv[1].tv_sec = time(nullptr) - seconds;
@@ -238,7 +249,8 @@ TEST_F(SafeFileTest, TheFirstWriteIntoADirectorySweepsIt) {
 
 // Each step of a replace can fail as a medium or a network file system
 // makes it fail: the old file stays, no temporary file is left, the error
-// is the one given.
+// is the one given, and no descriptor stays open.  A save given up before
+// its commit leaves nothing either.
 TEST_F(SafeFileTest, EveryFailingStepKeepsTheOldFile) {
   struct Case {
     const char* what;
@@ -247,20 +259,24 @@ TEST_F(SafeFileTest, EveryFailingStepKeepsTheOldFile) {
   } cases[] = {
       {"create", sys_faults::fail_create, EROFS}, {"write", [](int e) { sys_faults::fail_writes(2, e); }, ENOSPC},
       {"fsync", sys_faults::fail_fsync, EIO},     {"close", sys_faults::fail_close, EDQUOT},
-      {"rename", sys_faults::fail_rename, EXDEV},
+      {"rename", sys_faults::fail_rename, EXDEV}, {"given up", nullptr, 0},
   };
   ASSERT_TRUE(TempDir::write("a.k71", text("old")));
+  const int fds = open_fds();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    c.plant(c.err);
-    SafeFile f;
-    errno = 0;
-    int r = safe_create(f, "a.k71", 0);
-    if (r == 0) r = safe_write(f, "new text", 8);
-    if (r == 0) r = safe_commit(f);
-    EXPECT_EQ(r, -1);
-    EXPECT_EQ(errno, c.err);
-    safe_discard(f);
+    if (c.plant) c.plant(c.err);
+    {
+      SafeFile f;
+      errno = 0;
+      int r = safe_create(f, "a.k71", 0);
+      if (r == 0) r = safe_write(f, "new text", 8);
+      if (r == 0 && c.plant) r = safe_commit(f);
+      EXPECT_EQ(r, c.plant ? -1 : 0);
+      EXPECT_EQ(errno, c.err);
+      safe_discard(f);
+      EXPECT_EQ(open_fds(), fds);
+    }
     EXPECT_EQ(TempDir::read("a.k71"), text("old"));
     EXPECT_EQ(entries(), 1);
     safe_file_reset();

@@ -180,9 +180,11 @@ TEST(TermInput, CtrlCIsABreakNotAKey) {
 TEST(TermInput, DroppedWhole) {
   // Unknown, foreign or uncodable input leaves nothing behind, and what
   // follows it is read normally.
-  const char* dropped[] = {"\x1b[99~",      "\x1b[?1;2c",    "\x1b[200~",    "\x1b[E",       "\x1b[1;5Y", "\x1b[5x",
-                           "\x1b[<66;5;5M", "\x1b[<67;5;5m", "\xe2\x82\xac", "\xe2\x98\xba", "\x80",      "\xff",
-                           "\xc3",          "\xe2\x96",      "\x1b[1;5",     "\x1b[<0;5"};
+  const char* dropped[] = {"\x1b[99~", "\x1b[?1;2c", "\x1b[200~", "\x1b[E", "\x1b[1;5Y", "\x1b[5x", "\x1b[<66;5;5M",
+                           "\x1b[<67;5;5m", "\xe2\x82\xac", "\xe2\x98\xba", "\x80", "\xff", "\xc3", "\xe2\x96",
+                           "\x1b[1;5", "\x1b[<0;5",
+                           // parameter lists we cannot read: too many, a prefix in the middle
+                           "\x1b[1;2;3;4;5;6;7;8;9A", "\x1b[1<5A", "\x1bO1;2;3;4;5;6;7;8;9P"};
   for (const char* d : dropped) {
     TermInput in;
     std::vector<TermEvent> ev;
@@ -201,6 +203,13 @@ TEST(TermInput, DroppedWhole) {
   ev = decode(longseq);
   ASSERT_EQ(ev.size(), 1u);
   EXPECT_EQ(ev[0].code, 0x3062);
+  // A whole sequence we cannot read goes at once: the key typed right
+  // behind it, in the same read, is not held up or lost.
+  for (const char* d : {"\x1b[99~", "\x1b[1;2;3;4;5;6;7;8;9A", "\x1b[1<5A", "\x1bO1;2;3;4;5;6;7;8;9P"}) {
+    ev = decode(std::string(d) + "x");
+    ASSERT_EQ(ev.size(), 1u) << testing::PrintToString(std::string(d));
+    EXPECT_EQ(ev[0].code, 0x2D78) << testing::PrintToString(std::string(d));
+  }
 }
 
 TEST(TermInput, LoneEscAfterItsDelay) {
