@@ -53,9 +53,11 @@ bool check_started_file = false;
 bool calibrated = false;  // the Clock Index is shown once it is measured
 
 // Passes of a clock-reading loop per centisecond.  A clock that does not
-// move (the virtual one of the tests) ends each loop after a fixed count.
-int32_t calibrate(long (*cs)()) {
-  const long limit = 1L << 22;
+// move (the virtual one of the tests) ends each loop after limit passes;
+// the host's clock needs a limit only against a clock that stopped, far
+// above what a fast machine counts in 11 centiseconds.
+const long HOST_LIMIT = 1L << 30;
+int32_t calibrate(long (*cs)(), long limit) {
   long t0 = cs();
   for (long n = 0; cs() - t0 < 1 && n < limit; ++n) {
   }
@@ -91,14 +93,14 @@ int show_measured_index() {
 }
 
 void* measure(void*) {
-  measured = calibrate(clock_monotonic_cs);
+  measured = calibrate(clock_monotonic_cs, HOST_LIMIT);
   return nullptr;
 }
 
 void start_calibration() {
   if (!backend().host_clock()) {
     // A virtual clock is the main thread's alone.
-    count_10ms = calibrate(clock_cs);
+    count_10ms = calibrate(clock_cs, 1L << 22);
     calibrated = true;
     return;
   }
@@ -112,7 +114,7 @@ void start_calibration() {
   if (started) pthread_detach(t);
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (!started) {
-    count_10ms = calibrate(clock_monotonic_cs);
+    count_10ms = calibrate(clock_monotonic_cs, HOST_LIMIT);
     calibrated = true;
     return;
   }
