@@ -10,6 +10,7 @@
 #include "model/fields.h"
 #include "model/image.h"
 #include "platform/cp437.h"
+#include "platform/trim.h"
 
 std::string cp437_text(const std::string& s) {
   std::string out;
@@ -23,7 +24,7 @@ std::string cp437_text(const std::string& s) {
 
 std::string trimmed(const char* s) {
   std::string t = s;
-  while (!t.empty() && t.back() == ' ') t.pop_back();
+  trim_end(t);
   size_t i = t.find_first_not_of(' ');
   return i == std::string::npos ? std::string() : t.substr(i);
 }

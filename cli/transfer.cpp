@@ -11,6 +11,7 @@
 #include "platform/shown_name.h"
 #include "radio/clone_text.h"
 #include "platform/narrow.h"
+#include "platform/trim.h"
 
 void cli_port_option(CLI::App* sub, std::string& port) {
   sub->add_option("-p,--port", port, "COM1..COM4 (as mola numbers them, see mola-cli ports) or a device path")
@@ -57,7 +58,7 @@ std::string one_line(const char* text) {
   std::string t = text ? text + std::strspn(text, " ") : "Communication Error";
   for (char& c : t)
     if (c == '\n') c = ' ';
-  while (!t.empty() && t.back() == ' ') t.pop_back();
+  trim_end(t);
   return t;
 }
 }  // namespace

@@ -19,6 +19,7 @@
 #include "toolkit/menu.h"
 #include "toolkit/notice.h"
 #include "toolkit/waits.h"
+#include "platform/trim.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ struct Change {
 
 std::string trimmed(const char* s) {
   std::string t = s;
-  while (!t.empty() && t.back() == ' ') t.pop_back();
+  trim_end(t);
   while (!t.empty() && t.front() == ' ') t.erase(t.begin());
   return t;
 }

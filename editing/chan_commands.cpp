@@ -17,6 +17,7 @@
 #include "platform/program_reset.h"
 #include "toolkit/decision.h"
 #include "toolkit/waits.h"
+#include "platform/trim.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ void table_find() {
   char text[12] = "";
   if (!ask_line("Find", "Frequency or tag: ", text, 9, search_char)) return;
   std::string s = text;
-  while (!s.empty() && s.back() == ' ') s.pop_back();
+  trim_end(s);
   if (s.empty()) return;
   Search f;
   f.given = true;

@@ -12,6 +12,7 @@
 #include "model/misc.h"
 #include "model/mrecall.h"
 #include "model/signal.h"
+#include "platform/trim.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ struct Shown {
 
 std::string trimmed(const char* s) {
   std::string t = s;
-  while (!t.empty() && t.back() == ' ') t.pop_back();
+  trim_end(t);
   const size_t i = t.find_first_not_of(' ');
   return i == std::string::npos ? std::string() : t.substr(i);
 }
