@@ -127,6 +127,7 @@ TEST(CliChannelList, FailuresSayWhatAndWriteNothing) {
   write_image("radio.k71", plain_image());
   write_text("list.csv", list_of({"2,A,146.5"}));
   write_text("short.k71", "not an image");
+  write_text("empty.csv", "");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -144,6 +145,12 @@ TEST(CliChannelList, FailuresSayWhatAndWriteNothing) {
       {{"import", "list.csv", "-o", "out.k71"}, 2, ""},
       {{"import", "list.csv", "--into", "radio.k71"}, 2, ""},
       {{"export", "none.k71", "-o", "out.k71"}, 1, "mola-cli: Problem opening file none.k71"},
+      {{"import", "empty.csv", "--into", "radio.k71", "-o", "out.k71"},
+       1,
+       "empty.csv: the list is empty: no header line"},
+      {{"import", "list.csv", "--into", "radio.k71", "-o", "no-dir/out.k71"},
+       1,
+       "mola-cli: Problem opening file no-dir/out.k71"},
   };
   for (const auto& c : cases) {
     CliResult r = run_cli(c.args);

@@ -45,6 +45,14 @@ protected:
     zEvent e = key_event(code);
     channels.process_event(e);
   }
+  // Shift, offset and transmit frequency of the first channels, for comparing.
+  static std::string channel_texts() {
+    std::string s;
+    for (int i = 0; i < 3; ++i)
+      s += std::to_string(channels.ch[i].shift) + " " + std::to_string(channels.ch[i].offset) + " " +
+           std::to_string(channels.ch[i].tx) + "\n";
+    return s;
+  }
   static int rx_id(int index) { return static_cast<int>(std::lround((channels.ch[index].rx - 145.0) / 0.0125)); }
 };
 
@@ -64,6 +72,7 @@ TEST_F(ChanCommandsTest, RowKeysWorkTheTableAndSayWhatTheyDid) {
   press(ctrl('N'));  // channel 4 down to 5, the cursor with it
   EXPECT_EQ(rx_id(4), 3);
   EXPECT_EQ(channels.cursor, 4);
+  EXPECT_EQ(table_take_message(), " Channel 4 moved to 5");
   press(ctrl('P'));
   EXPECT_EQ(rx_id(3), 3);
 
@@ -114,6 +123,7 @@ TEST_F(ChanCommandsTest, MarksCutAndPasteSeveralChannels) {
   channels.cursor = 7;
   headless::key(K_ENTER);
   press(ctrl('V'));  // over channel 8 (in use), and one past the end
+  EXPECT_EQ(table_take_message(), " Pasted 2 channels at channel 8; group 1 grew by 1 channel (87 left)");
   EXPECT_EQ(channels.group_size[0], 9);
   EXPECT_EQ(rx_id(7), 2);
   EXPECT_EQ(rx_id(8), 3);
@@ -121,6 +131,31 @@ TEST_F(ChanCommandsTest, MarksCutAndPasteSeveralChannels) {
   press(ctrl('E'));
   EXPECT_EQ(chan_marks().size(), 9u);
   press(ctrl('E'));
+  EXPECT_TRUE(chan_marks().empty());
+}
+
+// Marks name places in the table: a change made in place (an import) keeps
+// them, another set-up (Open, Upload) or an undo takes them away.
+TEST_F(ChanCommandsTest, MarksFollowTheSetUpShown) {
+  table_follows_setup();
+  chan_set_mark(2, true);
+  chan_set_mark(3, true);
+  setup.changed();
+  EXPECT_EQ(chan_marks(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(headless::ch(14, 1), 0x10);
+
+  // Another set-up, whose first group has 7 channels: its title is drawn.
+  unsigned char image[EEPROM_SIZE];
+  setup.encode(image);
+  image[0x052] = 7;
+  setup.replace(image, "OTHER.K71");
+  EXPECT_TRUE(chan_marks().empty());
+  EXPECT_EQ(headless::row_text(8, 0, 25), "GROUP 1    (  7 Channels)");
+
+  channels.cursor = 2;
+  press(K_DEL);  // a step to undo, marks made after it
+  chan_set_mark(4, true);
+  ASSERT_TRUE(setup.undo());
   EXPECT_TRUE(chan_marks().empty());
 }
 
@@ -229,6 +264,16 @@ TEST_F(ChanCommandsTest, SetMarkedShiftWithOffsetCorrectsAndRefuses) {
   }
   EXPECT_EQ(channels.ch[2].tx_mode, TX_INHIBIT);
   EXPECT_EQ(channels.ch[2].shift, SHIFT_SIMP);
+
+  // Esc at the offset question changes nothing.
+  const std::string before = channel_texts();
+  headless::key(K_ENTER);
+  headless::key(K_DOWN);
+  headless::key(K_DOWN);
+  headless::key(K_ENTER);  // "+"
+  headless::key(K_ESC);
+  press(K_F6);
+  EXPECT_EQ(channel_texts(), before);
 }
 
 TEST_F(ChanCommandsTest, EachCommandIsOneStepThatUndoesByteForByte) {

@@ -476,6 +476,7 @@ TEST_F(ChannelCsv, GroupsGrowToHoldEveryImportedChannel) {
       {{10, 0, 0, 0, 0, 0, 0, 0, 0}, 25, {10, 15, 0, 0, 0, 0, 0, 0, 0}},  // a free group takes the new channels
       {{10, 1, 1, 1, 1, 1, 1, 1, 1}, 30, {10, 1, 1, 1, 1, 1, 1, 1, 13}},  // all in use: the last one grows
       {{10, 5, 0, 0, 0, 0, 0, 0, 0}, 12, {10, 5, 0, 0, 0, 0, 0, 0, 0}},   // already in a group
+      {{10, 5, 0, 0, 0, 0, 0, 0, 0}, 15, {10, 5, 0, 0, 0, 0, 0, 0, 0}},   // the last channel of the groups
   };
   for (const auto& c : cases) {
     Image img = fresh_image();
@@ -491,6 +492,8 @@ TEST_F(ChannelCsv, GroupsGrowToHoldEveryImportedChannel) {
     int sum = 0;
     for (int8_t g : channels.group_size) sum += g;
     EXPECT_EQ(channels.left, CHANNEL_COUNT - sum);
+    const bool grew = c.want[1] != c.groups[1] || c.want[8] != c.groups[8];
+    EXPECT_EQ(issues_text(res).empty(), !grew) << c.location << issues_text(res);
   }
 }
 

@@ -210,6 +210,33 @@ TEST_F(SafeFileTest, DirectoryChecks) {
   EXPECT_EQ(errno, EPERM);
 }
 
+// A file here is trusted when it is the user's or root's, a plain file,
+// and not writable by others.
+TEST_F(SafeFileTest, TrustGoesByOwnerKindAndMode) {
+  const struct {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+    int want;
+  } cases[] = {
+      {"ours", 4242, 0644, TRUST_OK},        {"roots", 0, 0644, TRUST_OK},        {"theirs", 4243, 0644, TRUST_OWNER},
+      {"group", 4242, 0664, TRUST_WRITABLE}, {"others", 0, 0646, TRUST_WRITABLE},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(TempDir::write(c.name, text("x")));
+    ASSERT_EQ(chown(c.name, c.owner, static_cast<gid_t>(-1)), 0) << c.name;
+    ASSERT_EQ(chmod(c.name, c.mode), 0);
+  }
+  ASSERT_EQ(symlink("ours", "link"), 0);
+  ASSERT_EQ(mkdir("dir", 0700), 0);
+  safe_fake_uid(4242);
+  for (const auto& c : cases) EXPECT_EQ(safe_trusted(c.name), c.want) << c.name;
+  EXPECT_EQ(safe_trusted("link"), TRUST_LINK);
+  EXPECT_EQ(safe_trusted("dir"), TRUST_NOT_REGULAR);
+  EXPECT_EQ(safe_trusted("none"), TRUST_MISSING);
+  safe_fake_uid(-1);
+}
+
 TEST_F(SafeFileTest, SweepRemovesOnlyOurOldTemporaries) {
   const char* old_ours[] = {".DEFAULTV.K71.aB3xZ9", ".my.k71.000000", ".out.csv.mola-Zq09aB", ".MOLA.CFG.mola-123456"};
   const char* kept[] = {".x.K71.fresh1", ".bashrc.backup", ".k71.abcdef",   ".a.k71.abc",
