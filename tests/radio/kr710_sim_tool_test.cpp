@@ -156,6 +156,20 @@ TEST(Kr710SimOptions, FaultArguments) {
     const char* a[] = {"kr710-sim", "download", "--stop", bad};
     EXPECT_EQ(kr710sim::parse_args(4, const_cast<char**>(a), o, err), 0) << bad;
   }
+  // A radio that refuses block 3 in the second transfer and reads back
+  // with one byte changed.
+  const char* radio[] = {"kr710-sim", "download", "--nack", "3@2", "--read-back", "--wrong-byte", "149"};
+  ASSERT_EQ(kr710sim::parse_args(7, const_cast<char**>(radio), o, err), 1) << err;
+  EXPECT_EQ(o.nack_block, 3);
+  EXPECT_EQ(o.nack_session, 2);
+  EXPECT_TRUE(o.read_back);
+  EXPECT_EQ(o.wrong_byte, 149);
+  for (const char* bad : {"8@1", "3@x"}) {
+    const char* a[] = {"kr710-sim", "download", "--nack", bad};
+    EXPECT_EQ(kr710sim::parse_args(4, const_cast<char**>(a), o, err), 0) << bad;
+  }
+  const char* far[] = {"kr710-sim", "upload", "x.k71", "--wrong-byte", "2048"};
+  EXPECT_EQ(kr710sim::parse_args(5, const_cast<char**>(far), o, err), 0);
 }
 
 TEST(Kr710SimSpacing, StatsFromTimestamps) {

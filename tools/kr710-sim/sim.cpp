@@ -145,10 +145,12 @@ int parse_args(int argc, char** argv, Options& o, std::string& err) {
   CLI::App* down = app.add_subcommand("download");
   up->add_option("IMAGE", o.image_path);
   down->add_option("OUT", o.out_path);
-  std::string noise, bad_check, nack, stop, delay, reply_timeout, idle_timeout;
+  std::string noise, bad_check, nack, stop, delay, reply_timeout, idle_timeout, wrong_byte;
   app.add_option("--noise", noise);
   app.add_option("--bad-check", bad_check);
   app.add_option("--nack", nack);
+  app.add_option("--wrong-byte", wrong_byte);
+  app.add_flag("--read-back", o.read_back);
   app.add_option("--stop", stop);
   app.add_option("--delay", delay);
   app.add_option("--reply-timeout", reply_timeout);
@@ -195,7 +197,16 @@ int parse_args(int argc, char** argv, Options& o, std::string& err) {
        }},
       {"--bad-check", bad_check,
        [](const std::string& v, Options& x) { return number(v.c_str(), 0, BLOCKS - 1, x.bad_check_block); }},
-      {"--nack", nack, [](const std::string& v, Options& x) { return number(v.c_str(), 0, BLOCKS - 1, x.nack_block); }},
+      {"--nack", nack,
+       [](const std::string& v, Options& x) {
+         int b = 0, n = 0;
+         const bool ok = two_numbers(v.c_str(), '@', b, n) && b < BLOCKS;
+         x.nack_block = b;
+         x.nack_session = n;
+         return ok;
+       }},
+      {"--wrong-byte", wrong_byte,
+       [](const std::string& v, Options& x) { return number(v.c_str(), 0, IMAGE_LEN - 1, x.wrong_byte); }},
       {"--stop", stop,
        [](const std::string& v, Options& x) {
          int b = 0, k = x.stop_after;
