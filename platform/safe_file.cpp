@@ -382,7 +382,7 @@ int safe_open_append(const char* path) { return open_output(path, O_APPEND, 0); 
 
 int safe_open_read(const char* path) {
   // Without O_NONBLOCK a named pipe would hold the open until a writer came.
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = sys_calls.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

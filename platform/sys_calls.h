@@ -1,5 +1,5 @@
 // The system calls through which the program creates and replaces files
-// (platform/safe_file.cpp).  They are reached through this table so that a
+// and opens them for reading (platform/safe_file.cpp).  They are reached through this table so that a
 // test can put a failing one in place (a full disk, a failed fsync, close
 // or rename) where the real failure would come; the program itself never
 // changes it.

@@ -178,6 +178,14 @@ TEST(CliRead, AnUnwritableTargetIsRefusedBeforeTheRadioSends) {
   EXPECT_EQ(r.err.find("clone mode"), std::string::npos) << r.err;
 }
 
+TEST(CliRead, APortThatIsNoSerialPortIsSaid) {
+  TempDir dir;
+  CliResult r = run_cli({"read", "-p", "/dev/null", "-o", "got.k71"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("mola-cli: /dev/null: this is not a serial port; name one with -p"), std::string::npos) << r.err;
+  EXPECT_FALSE(TempDir::exists("got.k71"));
+}
+
 TEST(CliWrite, TheEncodedFileByteForByte) {
   TempDir dir;
   const std::vector<unsigned char> img = unusual_image();

@@ -128,6 +128,7 @@ TEST(CliWriteRepeat, ThreeRadiosOneRefusingABlock) {
                         names[1] + ")");
   EXPECT_EQ(out[2], "radio 3: programmed (backup " + backups + "/" + names[2] + ")");
   EXPECT_EQ(out[3], "2 programmed, 1 failed");
+  EXPECT_EQ(r.err.find("Problem writing to file fleet.csv"), std::string::npos) << r.err;
 
   const std::vector<std::string> log = lines_of(text_of("fleet.csv"));
   ASSERT_EQ(log.size(), 3u);

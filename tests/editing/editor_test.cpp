@@ -123,6 +123,13 @@ TEST_F(EditorTest, EndingsAndCancellingEvents) {
          headless::click(3, 3, 2);
        },
        0, 150.0},
+      {"a left click ends nothing",
+       [] {
+         headless::type("14");
+         headless::click(3, 3, 1);
+         headless::key(K_ENTER);
+       },
+       1, 14.0},
       {"Ctrl+Break",
        [] {
          headless::type("1");

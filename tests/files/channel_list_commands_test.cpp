@@ -15,6 +15,7 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "support/headless_fixture.h"
+#include "support/sys_faults.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -113,6 +114,16 @@ TEST_F(ChannelListCommands, ImportShowsTheReportAndAsksBeforeTakingPartOfAList) 
   EXPECT_EQ(std::vector<unsigned char>(now, now + EEPROM_SIZE), before);
   EXPECT_EQ(data_edited, 0);
   EXPECT_FALSE(setup.can_undo());
+}
+
+TEST_F(ChannelListCommands, AListThatCannotBeReadIsSaidAndChangesNothing) {
+  write_text("list.csv", "Location,Frequency\n5,147.0\n");
+  sys_faults::fail_open_read(EIO);
+  const std::string screen = report_of("list.csv");
+  EXPECT_TRUE(shows(screen, "Problem opening file")) << screen;
+  EXPECT_TRUE(shows(screen, "list.csv")) << screen;
+  EXPECT_EQ(channels.ch[4].in_use, 0);
+  EXPECT_EQ(data_edited, 0);
 }
 
 TEST_F(ChannelListCommands, ImportOfAGoodListTakesItAtOnce) {

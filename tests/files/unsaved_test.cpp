@@ -216,6 +216,15 @@ TEST_F(UnsavedTest, TheStartNoticeNamesEveryNewerRescue) {
   EXPECT_TRUE(TempDir::exists("radio.k71.20270102T120000.save"));
   EXPECT_EQ(std::vector<unsigned char>(eeprom_data, eeprom_data + EEPROM_SIZE), loaded);
   EXPECT_EQ(headless::script_left(), 0u);
+
+  // More than the notice has room for: the rest are counted.
+  for (int i = 0; i < 6; ++i) {
+    const std::string n = "radio.k71.20270103T00000" + std::to_string(i) + ".save";
+    ASSERT_TRUE(TempDir::write(n.c_str(), loaded));
+    set_mtime(n.c_str(), t++);
+  }
+  EXPECT_THROW(unsaved_edits_notice("radio.k71"), std::runtime_error);
+  EXPECT_NE(stalled_screen.find("    ... and 3 more"), std::string::npos) << stalled_screen;
   unsetenv("XDG_DATA_HOME");
 }
 

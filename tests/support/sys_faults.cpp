@@ -13,7 +13,7 @@ namespace sys_faults {
 namespace {
 
 long write_room = -1;
-int write_err = 0, create_err = 0, fsync_err = 0, close_err = 0, rename_err = 0;
+int write_err = 0, create_err = 0, fsync_err = 0, close_err = 0, rename_err = 0, read_err = 0;
 
 // Fails once with *err (and no more), else answers false.
 bool due(int& err) {
@@ -49,6 +49,11 @@ int faulty_rename_new(const char* from, const char* to) {
   return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
 
+int faulty_open(const char* path, int flags, mode_t mode) {
+  if ((flags & O_ACCMODE) == O_RDONLY && !(flags & O_DIRECTORY) && due(read_err)) return -1;
+  return ::open(path, flags, mode);
+}
+
 }  // namespace
 
 void fail_writes(long after_bytes, int err) {
@@ -68,6 +73,10 @@ void fail_fsync(int err) {
 void fail_close(int err) {
   close_err = err;
   sys_calls.close = faulty_close;
+}
+void fail_open_read(int err) {
+  read_err = err;
+  sys_calls.open = faulty_open;
 }
 void fail_rename(int err) {
   rename_err = err;

@@ -15,4 +15,6 @@ void fail_fsync(int err);
 // leaves it.
 void fail_close(int err);
 void fail_rename(int err);
+// The next open of a file for reading (not of a directory) fails once.
+void fail_open_read(int err);
 }  // namespace sys_faults
