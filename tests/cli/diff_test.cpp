@@ -76,6 +76,13 @@ TEST(CliDiff, BytesNoSettingHoldsStillDiffer) {
   EXPECT_NE(r.out.find("Bytes that differ (address: a.k71 b.k71):\n  0x04B: 0x89 0x8D\n  0x700: 0x00 0x77\n"),
             std::string::npos)
       << r.out;
+  // The first byte of the image is one of them.
+  b = a;
+  b[0x000] ^= 0xFF;
+  write_image("b.k71", b);
+  r = run_cli({"diff", "a.k71", "b.k71"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "1 byte the program does not write differs (they go to the radio as they are): 0x000\n");
 }
 
 TEST(CliDiff, AFileThatCannotBeReadIsTroubleNotADifference) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -233,6 +234,9 @@ TEST(CliShow, TextListsSettingsGroupsAndTheChannelsInUse) {
             std::string::npos)
       << t;
   EXPECT_NE(t.find("Channels (6 of 99 in use)"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n  Ch    Tag   RX         TX         Offset   Shift Decode Encode Pwr Step  S C  Clk Sht\n"),
+            std::string::npos)
+      << t;
   // Repeater channel 5: offset and shift; split channel 6: its own TX.
   EXPECT_NE(t.find("  5     CH05  145.62500  145.02500  0.60000  \"-\"   Off    88.5   Hi  12.5k -    -\n"),
             std::string::npos)
@@ -240,6 +244,23 @@ TEST(CliShow, TextListsSettingsGroupsAndTheChannelsInUse) {
   EXPECT_NE(t.find("  6     CH06  145.65000  150.50000  -        DUP"), std::string::npos) << t;
   EXPECT_EQ(t.find("\n  3     "), std::string::npos) << "channel 3 is not in use\n" << t;
   EXPECT_NE(t.find("  HOME  "), std::string::npos) << t;
+}
+
+// One file: one document over many lines; several: one document a line.
+TEST(CliShow, JsonOfOneFileIsOneDocumentOverManyLines) {
+  TempDir dir;
+  write_image("a.k71", plain_image());
+  for (const size_t files : {1u, 2u}) {
+    std::vector<std::string> args = {"show", "--json"};
+    for (size_t i = 0; i < files; ++i) args.push_back("a.k71");
+    CliResult r = run_cli(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n'));
+    if (files == 1)
+      EXPECT_GT(lines, 10u) << r.out;
+    else
+      EXPECT_EQ(lines, files) << r.out;
+  }
 }
 
 TEST(CliShow, TextOfOddValuesNamesThemByNumber) {

@@ -9,6 +9,7 @@
 #include <vector>
 #include "edit_fixture.h"
 #include "editing/chan_marks.h"
+#include "editing/commands.h"
 #include "editing/chan_view.h"
 #include "editing/table_message.h"
 #include "model/channel.h"
@@ -157,6 +158,20 @@ TEST_F(ChanCommandsTest, MarksFollowTheSetUpShown) {
   chan_set_mark(4, true);
   ASSERT_TRUE(setup.undo());
   EXPECT_TRUE(chan_marks().empty());
+}
+
+TEST_F(ChanCommandsTest, UndoAndRedoSayWhatTheyDid) {
+  channels.cursor = 3;
+  press(K_DEL);
+  table_take_message();
+  edit_undo();
+  EXPECT_EQ(table_take_message(), " Undone: the set-up is as before the last change");
+  edit_redo();
+  EXPECT_EQ(table_take_message(), " Redone: the change undone last is made again");
+  const int beeps = headless::beeps();
+  edit_redo();
+  EXPECT_EQ(table_take_message(), " Nothing to redo");
+  EXPECT_GT(headless::beeps(), beeps);
 }
 
 TEST_F(ChanCommandsTest, ClickAndDragDownTheChannelNumbersMark) {
