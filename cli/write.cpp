@@ -147,12 +147,16 @@ Verify read_back(CloneLine& line, const unsigned char* sent) {
   return VERIFY_DIFFERS;
 }
 
-Radio program(CloneLine& line, const Outgoing& s, bool verify) {
+// say_done: one radio's "Download is completed", before any read-back.
+Radio program(CloneLine& line, const Outgoing& s, bool verify, bool say_done = false) {
   Radio one;
   one.r = cli_write_radio(line, s.image);
   // The engine keeps what it sends, before the first byte goes.
   backup_last_path(one.backup, sizeof one.backup);
-  if (one.r.status == CLONE_DONE && verify) one.verify = read_back(line, s.image);
+  if (one.r.status != CLONE_DONE) return one;
+  if (say_done)
+    std::fprintf(stderr, "Download is completed: the radio took all %d blocks.\n", static_cast<int>(CLONE_BLOCKS));
+  if (verify) one.verify = read_back(line, s.image);
   return one;
 }
 
@@ -258,7 +262,7 @@ int run_write(const WriteOptions& o) {
       return CLI_FAILED;
     }
   }
-  const Radio one = program(line, *s, o.verify);
+  const Radio one = program(line, *s, o.verify, true);
   line.close();
   cli_backup_report();
 
@@ -266,7 +270,6 @@ int run_write(const WriteOptions& o) {
     cli_error("%s", cli_download_fault(one.r).c_str());
     return CLI_FAILED;
   }
-  std::fprintf(stderr, "Download is completed: the radio took all %d blocks.\n", static_cast<int>(CLONE_BLOCKS));
   return programmed(one) ? CLI_OK : CLI_FAILED;
 }
 }  // namespace

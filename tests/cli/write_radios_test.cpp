@@ -57,7 +57,7 @@ TEST(CliWriteVerify, TheReadBackComparedByteForByte) {
   ASSERT_TRUE(sim.ok());
   CliResult r = run_cli({"write", "-p", sim.device(), "--yes", "--verify", "radio.k71"});
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.err.find("Download is completed"), std::string::npos) << r.err;
+  EXPECT_LT(r.err.find("Download is completed"), r.err.find("Read-back:")) << r.err;
   EXPECT_NE(
       r.err.find(
           "mola-cli: verify: the radio holds 1 byte other than sent:\n  channel 2 rx (RX): 145.55000 -> 145.45000\n"),
