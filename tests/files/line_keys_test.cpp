@@ -113,6 +113,48 @@ TEST(LineKeys, ThePathFlavour) {
   }
 }
 
+// Letters of code page 437 beyond ASCII go in as UTF-8, and in overwrite
+// mode over the whole character under the cursor.
+TEST(LineKeys, LettersBeyondAsciiGoInAsUtf8) {
+  const struct {
+    const char* start;
+    int cursor, insert, key;
+    const char* want;
+    int want_cursor;
+  } cases[] = {
+      {"abc", 1, 1, 0x0082,
+       "a\xC3\xA9"
+       "bc",
+       3},
+      {"abc", 1, 0, 0x0082,
+       "a\xC3\xA9"
+       "c",
+       3},
+      {"a\xC3\xA9"
+       "c",
+       1, 0, 0x0081,
+       "a\xC3\xBC"
+       "c",
+       3},
+      {"a\xC3\xA9"
+       "c",
+       1, 0, X, "axc", 2},
+      {"ab", 2, 0, 0x0082, "ab\xC3\xA9", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.start)) + " at " + std::to_string(c.cursor));
+    char text[16];
+    std::snprintf(text, sizeof text, "%s", c.start);
+    LineBuffer b(text, 8, c.insert);
+    b.utf8 = true;
+    b.cursor = c.cursor;
+    EXPECT_EQ(b.key(c.key), LineBuffer::USED);
+    EXPECT_STREQ(text, c.want);
+    EXPECT_EQ(b.len, static_cast<int>(std::strlen(c.want)));
+    EXPECT_EQ(b.cursor, c.want_cursor);
+  }
+}
+
 // The keys that end an edit are the shell's: the buffer leaves the text.
 TEST(LineKeys, EndingKeysAreLeftToTheShell) {
   for (int k : {K_ENTER, K_UP, K_DOWN, K_ESC}) {
