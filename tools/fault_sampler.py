@@ -370,7 +370,7 @@ def run_fault(tree, path, lines, fault, tests, timeout, limits):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("files", nargs="+", help="source files, relative to the repository")
+    ap.add_argument("files", nargs="*", help="source files, relative to the repository")
     ap.add_argument("--seed", type=int, default=29)
     ap.add_argument("--per-file", type=int, default=8, help="faults planted in each file")
     ap.add_argument("--jobs", type=int, default=2, help="scratch trees run side by side (at most 4)")
@@ -383,6 +383,8 @@ def main():
     ap.add_argument("--again", default="",
                     help="a --json file of an earlier run: plant only the faults it did not catch, keep the rest")
     args = ap.parse_args()
+    if not args.files and not args.again:
+        ap.error("name the files to plant faults in (or --again an earlier run)")
 
     repo = subprocess.run(["git", "rev-parse", "--show-toplevel"], capture_output=True, text=True).stdout.strip()
     extra = [t for t in args.tests.split(",") if t]
