@@ -102,7 +102,7 @@ int Channel::edit(zEvent& ev) {
   switch (cell) {
     case 0:
       // Toggling channel 1 off is refused by the rule; toggling it on is
-      // the design's no-op.
+      // no change at all.
       if (toggle && channels.cursor != 0) channels.set_in_use(channels.cursor, !in_use);
       break;
     case 1:

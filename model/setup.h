@@ -132,6 +132,6 @@ struct SetupStep {
   SetupStep& operator=(const SetupStep&) = delete;
 };
 
-// The design's names for the set-up's parts.
+// The program-wide names of the set-up's parts.
 extern char (&curr_file)[CURR_FILE_SIZE];
 extern int16_t& data_edited;
