@@ -198,6 +198,16 @@ void port_failed() {
   n.wait();
 }
 
+// Opens the port for a read from the radio; when it cannot be opened, the
+// upload box's title and the reason are shown and false answered.
+bool open_port_for_upload() {
+  if (init_port()) return true;
+  zBox box(6, 20, 9, 38, upload_atr, 1);
+  put_at(box, 1, 3, UPLOAD_TITLE);
+  port_failed();
+  return false;
+}
+
 // The first instruction box; 1 when the user went on with Space.
 int ask_clone_mode() {
   unsigned int escaped = 0;
@@ -324,12 +334,7 @@ void verify(const unsigned char* sent) {
   unsigned char got[CLONE_IMAGE_LEN] = {};
   {
     PortHold hold;
-    if (!init_port()) {
-      zBox box(6, 20, 9, 38, upload_atr, 1);
-      put_at(box, 1, 3, UPLOAD_TITLE);
-      port_failed();
-      return;
-    }
+    if (!open_port_for_upload()) return;
     if (!read_radio(got)) return;
   }
   if (std::memcmp(got, sent, sizeof got) == 0) {
@@ -349,12 +354,7 @@ void verify(const unsigned char* sent) {
 
 void run_upload() {
   PortHold hold;
-  if (!init_port()) {
-    zBox box(6, 20, 9, 38, upload_atr, 1);
-    put_at(box, 1, 3, UPLOAD_TITLE);
-    port_failed();
-    return;
-  }
+  if (!open_port_for_upload()) return;
   unsigned char buf[CLONE_IMAGE_LEN] = {};
   if (!read_radio(buf, true)) return;
   line().close();
@@ -415,12 +415,7 @@ void run_compare() {
   unsigned char sent[CLONE_IMAGE_LEN];
   setup.encode(sent);
   PortHold hold;
-  if (!init_port()) {
-    zBox box(6, 20, 9, 38, upload_atr, 1);
-    put_at(box, 1, 3, UPLOAD_TITLE);
-    port_failed();
-    return;
-  }
+  if (!open_port_for_upload()) return;
   unsigned char radio[CLONE_IMAGE_LEN] = {};
   if (!read_radio(radio)) return;
   line().close();
